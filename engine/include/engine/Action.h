@@ -1,0 +1,187 @@
+// Actions: timed changes run on nodes by the action manager, stepped by the frame's delta.
+//
+// An action is started on a target node, stepped every frame until it is done, then
+// stopped and dropped. Durations are in seconds. Finite actions can be composed
+// (sequence, spawn); instant actions finish in the frame they start.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace ge {
+
+class Node;
+
+class Action : public Ref {
+ public:
+  static constexpr int INVALID_TAG = -1;
+
+  virtual void startWithTarget(Node* target);
+  virtual void stop();
+  virtual bool isDone() const;
+  // Advances by dt seconds.
+  virtual void step(float dt);
+  // Sets the progress, 0 to 1.
+  virtual void update(float t);
+  // A fresh copy, not started.
+  virtual Action* clone() const = 0;
+
+  Node* getTarget() const { return target_; }
+  Node* getOriginalTarget() const { return originalTarget_; }
+  int getTag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+ protected:
+  Action() = default;
+  Node* target_ = nullptr;
+  Node* originalTarget_ = nullptr;
+  int tag_ = INVALID_TAG;
+};
+
+class FiniteTimeAction : public Action {
+ public:
+  float getDuration() const { return duration_; }
+  void setDuration(float d) { duration_ = d; }
+  FiniteTimeAction* clone() const override = 0;
+
+ protected:
+  float duration_ = 0;
+};
+
+// An action spread over a duration; subclasses implement update(t) for t in [0, 1].
+class ActionInterval : public FiniteTimeAction {
+ public:
+  bool isDone() const override;
+  void step(float dt) override;
+  void startWithTarget(Node* target) override;
+  float getElapsed() const { return elapsed_; }
+  ActionInterval* clone() const override = 0;
+
+ protected:
+  bool initWithDuration(float d);
+  float elapsed_ = 0;
+  bool firstTick_ = true;
+  bool done_ = false;
+};
+
+// An action that happens at once, in the frame it is started.
+class ActionInstant : public FiniteTimeAction {
+ public:
+  bool isDone() const override { return done_; }
+  void step(float dt) override;
+  void startWithTarget(Node* target) override;
+  ActionInstant* clone() const override = 0;
+
+ protected:
+  bool done_ = false;
+};
+
+// Waits for a duration and does nothing else.
+class DelayTime : public ActionInterval {
+ public:
+  static DelayTime* create(float d);
+  void update(float t) override {}
+  DelayTime* clone() const override;
+};
+
+// Calls a function (held by value).
+class CallFunc : public ActionInstant {
+ public:
+  static CallFunc* create(std::function<void()> func);
+  void update(float t) override;
+  CallFunc* clone() const override;
+
+ private:
+  std::function<void()> func_;
+};
+
+// Removes its target from the parent (with cleanup).
+class RemoveSelf : public ActionInstant {
+ public:
+  static RemoveSelf* create();
+  void update(float t) override;
+  RemoveSelf* clone() const override;
+};
+
+// Runs actions one after another.
+class Sequence : public ActionInterval {
+ public:
+  static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+  static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+  template <typename... A>
+  static Sequence* create(FiniteTimeAction* first, A*... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  }
+  ~Sequence() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void step(float dt) override;
+  void update(float t) override;
+  Sequence* clone() const override;
+
+ private:
+  std::vector<FiniteTimeAction*> actions_;
+  size_t current_ = 0;
+  bool currentStarted_ = false;
+};
+
+// Runs actions side by side; done when the longest is done.
+class Spawn : public ActionInterval {
+ public:
+  static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+  template <typename... A>
+  static Spawn* create(FiniteTimeAction* first, A*... rest) {
+    return create(std::vector<FiniteTimeAction*>{first, rest...});
+  }
+  ~Spawn() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void step(float dt) override;
+  void update(float t) override {}
+  Spawn* clone() const override;
+
+ private:
+  std::vector<FiniteTimeAction*> actions_;
+  std::vector<bool> finished_;
+};
+
+// Runs the actions of every node. Actions added or removed while it steps take effect
+// without disturbing the walk.
+class ActionManager : public Ref {
+ public:
+  ActionManager();
+  ~ActionManager() override;
+
+  void addAction(Action* action, Node* target, bool paused);
+  void removeAllActionsFromTarget(Node* target);
+  void removeAction(Action* action);
+  void removeActionByTag(int tag, Node* target);
+  void removeAllActionsByTag(int tag, Node* target);
+  Action* getActionByTag(int tag, const Node* target) const;
+  size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+  size_t getNumberOfRunningActions() const;
+  void pauseTarget(Node* target);
+  void resumeTarget(Node* target);
+  void removeAllActions();
+
+  void update(float dt);
+
+ private:
+  struct Element {
+    Node* target = nullptr;
+    std::vector<Action*> actions;  // retained; null marks a removed one during a walk
+    bool paused = false;
+  };
+  Element* find(const Node* target) const;
+  void drop(Element* e, size_t index);
+  void compact();
+
+  std::vector<Element*> elements_;
+  Element* currentElement_ = nullptr;
+  bool updating_ = false;
+};
+
+}  // namespace ge

@@ -1,0 +1,58 @@
+// Whole-file access for the game: search paths, full-path lookup, reading and writing
+// whole files, and the writable directory.
+//
+// A relative name is looked up in every search path in the order added (each search path
+// relative to the resource root unless absolute), then in the resource root itself.
+// Absolute names are used as they stand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ge {
+
+class FileUtils {
+ public:
+  static FileUtils& getInstance();
+
+  // The root folder of the search paths (the assets/ folder). Ends with '/' once set.
+  void setDefaultResourceRootPath(const std::string& root);
+  const std::string& getDefaultResourceRootPath() const { return root_; }
+
+  void addSearchPath(const std::string& path);
+  void setSearchPaths(const std::vector<std::string>& paths);
+  // The search paths as given (relative ones stay relative).
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+  // The full path of an existing file, or "" when no search path holds it.
+  std::string fullPathForFilename(const std::string& filename) const;
+  bool isFileExist(const std::string& filename) const;
+  bool isDirectoryExist(const std::string& path) const;
+
+  // Reads a whole file (looked up as above). False when missing or unreadable.
+  bool getContents(const std::string& filename, std::string& out) const;
+  std::string getStringFromFile(const std::string& filename) const;
+
+  // Writes a whole file atomically: a temporary file in the same directory is written,
+  // flushed and fsynced, renamed over the target, then the directory is fsynced. A crash
+  // at any moment leaves either the old file or the new one. False (and the old file
+  // untouched) when anything fails.
+  bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+
+  // The writable directory, ending with '/'. Created on first use when missing.
+  std::string getWritablePath() const;
+  void setWritablePath(const std::string& path);
+  // True when the writable directory exists (creating it if needed) and a file can be made in it.
+  bool checkWritablePath(std::string* whyNot = nullptr) const;
+
+  // Drops the search paths and the root (tests).
+  void reset();
+
+ private:
+  FileUtils() = default;
+  std::string root_;
+  std::vector<std::string> searchPaths_;
+  std::string writablePath_;
+};
+
+}  // namespace ge

@@ -1,0 +1,209 @@
+// The scene graph: nodes, scenes and layers.
+//
+// A node holds state only (position, anchor, size, scale, rotation, opacity, tint,
+// visibility, children); a renderer back end walks the tree and draws it. Parents own
+// their children (they retain them). Children are kept in local z-order, then in the
+// order they were added. The tree is guarded while it is walked: children added or
+// removed during a visit do not disturb it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace ge {
+
+class Action;
+class DrawList;
+class Scheduler;
+
+// Makes an object of type T, runs its init(args...), and autoreleases it; null when init fails.
+template <typename T, typename... A>
+T* createNode(A&&... args) {
+  T* obj = new T();
+  if (!obj->init(std::forward<A>(args)...)) {
+    delete obj;
+    return nullptr;
+  }
+  obj->autorelease();
+  return obj;
+}
+
+class Node : public Ref {
+ public:
+  static constexpr int INVALID_TAG = -1;
+
+  static Node* create();
+  virtual bool init();
+
+  // ---- children ----
+  virtual void addChild(Node* child);
+  virtual void addChild(Node* child, int localZOrder);
+  virtual void addChild(Node* child, int localZOrder, int tag);
+  virtual void addChild(Node* child, int localZOrder, const std::string& name);
+  virtual void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeChildByName(const std::string& name, bool cleanup = true);
+  virtual void removeAllChildren();
+  void removeAllChildrenWithCleanup(bool cleanup);
+  void removeFromParent();
+  void removeFromParentAndCleanup(bool cleanup);
+  Node* getChildByTag(int tag) const;
+  Node* getChildByName(const std::string& name) const;
+  // Children in drawing order (z-order, then insertion).
+  const std::vector<Node*>& getChildren() const;
+  size_t getChildrenCount() const { return children_.size(); }
+  Node* getParent() const { return parent_; }
+
+  void setLocalZOrder(int z);
+  int getLocalZOrder() const { return localZOrder_; }
+
+  // ---- geometry ----
+  virtual void setPosition(const Vec2& p);
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  const Vec2& getPosition() const { return position_; }
+  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
+  virtual void setAnchorPoint(const Vec2& anchor);
+  const Vec2& getAnchorPoint() const { return anchorPoint_; }
+  Vec2 getAnchorPointInPoints() const;
+  virtual void setContentSize(const Size& size);
+  const Size& getContentSize() const { return contentSize_; }
+  void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScaleX(float s) { scaleX_ = s; }
+  void setScaleY(float s) { scaleY_ = s; }
+  // The x scale (the common scale when both are equal).
+  float getScale() const { return scaleX_; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  // Degrees, clockwise on screen.
+  void setRotation(float degrees) { rotation_ = degrees; }
+  float getRotation() const { return rotation_; }
+
+  // The transform from this node's space to its parent's.
+  AffineTransform getNodeToParentTransform() const;
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const;
+  Vec2 convertToWorldSpace(const Vec2& local) const;
+  Vec2 convertToNodeSpace(const Vec2& world) const;
+  // The content rectangle in the parent's space (axis-aligned hull).
+  Rect getBoundingBox() const;
+
+  // ---- appearance ----
+  virtual void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  virtual void setOpacity(uint8_t o);
+  uint8_t getOpacity() const { return opacity_; }
+  uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+  void setCascadeOpacityEnabled(bool on);
+  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+  virtual void setColor(const Color3B& c);
+  const Color3B& getColor() const { return color_; }
+  const Color3B& getDisplayedColor() const { return displayedColor_; }
+  void setCascadeColorEnabled(bool on);
+  bool isCascadeColorEnabled() const { return cascadeColor_; }
+  // Recomputes displayed opacity and colour from the parent's (the cascade).
+  void updateDisplayedOpacity(uint8_t parentOpacity);
+  void updateDisplayedColor(const Color3B& parentColor);
+
+  // ---- identity ----
+  void setName(const std::string& name) { name_ = name; }
+  const std::string& getName() const { return name_; }
+  void setTag(int tag) { tag_ = tag; }
+  int getTag() const { return tag_; }
+  void setUserData(void* data) { userData_ = data; }
+  void* getUserData() const { return userData_; }
+
+  // ---- actions ----
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  Action* getActionByTag(int tag) const;
+  size_t getNumberOfRunningActions() const;
+
+  // ---- scheduling ----
+  // Calls update(dt) every frame while the node is running.
+  void scheduleUpdate();
+  void unscheduleUpdate();
+  virtual void update(float dt) {}
+  void schedule(std::function<void(float)> func, float interval, const std::string& key);
+  void scheduleOnce(std::function<void(float)> func, float delay, const std::string& key);
+  void unschedule(const std::string& key);
+  void unscheduleAllCallbacks();
+  // Pauses and resumes this node's actions, schedules and scene-graph listeners.
+  void pause();
+  void resume();
+
+  // ---- life cycle ----
+  // Called when the node joins (leaves) a running scene; children follow.
+  virtual void onEnter();
+  virtual void onEnterTransitionDidFinish();
+  virtual void onExit();
+  // Stops actions and schedules, recursively.
+  virtual void cleanup();
+  bool isRunning() const { return running_; }
+
+  // ---- drawing ----
+  // Walks the subtree in drawing order and asks each visible node to add its drawing.
+  void visit(DrawList& list, const AffineTransform& parentTransform, bool parentDirty = true);
+  // Adds this node's own drawing (nothing for a plain node). `transform` maps node space to
+  // the design space of the screen.
+  virtual void draw(DrawList& list, const AffineTransform& transform) {}
+  // The order in which the last visit reached this node (front-most = highest); touch
+  // dispatch by scene-graph priority uses it.
+  unsigned getVisitOrder() const { return visitOrder_; }
+
+  Node();
+  ~Node() override;
+
+ protected:
+  void sortChildren() const;
+  void insertChild(Node* child, int z);
+
+  Node* parent_ = nullptr;
+  mutable std::vector<Node*> children_;
+  mutable bool childrenDirty_ = false;
+  unsigned arrival_ = 0;
+  int localZOrder_ = 0;
+
+  Vec2 position_;
+  Vec2 anchorPoint_;
+  Size contentSize_;
+  float scaleX_ = 1, scaleY_ = 1;
+  float rotation_ = 0;
+  bool visible_ = true;
+  uint8_t opacity_ = 255, displayedOpacity_ = 255;
+  Color3B color_, displayedColor_;
+  bool cascadeOpacity_ = false, cascadeColor_ = false;
+
+  std::string name_;
+  int tag_ = INVALID_TAG;
+  void* userData_ = nullptr;
+  bool running_ = false;
+  bool updateScheduled_ = false;
+  unsigned visitOrder_ = 0;
+};
+
+// The root of what is on screen.
+class Scene : public Node {
+ public:
+  static Scene* create();
+  bool init() override;
+};
+
+// A full-screen node (content size = the visible size).
+class Layer : public Node {
+ public:
+  static Layer* create();
+  bool init() override;
+};
+
+}  // namespace ge

@@ -1,0 +1,380 @@
+#include "engine/Action.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace ge {
+namespace {
+// Accumulated float time may fall a hair short of a duration; this much counts as there.
+constexpr float kTimeEpsilon = 1e-5f;
+}  // namespace
+
+void Action::startWithTarget(Node* target) {
+  originalTarget_ = target_ = target;
+}
+
+void Action::stop() { target_ = nullptr; }
+
+bool Action::isDone() const { return true; }
+
+void Action::step(float) {}
+
+void Action::update(float) {}
+
+bool ActionInterval::initWithDuration(float d) {
+  duration_ = d < 0 ? 0 : d;
+  elapsed_ = 0;
+  firstTick_ = true;
+  done_ = false;
+  return true;
+}
+
+bool ActionInterval::isDone() const { return done_; }
+
+void ActionInterval::startWithTarget(Node* target) {
+  Action::startWithTarget(target);
+  elapsed_ = 0;
+  firstTick_ = true;
+  done_ = false;
+}
+
+void ActionInterval::step(float dt) {
+  firstTick_ = false;
+  elapsed_ += dt;
+  float t = duration_ <= 0 ? 1.0f : std::min(1.0f, std::max(0.0f, elapsed_ / duration_));
+  if (elapsed_ + kTimeEpsilon >= duration_) t = 1.0f;
+  update(t);
+  done_ = elapsed_ + kTimeEpsilon >= duration_;
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+  Action::startWithTarget(target);
+  done_ = false;
+}
+
+void ActionInstant::step(float) {
+  if (done_) return;
+  done_ = true;
+  update(1.0f);
+}
+
+// ---- DelayTime ----
+
+DelayTime* DelayTime::create(float d) {
+  auto* a = new DelayTime();
+  a->initWithDuration(d);
+  a->autorelease();
+  return a;
+}
+
+DelayTime* DelayTime::clone() const { return create(duration_); }
+
+// ---- CallFunc ----
+
+CallFunc* CallFunc::create(std::function<void()> func) {
+  auto* a = new CallFunc();
+  a->func_ = std::move(func);
+  a->autorelease();
+  return a;
+}
+
+void CallFunc::update(float) {
+  if (func_) func_();
+}
+
+CallFunc* CallFunc::clone() const { return create(func_); }
+
+// ---- RemoveSelf ----
+
+RemoveSelf* RemoveSelf::create() {
+  auto* a = new RemoveSelf();
+  a->autorelease();
+  return a;
+}
+
+void RemoveSelf::update(float) {
+  if (target_) target_->removeFromParentAndCleanup(true);
+}
+
+RemoveSelf* RemoveSelf::clone() const { return create(); }
+
+// ---- Sequence ----
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+  return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+  auto* s = new Sequence();
+  float total = 0;
+  for (FiniteTimeAction* a : actions) {
+    if (!a) continue;
+    a->retain();
+    s->actions_.push_back(a);
+    total += a->getDuration();
+  }
+  s->initWithDuration(total);
+  s->autorelease();
+  return s;
+}
+
+Sequence::~Sequence() {
+  for (FiniteTimeAction* a : actions_) a->release();
+}
+
+void Sequence::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  current_ = 0;
+  currentStarted_ = false;
+  if (actions_.empty()) done_ = true;
+}
+
+void Sequence::stop() {
+  if (current_ < actions_.size() && currentStarted_ && !actions_[current_]->isDone()) actions_[current_]->stop();
+  ActionInterval::stop();
+}
+
+void Sequence::step(float dt) {
+  firstTick_ = false;
+  elapsed_ += dt;
+  float remaining = dt;
+  // The time left over when one step finishes is handed to the next, so a chain of
+  // steps keeps exact time whatever the frame length.
+  while (current_ < actions_.size()) {
+    FiniteTimeAction* a = actions_[current_];
+    Node* target = target_;
+    if (!currentStarted_) {
+      a->startWithTarget(target);
+      currentStarted_ = true;
+    }
+    auto* interval = dynamic_cast<ActionInterval*>(a);
+    float need = interval ? std::max(0.0f, a->getDuration() - interval->getElapsed()) : 0.0f;
+    float give = std::min(need, remaining);
+    retain();
+    a->step(give);
+    bool stopped = target_ == nullptr;  // the step stopped this sequence (its node was cleaned up)
+    bool finished = a->isDone();
+    if (finished && !stopped) a->stop();
+    release();
+    if (stopped) return;
+    if (!finished) return;
+    remaining -= give;
+    ++current_;
+    currentStarted_ = false;
+  }
+  done_ = true;
+}
+
+void Sequence::update(float) {}
+
+Sequence* Sequence::clone() const {
+  std::vector<FiniteTimeAction*> copies;
+  for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+  return create(copies);
+}
+
+// ---- Spawn ----
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+  auto* s = new Spawn();
+  float longest = 0;
+  for (FiniteTimeAction* a : actions) {
+    if (!a) continue;
+    a->retain();
+    s->actions_.push_back(a);
+    longest = std::max(longest, a->getDuration());
+  }
+  s->initWithDuration(longest);
+  s->autorelease();
+  return s;
+}
+
+Spawn::~Spawn() {
+  for (FiniteTimeAction* a : actions_) a->release();
+}
+
+void Spawn::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  finished_.assign(actions_.size(), false);
+  for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+}
+
+void Spawn::stop() {
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (!finished_[i]) actions_[i]->stop();
+  ActionInterval::stop();
+}
+
+void Spawn::step(float dt) {
+  firstTick_ = false;
+  elapsed_ += dt;
+  bool all = true;
+  retain();
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    if (finished_[i]) continue;
+    actions_[i]->step(dt);
+    if (target_ == nullptr) break;
+    if (actions_[i]->isDone()) {
+      actions_[i]->stop();
+      finished_[i] = true;
+    } else {
+      all = false;
+    }
+  }
+  bool stopped = target_ == nullptr;
+  release();
+  if (!stopped) done_ = all;
+}
+
+Spawn* Spawn::clone() const {
+  std::vector<FiniteTimeAction*> copies;
+  for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+  return create(copies);
+}
+
+// ---- ActionManager ----
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); compact(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+  for (Element* e : elements_)
+    if (e->target == target) return e;
+  return nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+  if (!action || !target) return;
+  Element* e = find(target);
+  if (!e) {
+    e = new Element;
+    e->target = target;
+    e->paused = paused;
+    target->retain();
+    elements_.push_back(e);
+  }
+  action->retain();
+  e->actions.push_back(action);
+  action->startWithTarget(target);
+}
+
+void ActionManager::drop(Element* e, size_t index) {
+  Action* a = e->actions[index];
+  if (!a) return;
+  e->actions[index] = nullptr;
+  a->release();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  Element* e = find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->actions.size(); ++i) drop(e, i);
+  if (!updating_) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (!action) return;
+  for (Element* e : elements_)
+    for (size_t i = 0; i < e->actions.size(); ++i)
+      if (e->actions[i] == action) {
+        drop(e, i);
+        if (!updating_) compact();
+        return;
+      }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  Element* e = find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (e->actions[i] && e->actions[i]->getTag() == tag) {
+      drop(e, i);
+      break;
+    }
+  if (!updating_) compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  Element* e = find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (e->actions[i] && e->actions[i]->getTag() == tag) drop(e, i);
+  if (!updating_) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  Element* e = find(target);
+  if (!e) return nullptr;
+  for (Action* a : e->actions)
+    if (a && a->getTag() == tag) return a;
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+  Element* e = find(target);
+  if (!e) return 0;
+  return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+  size_t n = 0;
+  for (Element* e : elements_) n += getNumberOfRunningActionsInTarget(e->target);
+  return n;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+  if (Element* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+  if (Element* e = find(target)) e->paused = false;
+}
+
+void ActionManager::removeAllActions() {
+  for (Element* e : elements_)
+    for (size_t i = 0; i < e->actions.size(); ++i) drop(e, i);
+  if (!updating_) compact();
+}
+
+void ActionManager::compact() {
+  for (auto it = elements_.begin(); it != elements_.end();) {
+    Element* e = *it;
+    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (e->actions.empty()) {
+      Node* target = e->target;
+      delete e;
+      it = elements_.erase(it);
+      target->release();
+    } else {
+      ++it;
+    }
+  }
+}
+
+void ActionManager::update(float dt) {
+  updating_ = true;
+  // Actions added during this walk are first stepped in the next frame.
+  const size_t elementCount = elements_.size();
+  for (size_t ei = 0; ei < elementCount; ++ei) {
+    Element* e = elements_[ei];
+    if (e->paused) continue;
+    const size_t actionCount = e->actions.size();
+    for (size_t i = 0; i < actionCount; ++i) {
+      Action* a = e->actions[i];
+      if (!a) continue;
+      a->retain();
+      a->step(dt);
+      if (e->actions[i] == a && a->isDone()) {
+        a->stop();
+        drop(e, i);
+      }
+      a->release();
+    }
+  }
+  updating_ = false;
+  compact();
+}
+
+}  // namespace ge

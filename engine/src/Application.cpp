@@ -1,0 +1,27 @@
+#include "engine/Application.h"
+
+namespace ge {
+namespace {
+Application* g_app = nullptr;
+Application::UrlOpener g_opener = nullptr;
+}  // namespace
+
+Application* Application::getInstance() { return g_app; }
+
+Application::Application() { g_app = this; }
+
+Application::~Application() {
+  if (g_app == this) g_app = nullptr;
+}
+
+bool Application::openURL(const std::string& url) {
+  // Only web addresses are opened: anything else (file:, javascript:, a bare path) could
+  // make the opener run or show something it should not.
+  bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!web || !g_opener) return false;
+  return g_opener(url);
+}
+
+void Application::setUrlOpener(UrlOpener opener) { g_opener = opener; }
+
+}  // namespace ge

@@ -1,0 +1,148 @@
+#include "engine/Director.h"
+
+#include "engine/Action.h"
+#include "engine/Clock.h"
+#include "engine/DrawList.h"
+#include "engine/Event.h"
+#include "engine/GLView.h"
+#include "engine/Node.h"
+#include "engine/Ref.h"
+#include "engine/Scheduler.h"
+
+namespace ge {
+namespace {
+Director* g_director = nullptr;
+bool g_tearingDown = false;
+constexpr const char* kActionKey = "__action_manager";
+}  // namespace
+
+Director* Director::getInstance() {
+  if (!g_director) g_director = new Director();
+  return g_director;
+}
+
+Director* Director::peekInstance() { return g_tearingDown ? nullptr : g_director; }
+
+void Director::reset() {
+  if (!g_director) return;
+  delete g_director;
+  g_director = nullptr;
+}
+
+Director::Director() {
+  scheduler_ = new Scheduler();
+  actionManager_ = new ActionManager();
+  eventDispatcher_ = new EventDispatcher();
+  drawList_ = new DrawList();
+  ActionManager* am = actionManager_;
+  scheduler_->schedule([am](float dt) { am->update(dt); }, am, 0, false, kActionKey);
+}
+
+Director::~Director() {
+  // Scenes and their nodes go first while the services still exist, so their cleanup
+  // can unregister what they registered.
+  if (runningScene_) {
+    if (runningScene_->isRunning()) runningScene_->onExit();
+    runningScene_->cleanup();
+    runningScene_->release();
+    runningScene_ = nullptr;
+  }
+  if (nextScene_) {
+    nextScene_->release();
+    nextScene_ = nullptr;
+  }
+  AutoreleasePool::current().clear();
+  eventDispatcher_->removeAllEventListeners();
+  actionManager_->removeAllActions();
+  scheduler_->unscheduleAll();
+  AutoreleasePool::current().clear();
+  g_tearingDown = true;
+  eventDispatcher_->release();
+  actionManager_->release();
+  scheduler_->release();
+  if (view_) view_->release();
+  delete drawList_;
+  g_tearingDown = false;
+}
+
+void Director::setOpenGLView(GLView* view) {
+  if (view == view_) return;
+  if (view) view->retain();
+  if (view_) view_->release();
+  view_ = view;
+}
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene || runningScene_) return;
+  scene->retain();
+  runningScene_ = scene;
+  scene->onEnter();
+  scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+  if (!scene) return;
+  if (!runningScene_) {
+    runWithScene(scene);
+    return;
+  }
+  if (scene == nextScene_) return;
+  scene->retain();
+  if (nextScene_) nextScene_->release();
+  nextScene_ = scene;
+}
+
+void Director::setNextScene() {
+  Scene* next = nextScene_;
+  nextScene_ = nullptr;
+  if (runningScene_) {
+    runningScene_->onExit();
+    runningScene_->cleanup();
+    runningScene_->release();
+  }
+  runningScene_ = next;
+  next->onEnter();
+  next->onEnterTransitionDidFinish();
+}
+
+void Director::startAnimation() {
+  animating_ = true;
+  // The time spent stopped is not handed to the next frame.
+  lastFrameMicros_ = -1;
+}
+
+void Director::mainLoop() {
+  int64_t now = 0;
+  if (!clock().nowMicros(now)) now = lastFrameMicros_ < 0 ? 0 : lastFrameMicros_;
+  float dt = lastFrameMicros_ < 0 ? static_cast<float>(animationInterval_)
+                                  : static_cast<float>(now - lastFrameMicros_) / 1e6f;
+  if (dt < 0) dt = 0;
+  lastFrameMicros_ = now;
+  mainLoop(dt);
+}
+
+void Director::mainLoop(float dt) {
+  if (animating_) {
+    scheduler_->update(dt);
+    if (nextScene_) setNextScene();
+    drawList_->clear();
+    drawScene(*drawList_);
+    if (view_ && view_->getBackend()) view_->getBackend()->present(*drawList_);
+    ++totalFrames_;
+  }
+  AutoreleasePool::current().clear();
+}
+
+const DrawList& Director::getLastDrawList() const { return *drawList_; }
+
+void Director::drawScene(DrawList& list) const {
+  if (runningScene_) runningScene_->visit(list, AffineTransform::identity());
+}
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(640, 1136); }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(640, 1136); }
+
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+
+}  // namespace ge

@@ -1,0 +1,186 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "engine/Log.h"
+
+namespace ge {
+namespace {
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string withSlash(std::string p) {
+  if (!p.empty() && p.back() != '/') p += '/';
+  return p;
+}
+
+bool isRegularFile(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool makeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  std::string cur;
+  size_t i = 0;
+  if (path[0] == '/') {
+    cur = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    size_t next = path.find('/', i);
+    if (next == std::string::npos) next = path.size();
+    cur += path.substr(i, next - i);
+    if (!cur.empty() && cur != "/") {
+      if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    cur += '/';
+    i = next + 1;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string defaultWritablePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && xdg[0] == '/') return withSlash(std::string(xdg)) + "glimmer/";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return withSlash(std::string(home)) + ".local/share/glimmer/";
+  return "/tmp/glimmer/";
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+  static FileUtils instance;
+  return instance;
+}
+
+void FileUtils::setDefaultResourceRootPath(const std::string& root) { root_ = withSlash(root); }
+
+void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  if (filename.empty()) return "";
+  if (isAbsolute(filename)) return isRegularFile(filename) ? filename : "";
+  for (const std::string& sp : searchPaths_) {
+    std::string dir = isAbsolute(sp) ? withSlash(sp) : root_ + withSlash(sp);
+    std::string candidate = dir + filename;
+    if (isRegularFile(candidate)) return candidate;
+  }
+  std::string candidate = root_ + filename;
+  if (isRegularFile(candidate)) return candidate;
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::getContents(const std::string& filename, std::string& out) const {
+  std::string full = fullPathForFilename(filename);
+  if (full.empty()) return false;
+  FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return false;
+  out.swap(data);
+  return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+  std::string s;
+  getContents(filename, s);
+  return s;
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+  if (fullPath.empty()) return false;
+  size_t slash = fullPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
+  std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+  if (base.empty()) return false;
+
+  // The temporary file lives in the target's directory so that the rename stays on one
+  // file system and is atomic.
+  std::random_device rd;
+  std::string tmp = dir + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::string FileUtils::getWritablePath() const {
+  std::string p = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  makeDirs(p.substr(0, p.size() - 1));
+  return p;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path.empty() ? "" : withSlash(path); }
+
+bool FileUtils::checkWritablePath(std::string* whyNot) const {
+  std::string p = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  if (!makeDirs(p.substr(0, p.size() - 1))) {
+    if (whyNot) *whyNot = "cannot create " + p + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string probe = p + ".write-probe-" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (whyNot) *whyNot = "cannot write in " + p + ": " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+void FileUtils::reset() {
+  root_.clear();
+  searchPaths_.clear();
+  writablePath_.clear();
+}
+
+}  // namespace ge

@@ -1,0 +1,379 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/DrawList.h"
+#include "engine/Event.h"
+#include "engine/Scheduler.h"
+
+namespace ge {
+namespace {
+unsigned g_arrivalCounter = 0;
+constexpr const char* kUpdateKey = "__node_update";
+constexpr float kPi = 3.14159265358979323846f;
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+  // A node freed without cleanup must not leave schedules or listeners pointing at it.
+  if (Director* d = Director::peekInstance()) {
+    d->getScheduler()->unscheduleAllForTarget(this);
+    d->getEventDispatcher()->removeEventListenersForTarget(this);
+  }
+  for (Node* child : children_) {
+    child->parent_ = nullptr;
+    child->release();
+  }
+  children_.clear();
+}
+
+Node* Node::create() { return createNode<Node>(); }
+
+bool Node::init() { return true; }
+
+// ---- children ----
+
+void Node::insertChild(Node* child, int z) {
+  child->retain();
+  child->parent_ = this;
+  child->localZOrder_ = z;
+  child->arrival_ = ++g_arrivalCounter;
+  children_.push_back(child);
+  childrenDirty_ = true;
+  if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+  if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+  if (running_) {
+    child->onEnter();
+    child->onEnterTransitionDidFinish();
+  }
+}
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+
+void Node::addChild(Node* child, int z) {
+  if (!child || child->parent_ || child == this) return;
+  insertChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, int tag) {
+  if (!child || child->parent_ || child == this) return;
+  child->tag_ = tag;
+  insertChild(child, z);
+}
+
+void Node::addChild(Node* child, int z, const std::string& name) {
+  if (!child || child->parent_ || child == this) return;
+  child->name_ = name;
+  insertChild(child, z);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  if (child->running_) child->onExit();
+  if (cleanup) child->cleanup();
+  child->parent_ = nullptr;
+  children_.erase(it);
+  child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+  if (Node* c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+  std::vector<Node*> old;
+  old.swap(children_);
+  for (Node* child : old) {
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    child->release();
+  }
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+  for (Node* c : children_)
+    if (c->tag_ == tag) return c;
+  return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (Node* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void Node::sortChildren() const {
+  if (!childrenDirty_) return;
+  std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+    return a->arrival_ < b->arrival_;
+  });
+  childrenDirty_ = false;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+  sortChildren();
+  return children_;
+}
+
+void Node::setLocalZOrder(int z) {
+  if (z == localZOrder_) return;
+  localZOrder_ = z;
+  if (parent_) parent_->childrenDirty_ = true;
+}
+
+// ---- geometry ----
+
+void Node::setPosition(const Vec2& p) { position_ = p; }
+
+void Node::setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+
+Vec2 Node::getAnchorPointInPoints() const {
+  return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setContentSize(const Size& s) { contentSize_ = s; }
+
+AffineTransform Node::getNodeToParentTransform() const {
+  // Scale and rotate about the anchor point, then place the anchor at the position.
+  float rad = -rotation_ * kPi / 180.0f;  // clockwise on screen
+  float cs = std::cos(rad), sn = std::sin(rad);
+  Vec2 ap = getAnchorPointInPoints();
+  AffineTransform t;
+  t.a = cs * scaleX_;
+  t.b = sn * scaleX_;
+  t.c = -sn * scaleY_;
+  t.d = cs * scaleY_;
+  t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+  t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+  return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+  AffineTransform t = getNodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
+  return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+
+Rect Node::getBoundingBox() const {
+  AffineTransform t = getNodeToParentTransform();
+  Vec2 p[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
+               t.apply({contentSize_.width, contentSize_.height})};
+  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (auto& q : p) {
+    minX = std::min(minX, q.x);
+    maxX = std::max(maxX, q.x);
+    minY = std::min(minY, q.y);
+    maxY = std::max(maxY, q.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// ---- appearance ----
+
+void Node::setOpacity(uint8_t o) {
+  opacity_ = o;
+  uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+  updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+  displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+  if (cascadeOpacity_)
+    for (Node* c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+  cascadeOpacity_ = on;
+  for (Node* c : children_) c->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
+}
+
+void Node::setColor(const Color3B& c) {
+  color_ = c;
+  Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+  updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+  displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+                            static_cast<uint8_t>(color_.b * p.b / 255));
+  if (cascadeColor_)
+    for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeColorEnabled(bool on) {
+  cascadeColor_ = on;
+  for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
+}
+
+// ---- actions ----
+
+Action* Node::runAction(Action* action) {
+  if (!action) return nullptr;
+  Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+  return action;
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) {
+  Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+  return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+  return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// ---- scheduling ----
+
+void Node::scheduleUpdate() {
+  if (updateScheduled_) return;
+  updateScheduled_ = true;
+  Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
+}
+
+void Node::unscheduleUpdate() {
+  if (!updateScheduled_) return;
+  updateScheduled_ = false;
+  Director::getInstance()->getScheduler()->unschedule(kUpdateKey, this);
+}
+
+void Node::schedule(std::function<void(float)> func, float interval, const std::string& key) {
+  Director::getInstance()->getScheduler()->schedule(std::move(func), this, interval, !running_, key);
+}
+
+void Node::scheduleOnce(std::function<void(float)> func, float delay, const std::string& key) {
+  Director::getInstance()->getScheduler()->schedule(std::move(func), this, 0, 0, delay, !running_, key);
+}
+
+void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() {
+  updateScheduled_ = false;
+  Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void Node::pause() {
+  Director::getInstance()->getScheduler()->pauseTarget(this);
+  Director::getInstance()->getActionManager()->pauseTarget(this);
+}
+
+void Node::resume() {
+  Director::getInstance()->getScheduler()->resumeTarget(this);
+  Director::getInstance()->getActionManager()->resumeTarget(this);
+}
+
+// ---- life cycle ----
+
+void Node::onEnter() {
+  running_ = true;
+  resume();
+  sortChildren();
+  std::vector<Node*> snapshot = children_;
+  for (Node* c : snapshot) c->retain();
+  for (Node* c : snapshot) {
+    if (c->parent_ == this && !c->running_) c->onEnter();
+    c->release();
+  }
+}
+
+void Node::onEnterTransitionDidFinish() {
+  std::vector<Node*> snapshot = children_;
+  for (Node* c : snapshot) c->retain();
+  for (Node* c : snapshot) {
+    if (c->parent_ == this) c->onEnterTransitionDidFinish();
+    c->release();
+  }
+}
+
+void Node::onExit() {
+  pause();
+  running_ = false;
+  std::vector<Node*> snapshot = children_;
+  for (Node* c : snapshot) c->retain();
+  for (Node* c : snapshot) {
+    if (c->parent_ == this && c->running_) c->onExit();
+    c->release();
+  }
+}
+
+void Node::cleanup() {
+  stopAllActions();
+  unscheduleAllCallbacks();
+  Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+  std::vector<Node*> snapshot = children_;
+  for (Node* c : snapshot) c->cleanup();
+}
+
+// ---- drawing ----
+
+void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
+  if (!visible_) return;
+  AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+  sortChildren();
+  // The walk holds every child it will visit, so a child removed during the walk is
+  // neither freed under it nor visited again.
+  std::vector<Node*> snapshot = children_;
+  for (Node* c : snapshot) c->retain();
+  size_t i = 0;
+  for (; i < snapshot.size() && snapshot[i]->localZOrder_ < 0; ++i)
+    if (snapshot[i]->parent_ == this) snapshot[i]->visit(list, world);
+  visitOrder_ = list.nextVisitOrder();
+  draw(list, world);
+  for (; i < snapshot.size(); ++i)
+    if (snapshot[i]->parent_ == this) snapshot[i]->visit(list, world);
+  for (Node* c : snapshot) c->release();
+}
+
+// ---- Scene and Layer ----
+
+Scene* Scene::create() { return createNode<Scene>(); }
+
+bool Scene::init() {
+  Director* d = Director::getInstance();
+  setContentSize(d->getWinSize());
+  setAnchorPoint({0, 0});
+  return Node::init();
+}
+
+Layer* Layer::create() { return createNode<Layer>(); }
+
+bool Layer::init() {
+  setContentSize(Director::getInstance()->getWinSize());
+  return Node::init();
+}
+
+}  // namespace ge

@@ -1,0 +1,40 @@
+#include "engine/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace ge {
+
+Ref::Ref() = default;
+Ref::~Ref() = default;
+
+void Ref::retain() { ++refCount_; }
+
+void Ref::release() {
+  assert(refCount_ > 0 && "release of an object without references");
+  if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+  AutoreleasePool::current().addObject(this);
+  return this;
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+  static AutoreleasePool pool;
+  return pool;
+}
+
+void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+
+void AutoreleasePool::clear() {
+  std::vector<Ref*> releasing;
+  releasing.swap(objects_);
+  for (Ref* obj : releasing) obj->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+  return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace ge

@@ -1,0 +1,37 @@
+// The factory of the core services. Each creator makes one service, runs its Create and
+// hands it over only when that succeeded; a service that failed is released at once.
+#pragma once
+
+class ITimerAxis;
+class IEventEngine;
+class IFrameListener;
+class IScriptLoader;
+class IAsynManage;
+
+class IBaseCore {
+ public:
+  virtual void Release() = 0;
+  virtual bool Create() = 0;
+  virtual bool CreateTimerAxis(ITimerAxis** out) = 0;
+  virtual bool CreateEventEngine(IEventEngine** out) = 0;
+  virtual bool CreateFrameListener(IFrameListener** out) = 0;
+  virtual bool CreateScriptLoader(IScriptLoader** out) = 0;
+  virtual bool CreateAsynManage(IAsynManage** out) = 0;
+
+ protected:
+  virtual ~IBaseCore() = default;
+};
+
+class CBaseCore : public IBaseCore {
+ public:
+  void Release() override;
+  bool Create() override { return true; }
+  bool CreateTimerAxis(ITimerAxis** out) override;
+  bool CreateEventEngine(IEventEngine** out) override;
+  bool CreateFrameListener(IFrameListener** out) override;
+  bool CreateScriptLoader(IScriptLoader** out) override;
+  bool CreateAsynManage(IAsynManage** out) override;
+};
+
+// The base core, made on the first call.
+IBaseCore* GetBaseCore();

@@ -1,0 +1,99 @@
+// The service hub: one process-wide object that owns every service of the game and
+// through which every part of the game reaches them. Created once after login.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/Ref.h"
+
+namespace ge {
+class EventListenerKeyboard;
+}
+
+class IScriptLoader;
+class IEventEngine;
+class ITimerAxis;
+class IFrameListener;
+class ITrusteeshipEngine;
+class IAsynManage;
+class IAudioEngine;
+class CGameDataCenter;
+class CPlatformSystem;
+class CEntitySystem;
+class CIniReader;
+
+class IClientGlobal : public ge::Ref {
+ public:
+  ~IClientGlobal() override = default;
+  virtual void Release() = 0;
+  virtual IScriptLoader* GetScriptLoader() = 0;
+  virtual IEventEngine* GetEventEngine() = 0;
+  virtual ITimerAxis* GetTimerAxis() = 0;
+  virtual IFrameListener* GetFrameListener() = 0;
+  virtual ITrusteeshipEngine* GetTrusteeshipEngine() = 0;
+  virtual IAsynManage* GetAsynManage() = 0;
+  virtual IAudioEngine* GetAudioEngine() = 0;
+  virtual CGameDataCenter* GetGameDataCenter() = 0;
+  virtual CEntitySystem* GetEntitySystem() = 0;
+  // Loads an INI file once by name and keeps the parsed reader; null when it cannot be read.
+  virtual CIniReader* GetIniConfig(const char* name) = 0;
+  virtual CPlatformSystem* GetPlatformSystem() = 0;
+};
+
+// The hub, or null before it exists.
+IClientGlobal* GetClientGlobal();
+// Creates the hub (once) and answers it; null when its start-up failed.
+IClientGlobal* CreateClientGlobal();
+// Installs another object as the hub and answers the previous one. Unit tests use it to
+// hand a subsystem a hub that holds only the services the test needs.
+IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub);
+
+class CClientGlobal : public IClientGlobal {
+ public:
+  CClientGlobal();
+  ~CClientGlobal() override;
+
+  // The start-up sequence; false at the first step that fails.
+  bool Create();
+  // Drives the frame listener, the timer axis and the deferred tasks once.
+  void UpDate(float dt);
+  void InitHelper();
+  void CreateGameScene();
+  void Release() override;
+
+  IScriptLoader* GetScriptLoader() override { return m_pScriptLoader; }
+  IEventEngine* GetEventEngine() override { return m_pEventEngine; }
+  ITimerAxis* GetTimerAxis() override { return m_pTimerAxis; }
+  IFrameListener* GetFrameListener() override { return m_pFrameListener; }
+  ITrusteeshipEngine* GetTrusteeshipEngine() override { return m_pTrusteeshipEngine; }
+  IAsynManage* GetAsynManage() override { return m_pAsynManage; }
+  IAudioEngine* GetAudioEngine() override { return m_pAudioEngine; }
+  CGameDataCenter* GetGameDataCenter() override { return m_pGameDataCenter; }
+  CEntitySystem* GetEntitySystem() override { return m_pEntitySystem; }
+  CIniReader* GetIniConfig(const char* name) override;
+  CPlatformSystem* GetPlatformSystem() override { return m_pPlatformSystem; }
+
+  // Seeds the random generator with `seed` instead of the time (replayable runs).
+  static void SetFixedSeed(bool use, long seed);
+
+  // The scheduler key under which the hub's update runs.
+  static constexpr const char* kUpdateKey = "UpDataKey";
+
+ private:
+  void OnKeyReleased(int keyCode);
+  void ReleaseIniReaders();
+
+  ge::EventListenerKeyboard* m_pKeyListener = nullptr;
+  IScriptLoader* m_pScriptLoader = nullptr;
+  IEventEngine* m_pEventEngine = nullptr;
+  ITimerAxis* m_pTimerAxis = nullptr;
+  IFrameListener* m_pFrameListener = nullptr;
+  ITrusteeshipEngine* m_pTrusteeshipEngine = nullptr;
+  IAsynManage* m_pAsynManage = nullptr;
+  CGameDataCenter* m_pGameDataCenter = nullptr;
+  CPlatformSystem* m_pPlatformSystem = nullptr;
+  CEntitySystem* m_pEntitySystem = nullptr;
+  IAudioEngine* m_pAudioEngine = nullptr;
+  std::map<std::string, CIniReader*> m_IniReaders;
+};
