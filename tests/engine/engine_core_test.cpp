@@ -1,0 +1,347 @@
+// The engine core: view fit policies, scheduler, actions, dispatcher, files, ref counting.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/Action.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge::Director::reset();
+    director = ge::Director::getInstance();
+    scene = ge::Scene::create();
+    director->runWithScene(scene);
+  }
+  void TearDown() override { ge::Director::reset(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
+  }
+  ge::Director* director = nullptr;
+  ge::Scene* scene = nullptr;
+};
+
+TEST(GLViewTest, FitPolicyGivesTheVisibleArea) {
+  struct Case {
+    float w, h;
+    ge::ResolutionPolicy policy;
+    float visW, visH;
+  };
+  const Case kCases[] = {
+      {720, 1280, ge::ResolutionPolicy::FIXED_WIDTH, 640, 1137.78f},
+      {768, 1024, ge::ResolutionPolicy::FIXED_HEIGHT, 852, 1136},
+      {640, 1136, ge::ResolutionPolicy::SHOW_ALL, 640, 1136},
+      {1280, 1136 * 2, ge::ResolutionPolicy::SHOW_ALL, 640, 1136},
+  };
+  for (const Case& c : kCases) {
+    ge::RefPtr<ge::GLView> view(ge::GLView::createWithRect("client", ge::Rect(0, 0, c.w, c.h)));
+    view->setDesignResolutionSize(640, 1136, c.policy);
+    EXPECT_NEAR(view->getVisibleSize().width, c.visW, 0.01) << c.w << "x" << c.h;
+    EXPECT_NEAR(view->getVisibleSize().height, c.visH, 0.01) << c.w << "x" << c.h;
+  }
+  ge::AutoreleasePool::current().clear();
+}
+
+TEST(GLViewTest, FramePointsMapToDesignPointsWithYUp) {
+  ge::RefPtr<ge::GLView> view(ge::GLView::createWithRect("client", ge::Rect(0, 0, 1280, 2272)));
+  view->setDesignResolutionSize(640, 1136, ge::ResolutionPolicy::SHOW_ALL);
+  ge::Vec2 p = view->frameToDesign({0, 0});
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_FLOAT_EQ(p.y, 1136);
+  p = view->frameToDesign({640, 2272});
+  EXPECT_FLOAT_EQ(p.x, 320);
+  EXPECT_FLOAT_EQ(p.y, 0);
+  ge::Vec2 back = view->designToFrame({320, 0});
+  EXPECT_FLOAT_EQ(back.x, 640);
+  EXPECT_FLOAT_EQ(back.y, 2272);
+  ge::AutoreleasePool::current().clear();
+}
+
+TEST_F(EngineTest, AutoreleasedNodesLiveUntilTheFrameEndsUnlessOwned) {
+  ge::Node* kept = ge::Node::create();
+  ge::Node* loose = ge::Node::create();
+  scene->addChild(kept);
+  kept->retain();
+  loose->retain();
+  EXPECT_EQ(loose->getReferenceCount(), 2u);
+  Frames(1);
+  EXPECT_EQ(loose->getReferenceCount(), 1u);  // the pool's reference is gone
+  EXPECT_EQ(kept->getReferenceCount(), 2u);   // the parent's and ours
+  loose->release();
+  kept->release();
+}
+
+TEST_F(EngineTest, ChildrenAreOrderedByZThenArrival) {
+  ge::Node* a = ge::Node::create();
+  ge::Node* b = ge::Node::create();
+  ge::Node* c = ge::Node::create();
+  scene->addChild(a, 1);
+  scene->addChild(b, 0);
+  scene->addChild(c, 1);
+  const auto& kids = scene->getChildren();
+  ASSERT_EQ(kids.size(), 3u);
+  EXPECT_EQ(kids[0], b);
+  EXPECT_EQ(kids[1], a);
+  EXPECT_EQ(kids[2], c);
+  a->setLocalZOrder(-1);
+  EXPECT_EQ(scene->getChildren()[0], a);
+}
+
+TEST_F(EngineTest, SchedulerRunsKeyedSchedulesAtTheirInterval) {
+  int calls = 0;
+  float lastDt = 0;
+  int target = 0;
+  director->getScheduler()->schedule(
+      [&](float dt) {
+        ++calls;
+        lastDt = dt;
+      },
+      &target, 0.016f, false, "UpDataKey");
+  Frames(1);  // the first frame only starts the count
+  EXPECT_EQ(calls, 0);
+  Frames(10);
+  EXPECT_EQ(calls, 10);  // a frame of 1/60 s is longer than 0.016 s
+  EXPECT_NEAR(lastDt, kFrame, 1e-6);
+  director->getScheduler()->unschedule("UpDataKey", &target);
+  Frames(3);
+  EXPECT_EQ(calls, 10);
+}
+
+TEST_F(EngineTest, QueuedFunctionsRunOnTheNextFrameInOrder) {
+  std::vector<int> order;
+  director->getScheduler()->runOnEngineThread([&] { order.push_back(1); });
+  director->getScheduler()->runOnEngineThread([&] {
+    order.push_back(2);
+    // Queued while draining: waits for the next frame.
+    director->getScheduler()->runOnEngineThread([&] { order.push_back(3); });
+  });
+  EXPECT_TRUE(order.empty());
+  Frames(1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  Frames(1);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(EngineTest, SequenceOfDelayAndCallKeepsExactTime) {
+  ge::Node* node = ge::Node::create();
+  scene->addChild(node);
+  int calledAtFrame = -1;
+  int frame = 0;
+  node->runAction(ge::Sequence::create(ge::DelayTime::create(0.5f), ge::CallFunc::create([&] { calledAtFrame = frame; })));
+  // Frame 1 starts the action manager's schedule; from frame 2 on each frame adds 1/60 s.
+  for (frame = 1; frame <= 40 && calledAtFrame < 0; ++frame) director->mainLoop(kFrame);
+  EXPECT_EQ(calledAtFrame, 31);
+  EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(EngineTest, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
+  ge::RefPtr<ge::Node> node(ge::Node::create());
+  bool called = false;
+  node->runAction(ge::CallFunc::create([&] { called = true; }));
+  Frames(5);
+  EXPECT_FALSE(called);
+  scene->addChild(node.get());
+  Frames(1);
+  EXPECT_TRUE(called);
+}
+
+TEST_F(EngineTest, StopByTagAndRemoveSelf) {
+  ge::Node* node = ge::Node::create();
+  scene->addChild(node);
+  bool called = false;
+  ge::Action* a = ge::Sequence::create(ge::DelayTime::create(0.1f), ge::CallFunc::create([&] { called = true; }));
+  a->setTag(100);
+  node->runAction(a);
+  node->runAction(ge::Sequence::create(ge::DelayTime::create(0.2f), ge::RemoveSelf::create()));
+  EXPECT_NE(node->getActionByTag(100), nullptr);
+  node->stopActionByTag(100);
+  EXPECT_EQ(node->getActionByTag(100), nullptr);
+  Frames(20);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(EngineTest, SpawnEndsWithItsLongestAction) {
+  ge::Node* node = ge::Node::create();
+  scene->addChild(node);
+  std::vector<int> order;
+  node->runAction(ge::Sequence::create(
+      ge::Spawn::create(ge::DelayTime::create(0.1f), ge::Sequence::create(ge::DelayTime::create(0.3f),
+                                                                          ge::CallFunc::create([&] { order.push_back(1); }))),
+      ge::CallFunc::create([&] { order.push_back(2); })));
+  Frames(30);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(EngineTest, KeyboardListenersRunByFixedPriorityAndCanBeRemovedMidDispatch) {
+  ge::EventDispatcher* d = director->getEventDispatcher();
+  std::vector<std::string> heard;
+  auto* first = ge::EventListenerKeyboard::create();
+  auto* second = ge::EventListenerKeyboard::create();
+  auto* third = ge::EventListenerKeyboard::create();
+  first->onKeyReleased = [&](ge::KeyCode code, ge::Event*) {
+    heard.push_back("first " + std::to_string(static_cast<int>(code)));
+    d->removeEventListener(second);  // removed during the dispatch: not called again
+  };
+  second->onKeyReleased = [&](ge::KeyCode, ge::Event*) { heard.push_back("second"); };
+  third->onKeyReleased = [&](ge::KeyCode, ge::Event*) { heard.push_back("third"); };
+  d->addEventListenerWithFixedPriority(third, 5);
+  d->addEventListenerWithFixedPriority(second, 2);
+  d->addEventListenerWithFixedPriority(first, 1);
+  ge::EventKeyboard e(ge::KeyCode::KEY_BACK, false);
+  d->dispatchEvent(&e);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first 6", "third"}));
+  d->removeAllEventListeners();
+  heard.clear();
+  d->dispatchEvent(&e);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(EngineTest, CustomEventsCarryUserData) {
+  ge::EventDispatcher* d = director->getEventDispatcher();
+  int got = 0;
+  int calls = 0;
+  d->addCustomEventListener("loginCall", [&](ge::EventCustom* e) {
+    ++calls;
+    if (e->getUserData()) got = *static_cast<int*>(e->getUserData());
+  });
+  int value = 42;
+  d->dispatchCustomEvent("other", &value);
+  EXPECT_EQ(calls, 0);
+  d->dispatchCustomEvent("loginCall", &value);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, 42);
+}
+
+TEST_F(EngineTest, TouchGoesToTheFrontMostClaimerOnly) {
+  ge::EventDispatcher* d = director->getEventDispatcher();
+  ge::Node* back = ge::Node::create();
+  ge::Node* front = ge::Node::create();
+  scene->addChild(back, 0);
+  scene->addChild(front, 1);
+  std::vector<std::string> log;
+  auto make = [&](const std::string& name, bool claim) {
+    auto* l = ge::EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&log, name, claim](ge::Touch*, ge::Event*) {
+      log.push_back(name + " began");
+      return claim;
+    };
+    l->onTouchMoved = [&log, name](ge::Touch*, ge::Event*) { log.push_back(name + " moved"); };
+    l->onTouchEnded = [&log, name](ge::Touch*, ge::Event*) { log.push_back(name + " ended"); };
+    return l;
+  };
+  d->addEventListenerWithSceneGraphPriority(make("back", true), back);
+  d->addEventListenerWithSceneGraphPriority(make("front", false), front);
+  d->dispatchTouchBegan(0, {10, 10});
+  d->dispatchTouchMoved(0, {12, 10});
+  d->dispatchTouchEnded(0, {12, 10});
+  // The front node declines; the one behind claims and alone hears the rest.
+  EXPECT_EQ(log, (std::vector<std::string>{"front began", "back began", "back moved", "back ended"}));
+  // A move of a touch that never began reaches no one.
+  log.clear();
+  d->dispatchTouchMoved(3, {1, 1});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EngineTest, StoppedAnimationRunsNoSchedules) {
+  int calls = 0;
+  int target = 0;
+  director->getScheduler()->schedule([&](float) { ++calls; }, &target, 0, false, "k");
+  Frames(2);
+  EXPECT_EQ(calls, 1);
+  director->stopAnimation();
+  Frames(5);
+  EXPECT_EQ(calls, 1);
+  director->startAnimation();
+  Frames(1);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(ManualClockTest, MovesOnlyWhenAdvanced) {
+  auto clock = std::make_shared<ge::ManualClock>(1700000000LL * 1000000);
+  ge::setClock(clock);
+  EXPECT_DOUBLE_EQ(ge::nowSeconds(), 1700000000.0);
+  clock->advanceSeconds(2.5);
+  EXPECT_DOUBLE_EQ(ge::nowSeconds(), 1700000002.5);
+  clock->setBroken(true);
+  EXPECT_EQ(ge::nowSeconds(), 0);
+  ge::setClock(nullptr);
+  EXPECT_GT(ge::nowSeconds(), 1700000000.0);
+}
+
+class FileUtilsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ge::FileUtils::getInstance().reset(); }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  glimmer_test::TempDir dir;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
+  ge::FileUtils& f = ge::FileUtils::getInstance();
+  mkdir((dir.Path() + "/scp").c_str(), 0755);
+  mkdir((dir.Path() + "/UI").c_str(), 0755);
+  Write(dir.File("UI/a.txt"), "ui");
+  Write(dir.File("scp/a.txt"), "scp");
+  Write(dir.File("UI/b.txt"), "only ui");
+  f.setDefaultResourceRootPath(dir.Path());
+  f.addSearchPath("scp");
+  f.addSearchPath("UI");
+  EXPECT_EQ(f.getStringFromFile("a.txt"), "scp");
+  EXPECT_EQ(f.getStringFromFile("b.txt"), "only ui");
+  EXPECT_EQ(f.fullPathForFilename("b.txt"), dir.File("UI/b.txt"));
+  EXPECT_FALSE(f.isFileExist("missing.txt"));
+  std::string out = "untouched";
+  EXPECT_FALSE(f.getContents("missing.txt", out));
+  EXPECT_EQ(out, "untouched");
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+  ge::FileUtils& f = ge::FileUtils::getInstance();
+  std::string target = dir.File("save.db");
+  ASSERT_TRUE(f.writeStringToFile(std::string("\0old", 4), target));
+  ASSERT_TRUE(f.writeStringToFile("new contents", target));
+  EXPECT_EQ(f.getStringFromFile(target), "new contents");
+  // A directory that does not exist: the write fails and reports it.
+  EXPECT_FALSE(f.writeStringToFile("x", dir.File("nope/save.db")));
+  // No temporary files are left behind.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndChecked) {
+  ge::FileUtils& f = ge::FileUtils::getInstance();
+  f.setWritablePath(dir.File("deep/data"));
+  EXPECT_TRUE(f.checkWritablePath());
+  EXPECT_EQ(f.getWritablePath(), dir.File("deep/data/"));
+  EXPECT_TRUE(f.isDirectoryExist(dir.File("deep/data")));
+  Write(dir.File("blocker"), "a file, not a folder");
+  f.setWritablePath(dir.File("blocker/data"));
+  std::string why;
+  EXPECT_FALSE(f.checkWritablePath(&why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
