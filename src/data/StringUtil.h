@@ -1,0 +1,18 @@
+// Trimming and tokenising for the table cells that hold lists ("1000=50+1001=1").
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CStringUtil {
+ public:
+  // Remove leading / trailing spaces (0x20 only; tabs stay), in place.
+  static void leftTrim(std::string& text);
+  static void rightTrim(std::string& text);
+  // Empties `out`, splits `text` at any of the delimiter characters (runs of delimiters
+  // count as one, empty pieces are skipped) and appends each piece converted by the atoi
+  // rule. Answers the number of pieces; 0 for a null or empty text.
+  static int ToIntKenize(const char* text, const char* delimiters, std::vector<int>& out);
+  // The same, appending the pieces as texts.
+  static int ToStrKenize(const char* text, const char* delimiters, std::vector<std::string>& out);
+};
