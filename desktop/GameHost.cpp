@@ -1,0 +1,91 @@
+#include "GameHost.h"
+
+#include "app/ClientGlobal.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+
+GameHost::GameHost(const RunOptions& options) : options_(options) {}
+
+GameHost::~GameHost() {
+  if (!launched_) return;
+  if (IClientGlobal* hub = GetClientGlobal()) hub->Release();
+  ge::Director::reset();
+  ge::FileUtils::getInstance().reset();
+  ge::setClock(nullptr);
+}
+
+bool GameHost::Launch(std::string& error, std::string& warning) {
+  if (options_.headless) {
+    clock_ = options_.hasClock ? std::make_shared<ge::ManualClock>(options_.clockSeconds * 1000000)
+                               : std::make_shared<ge::ManualClock>();
+    ge::setClock(clock_);
+  }
+
+  ge::FileUtils& files = ge::FileUtils::getInstance();
+  files.reset();
+  std::string assets = options_.assetDir.empty() ? DefaultAssetDir(nullptr) : options_.assetDir;
+  if (!files.isDirectoryExist(assets)) {
+    error = "the assets folder '" + assets + "' does not exist (use --assets DIR)";
+    return false;
+  }
+  files.setDefaultResourceRootPath(assets);
+  if (!options_.dataDir.empty()) files.setWritablePath(options_.dataDir);
+  std::string why;
+  if (!files.checkWritablePath(&why)) {
+    // The game still runs; it only cannot keep the player's progress.
+    warning = "the writable directory is not usable: " + why + " (progress will not be saved)";
+  }
+
+  if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+
+  app_.initGLContextAttrs();
+  ge::Director* director = ge::Director::getInstance();
+  ge::GLView* view = ge::GLView::createWithRect("client", ge::Rect(0, 0, static_cast<float>(options_.width),
+                                                                   static_cast<float>(options_.height)));
+  director->setOpenGLView(view);
+  if (!app_.applicationDidFinishLaunching()) {
+    error = "the game could not start";
+    return false;
+  }
+  launched_ = true;
+  return true;
+}
+
+void GameHost::StepFrame() {
+  if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
+  ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
+  ++frames_;
+}
+
+void GameHost::Advance(double seconds) {
+  long frames = static_cast<long>(seconds / kFrameSeconds + 0.5);
+  for (long i = 0; i < frames; ++i) StepFrame();
+}
+
+void GameHost::EnterBackground() {
+  if (background_) return;
+  background_ = true;
+  app_.applicationDidEnterBackground();
+}
+
+void GameHost::EnterForeground() {
+  if (!background_) return;
+  background_ = false;
+  app_.applicationWillEnterForeground();
+}
+
+void GameHost::ReportLogin() {
+  // What the app's Java side does when its login completes.
+  ge::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("loginCall");
+}
+
+void GameHost::KeyReleased(int keyCode) {
+  ge::EventDispatcher* d = ge::Director::getInstance()->getEventDispatcher();
+  ge::EventKeyboard pressed(static_cast<ge::KeyCode>(keyCode), true);
+  d->dispatchEvent(&pressed);
+  ge::EventKeyboard released(static_cast<ge::KeyCode>(keyCode), false);
+  d->dispatchEvent(&released);
+}

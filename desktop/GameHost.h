@@ -1,0 +1,53 @@
+// Boots the game inside the engine the way a phone does — the view, the resource
+// folders, the writable directory, the application's launch call — and runs frames.
+// The headless runner and the window both drive the game through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Options.h"
+#include "app/AppDelegate.h"
+
+namespace ge {
+class ManualClock;
+}
+
+class GameHost {
+ public:
+  // One frame of the manual clock.
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  explicit GameHost(const RunOptions& options);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // Sets up the engine and launches the game. False (with a message) when it cannot start.
+  bool Launch(std::string& error, std::string& warning);
+
+  // Headless: advances the manual clock by one frame and runs it.
+  void StepFrame();
+  // Runs frames until `seconds` of manual time have passed.
+  void Advance(double seconds);
+
+  void EnterBackground();
+  void EnterForeground();
+  // The host side reports that its login is done.
+  void ReportLogin();
+  void KeyReleased(int keyCode);
+
+  // Seconds of game time since launch, and frames run.
+  double Time() const { return frames_ * kFrameSeconds; }
+  long Frames() const { return frames_; }
+  bool InBackground() const { return background_; }
+  AppDelegate& App() { return app_; }
+
+ private:
+  RunOptions options_;
+  std::shared_ptr<ge::ManualClock> clock_;
+  AppDelegate app_;
+  long frames_ = 0;
+  bool background_ = false;
+  bool launched_ = false;
+};

@@ -1,0 +1,170 @@
+#include "HeadlessRunner.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/ClientGlobal.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+  out = v;
+  return true;
+}
+
+// Key names the script knows; any other key is given by its engine key code.
+struct KeyName {
+  const char* name;
+  int code;
+};
+constexpr KeyName kKeys[] = {{"back", 6}, {"enter", 35}, {"space", 59}, {"left", 26},
+                             {"right", 27}, {"up", 28},   {"down", 29}};
+
+}  // namespace
+
+const char* DemoScript() {
+  return "# a short look at the game: log in, let it run, show the state\n"
+         "login\n"
+         "wait 3\n"
+         "dump -\n";
+}
+
+int HeadlessRunner::Run(std::istream& script, std::string& error) {
+  std::string line;
+  int number = 0;
+  while (!quit_ && std::getline(script, line)) {
+    ++number;
+    std::string why;
+    if (!RunLine(line, why)) {
+      error = "script line " + std::to_string(number) + ": " + why;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
+  std::string line = rawLine;
+  size_t hash = line.find('#');
+  if (hash != std::string::npos) line.erase(hash);
+  std::vector<std::string> words = SplitWords(line);
+  if (words.empty()) return true;
+  const std::string& cmd = words[0];
+  std::vector<std::string> args(words.begin() + 1, words.end());
+
+  auto noArgs = [&](const char* name) {
+    if (!args.empty()) {
+      error = std::string("'") + name + "' takes no arguments";
+      return false;
+    }
+    return true;
+  };
+
+  if (cmd == "wait") return Wait(args, error);
+  if (cmd == "login") {
+    if (!noArgs("login")) return false;
+    host_.ReportLogin();
+    return true;
+  }
+  if (cmd == "key") return Key(args, error);
+  if (cmd == "background") {
+    if (!noArgs("background")) return false;
+    host_.EnterBackground();
+    return true;
+  }
+  if (cmd == "foreground") {
+    if (!noArgs("foreground")) return false;
+    host_.EnterForeground();
+    return true;
+  }
+  if (cmd == "dump") return Dump(args, error);
+  if (cmd == "quit") {
+    if (!noArgs("quit")) return false;
+    quit_ = true;
+    return true;
+  }
+  error = "unknown command '" + cmd + "'";
+  return false;
+}
+
+bool HeadlessRunner::Wait(const std::vector<std::string>& args, std::string& error) {
+  double seconds = 0;
+  if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
+    error = "'wait' needs one number of seconds, like 'wait 2.5'";
+    return false;
+  }
+  // An hour of game time at most per command: a typo should not hang a test run.
+  if (seconds > 3600) {
+    error = "'wait' is limited to 3600 seconds per command";
+    return false;
+  }
+  host_.Advance(seconds);
+  return true;
+}
+
+bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1) {
+    error = "'key' needs one key name (back, enter, space, left, right, up, down) or a key code";
+    return false;
+  }
+  for (const KeyName& k : kKeys)
+    if (args[0] == k.name) {
+      host_.KeyReleased(k.code);
+      return true;
+    }
+  char* end = nullptr;
+  long code = std::strtol(args[0].c_str(), &end, 10);
+  if (end == args[0].c_str() || *end != '\0' || code < 0 || code > 1000) {
+    error = "unknown key '" + args[0] + "'";
+    return false;
+  }
+  host_.KeyReleased(static_cast<int>(code));
+  return true;
+}
+
+std::string HeadlessRunner::DumpState() const {
+  nlohmann::json state;
+  state["time"] = std::round(host_.Time() * 1000) / 1000;
+  state["frame"] = host_.Frames();
+  state["hub"] = GetClientGlobal() != nullptr;
+  state["background"] = host_.InBackground();
+  return state.dump(2) + "\n";
+}
+
+bool HeadlessRunner::Dump(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1) {
+    error = "'dump' needs a file name ('-' writes to standard output)";
+    return false;
+  }
+  std::string text = DumpState();
+  if (args[0] == "-") {
+    fputs(text.c_str(), stdout);
+    fflush(stdout);
+    return true;
+  }
+  std::ofstream out(args[0], std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    error = "cannot write '" + args[0] + "'";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,36 @@
+// Runs the game without a display on the manual clock, driven by a small line-based
+// script (see docs/headless.md). A command that cannot be carried out stops the run with
+// a clear message and exit status 1, so a script never silently tests nothing.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "GameHost.h"
+
+class HeadlessRunner {
+ public:
+  explicit HeadlessRunner(GameHost& host) : host_(host) {}
+
+  // Runs every command of the script; answers the exit status (0 after `quit` or the
+  // last line, 1 at the first error, with the message in `error`).
+  int Run(std::istream& script, std::string& error);
+  // Runs one command line; false with a message when it cannot be carried out.
+  bool RunLine(const std::string& line, std::string& error);
+  bool Quit() const { return quit_; }
+
+  // The state of the game as JSON (what `dump` writes).
+  std::string DumpState() const;
+
+ private:
+  bool Wait(const std::vector<std::string>& args, std::string& error);
+  bool Key(const std::vector<std::string>& args, std::string& error);
+  bool Dump(const std::vector<std::string>& args, std::string& error);
+
+  GameHost& host_;
+  bool quit_ = false;
+};
+
+// The demo a plain run plays when no script is given.
+const char* DemoScript();

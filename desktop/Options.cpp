@@ -1,0 +1,138 @@
+#include "Options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+bool ParseLong(const char* text, long long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: glimmer [options]\n"
+         "\n"
+         "Glimmer, a star-clearing puzzle game.\n"
+         "\n"
+         "Options:\n"
+         "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
+         "  --script FILE       headless: run the commands of FILE ('-' reads standard input);\n"
+         "                      without it a short demo runs (see docs/headless.md for the language)\n"
+         "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
+         "                      or ~/.local/share/glimmer)\n"
+         "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
+         "                      in-tree assets/)\n"
+         "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
+         "                      replayed\n"
+         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
+         "                      (default: the current time)\n"
+         "  --size WxH          headless: the frame size in pixels (default 640x1136)\n"
+         "  --version           print the version and exit\n"
+         "  --help              print this text and exit\n";
+}
+
+bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--script") {
+      const char* v = value("--script");
+      if (!v) return false;
+      o.script = v;
+    } else if (arg == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return false;
+      if (!*v) {
+        error = "--data-dir needs a directory";
+        return false;
+      }
+      o.dataDir = v;
+    } else if (arg == "--assets") {
+      const char* v = value("--assets");
+      if (!v) return false;
+      o.assetDir = v;
+    } else if (arg == "--seed") {
+      const char* v = value("--seed");
+      long long n = 0;
+      if (!v) return false;
+      if (!ParseLong(v, n) || n < LONG_MIN || n > LONG_MAX) {
+        error = std::string("--seed needs a whole number, not '") + v + "'";
+        return false;
+      }
+      o.hasSeed = true;
+      o.seed = static_cast<long>(n);
+    } else if (arg == "--clock") {
+      const char* v = value("--clock");
+      long long n = 0;
+      if (!v) return false;
+      if (!ParseLong(v, n) || n < 0) {
+        error = std::string("--clock needs seconds since 1970, not '") + v + "'";
+        return false;
+      }
+      o.hasClock = true;
+      o.clockSeconds = n;
+    } else if (arg == "--size") {
+      const char* v = value("--size");
+      if (!v) return false;
+      int w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+        error = std::string("--size needs WIDTHxHEIGHT in pixels, not '") + v + "'";
+        return false;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown option '" + arg + "' (try --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string DefaultAssetDir(const char* argv0) {
+  if (const char* env = std::getenv("GLIMMER_ASSETS"))
+    if (*env && IsDir(env)) return env;
+  char exe[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir = dir.substr(0, dir.rfind('/'));
+    std::string installed = dir + "/../share/glimmer/assets";
+    if (IsDir(installed)) return installed;
+  }
+  (void)argv0;
+  return GLIMMER_ASSET_DIR;
+}

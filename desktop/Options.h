@@ -1,0 +1,25 @@
+// The command line of the glimmer program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string script;    // headless script file; "-" reads standard input; empty runs the demo
+  std::string dataDir;   // the writable directory; empty: the desktop default
+  std::string assetDir;  // the root of the resource folders; empty: found next to the program
+  bool hasSeed = false;
+  long seed = 0;
+  bool hasClock = false;
+  int64_t clockSeconds = 0;  // headless: the wall time the manual clock starts at
+  int width = 640, height = 1136;  // headless frame size in pixels
+};
+
+// Parses argv; on a bad command line answers false with a message in `error`.
+bool ParseOptions(int argc, char** argv, RunOptions& out, std::string& error);
+const char* UsageText();
+// The assets folder to use when none was given.
+std::string DefaultAssetDir(const char* argv0);

@@ -1,0 +1,149 @@
+#include "app/ClientGlobal.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/BaseCore.h"
+#include "app/GameScene.h"
+#include "config/GameDataCenter.h"
+#include "core/AsynManage.h"
+#include "core/EventDefine.h"
+#include "core/EventEngine.h"
+#include "core/FrameListener.h"
+#include "core/TimerAxis.h"
+#include "data/ScriptLoader.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Scheduler.h"
+
+namespace {
+
+IClientGlobal* g_hub = nullptr;
+
+bool g_fixedSeed = false;
+long g_seed = 0;
+
+// The hub's update runs at this interval; with frames of 1/60 s it runs every frame.
+constexpr float kUpdateInterval = 0.016f;
+// The key code the host sends for the device's Back button.
+constexpr int kBackKeyCode = 6;
+
+template <typename T>
+void ReleaseService(T*& service) {
+  if (service) {
+    service->Release();
+    service = nullptr;
+  }
+}
+
+}  // namespace
+
+IClientGlobal* GetClientGlobal() { return g_hub; }
+
+IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub) {
+  IClientGlobal* previous = g_hub;
+  g_hub = hub;
+  return previous;
+}
+
+IClientGlobal* CreateClientGlobal() {
+  if (g_hub) return g_hub;
+  CClientGlobal* hub = new CClientGlobal();
+  g_hub = hub;
+  if (!hub->Create()) {
+    g_hub = nullptr;
+    hub->Release();
+    return nullptr;
+  }
+  return hub;
+}
+
+void CClientGlobal::SetFixedSeed(bool use, long seed) {
+  g_fixedSeed = use;
+  g_seed = seed;
+}
+
+CClientGlobal::CClientGlobal() = default;
+CClientGlobal::~CClientGlobal() = default;
+
+bool CClientGlobal::Create() {
+  IBaseCore* core = GetBaseCore();
+  if (!core) return false;
+  if (!core->CreateEventEngine(&m_pEventEngine)) return false;
+  if (!core->CreateFrameListener(&m_pFrameListener)) return false;
+  if (!core->CreateTimerAxis(&m_pTimerAxis)) return false;
+  if (!core->CreateScriptLoader(&m_pScriptLoader)) return false;
+  if (!core->CreateAsynManage(&m_pAsynManage)) return false;
+
+  m_pGameDataCenter = CreateGameDataCenter();
+  if (!m_pGameDataCenter) return false;
+
+  ge::Director::getInstance()->getScheduler()->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval,
+                                                         false, kUpdateKey);
+  ReleaseIniReaders();
+  InitHelper();
+  CreateGameScene();
+
+  m_pEventEngine->FireExecute(EVENT_SYS_STARTED, EVENT_SRC_SYSTEM, 0, nullptr, 0);
+  m_pEventEngine->FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0);
+  return true;
+}
+
+void CClientGlobal::UpDate(float dt) {
+  if (m_pFrameListener) m_pFrameListener->OnFrame(dt);
+  if (m_pTimerAxis) m_pTimerAxis->CheckTimer();
+  if (m_pAsynManage) m_pAsynManage->OnEngineCallBack();
+}
+
+void CClientGlobal::InitHelper() {
+  // The random generator is seeded once, with the time in whole seconds unless a run
+  // asked for a fixed seed to be replayable.
+  long seed = g_fixedSeed ? g_seed : static_cast<long>(ge::nowSeconds());
+  srand48(seed);
+
+  m_pKeyListener = ge::EventListenerKeyboard::create();
+  m_pKeyListener->retain();
+  m_pKeyListener->onKeyReleased = [this](ge::KeyCode code, ge::Event*) { OnKeyReleased(static_cast<int>(code)); };
+  ge::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_pKeyListener, 1);
+}
+
+void CClientGlobal::OnKeyReleased(int keyCode) {
+  int32_t payload = keyCode;
+  if (m_pEventEngine)
+    m_pEventEngine->FireExecute(EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, reinterpret_cast<char*>(&payload),
+                                sizeof payload);
+  if (keyCode != kBackKeyCode) return;
+  // The Back key asks the quit question through the confirmation dialog of the window
+  // registry; while that dialog does not exist the key only fires its event.
+}
+
+void CClientGlobal::CreateGameScene() {
+  CGameScene* scene = CGameScene::create();
+  // A scene that cannot be set up is dropped and the login scene stays on screen.
+  if (!scene) return;
+  ge::Director::getInstance()->replaceScene(scene);
+}
+
+void CClientGlobal::Release() {
+  if (ge::Director* director = ge::Director::peekInstance()) {
+    director->getScheduler()->unschedule(kUpdateKey, this);
+    if (m_pKeyListener) director->getEventDispatcher()->removeEventListener(m_pKeyListener);
+  }
+  if (m_pKeyListener) {
+    m_pKeyListener->release();
+    m_pKeyListener = nullptr;
+  }
+  ReleaseIniReaders();
+  if (m_pGameDataCenter) {
+    m_pGameDataCenter->Release();
+    m_pGameDataCenter = nullptr;
+  }
+  ReleaseService(m_pEventEngine);
+  ReleaseService(m_pTimerAxis);
+  ReleaseService(m_pFrameListener);
+  ReleaseService(m_pScriptLoader);
+  ReleaseService(m_pAsynManage);
+  if (g_hub == this) g_hub = nullptr;
+  delete this;
+}

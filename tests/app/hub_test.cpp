@@ -1,0 +1,206 @@
+// Start-up and the service hub, booted the way the desktop program boots the game.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "GameHost.h"
+#include "TestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/ClientGlobal.h"
+#include "core/AsynManage.h"
+#include "core/EventDefine.h"
+#include "core/EventEngine.h"
+#include "core/FrameListener.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/GLView.h"
+#include "engine/Scheduler.h"
+
+namespace {
+
+// Records every fire it hears.
+struct Recorder : IEventExecuteSink {
+  struct Fire {
+    uint16_t id;
+    uint8_t type;
+    std::vector<char> payload;
+  };
+  std::vector<Fire> fires;
+  void OnExecute(uint16_t id, uint8_t type, uint32_t, const char* data, int len) override {
+    fires.push_back({id, type, data ? std::vector<char>(data, data + len) : std::vector<char>()});
+  }
+};
+
+class HubTest : public ::testing::Test {
+ protected:
+  RunOptions Options(int w = 640, int h = 1136) {
+    RunOptions o;
+    o.headless = true;
+    o.dataDir = data.Path();
+    o.assetDir = glimmer_test::SourcePath("assets");
+    o.hasSeed = true;
+    o.seed = 7;
+    o.width = w;
+    o.height = h;
+    return o;
+  }
+  std::unique_ptr<GameHost> Boot(int w = 640, int h = 1136) {
+    auto host = std::make_unique<GameHost>(Options(w, h));
+    std::string error, warning;
+    EXPECT_TRUE(host->Launch(error, warning)) << error;
+    return host;
+  }
+  glimmer_test::TempDir data;
+};
+
+TEST(PolicyTest, AspectRatioChoosesTheFitPolicy) {
+  EXPECT_EQ(AppDelegate::PolicyForFrame(720, 1280), ge::ResolutionPolicy::FIXED_WIDTH);
+  EXPECT_EQ(AppDelegate::PolicyForFrame(768, 1024), ge::ResolutionPolicy::FIXED_HEIGHT);
+  EXPECT_EQ(AppDelegate::PolicyForFrame(640, 1136), ge::ResolutionPolicy::SHOW_ALL);
+}
+
+TEST_F(HubTest, LaunchConfiguresTheViewForEachScreen) {
+  struct Case {
+    int w, h;
+    float visW, visH;
+  };
+  const Case kCases[] = {{720, 1280, 640, 1137.78f}, {768, 1024, 852, 1136}, {640, 1136, 640, 1136}};
+  for (const Case& c : kCases) {
+    auto host = Boot(c.w, c.h);
+    ge::Director* d = ge::Director::getInstance();
+    ASSERT_NE(d->getOpenGLView(), nullptr);
+    EXPECT_EQ(d->getOpenGLView()->getViewName(), "client");
+    EXPECT_NEAR(d->getVisibleSize().width, c.visW, 0.01);
+    EXPECT_NEAR(d->getVisibleSize().height, c.visH, 0.01);
+    EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
+    EXPECT_FALSE(d->isDisplayStats());
+    EXPECT_NE(d->getRunningScene(), nullptr);
+    EXPECT_EQ(GetClientGlobal(), nullptr);
+  }
+}
+
+TEST_F(HubTest, FallbackCreatesTheHubAfterTenSeconds) {
+  auto host = Boot();
+  host->Advance(9.9);
+  EXPECT_EQ(GetClientGlobal(), nullptr);
+  host->Advance(0.3);
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  // A login signal that comes later finds the hub and changes nothing.
+  host->ReportLogin();
+  host->Advance(1);
+  EXPECT_EQ(GetClientGlobal(), hub);
+}
+
+TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
+  auto host = Boot();
+  host->Advance(1);
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(hub->GetEventEngine(), nullptr);
+  ASSERT_NE(hub->GetTimerAxis(), nullptr);
+  ASSERT_NE(hub->GetFrameListener(), nullptr);
+  ASSERT_NE(hub->GetScriptLoader(), nullptr);
+  ASSERT_NE(hub->GetAsynManage(), nullptr);
+  ASSERT_NE(hub->GetGameDataCenter(), nullptr);
+  Recorder rec;
+  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, "");
+  host->ReportLogin();
+  host->Advance(12);
+  EXPECT_EQ(GetClientGlobal(), hub);
+  EXPECT_TRUE(rec.fires.empty());  // no second start-up
+  // The login scene has been replaced by the game scene.
+  EXPECT_TRUE(ge::Director::getInstance()->getScheduler()->isScheduled(CClientGlobal::kUpdateKey, hub));
+  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
+}
+
+TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  Recorder rec;
+  ASSERT_TRUE(hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, ""));
+  for (int code : {6, 35, 140}) host->KeyReleased(code);
+  ASSERT_EQ(rec.fires.size(), 3u);
+  const int expected[] = {6, 35, 140};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(rec.fires[i].payload.size(), 4u);
+    int32_t code;
+    std::memcpy(&code, rec.fires[i].payload.data(), 4);
+    EXPECT_EQ(code, expected[i]);
+    EXPECT_EQ(rec.fires[i].type, EVENT_SRC_SYSTEM);
+  }
+  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0);
+}
+
+TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
+  auto host = Boot();
+  host->EnterBackground();
+  EXPECT_FALSE(ge::Director::getInstance()->isAnimating());
+  EXPECT_EQ(GetClientGlobal(), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));  // nothing saved
+  // While stopped, the fallback does not run either.
+  host->Advance(15);
+  EXPECT_EQ(GetClientGlobal(), nullptr);
+  host->EnterForeground();
+  EXPECT_TRUE(ge::Director::getInstance()->isAnimating());
+  host->Advance(10.2);
+  EXPECT_NE(GetClientGlobal(), nullptr);
+}
+
+TEST_F(HubTest, BackgroundAndForegroundAreAnnounced) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  Recorder rec;
+  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, "");
+  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, "");
+  host->EnterBackground();
+  host->EnterForeground();
+  ASSERT_EQ(rec.fires.size(), 2u);
+  EXPECT_EQ(rec.fires[0].id, EVENT_SYS_ENTER_BACKGROUND);
+  EXPECT_EQ(rec.fires[1].id, EVENT_SYS_ENTER_FOREGROUND);
+  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
+  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0);
+}
+
+TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  host->StepFrame();  // the update's schedule starts counting
+  std::vector<std::string> order;
+  struct Frame : IEngineHandler {
+    std::vector<std::string>* order;
+    void OnEngineCallBack(float) override { order->push_back("frame"); }
+  } frame;
+  frame.order = &order;
+  hub->GetFrameListener()->SubEngineCallBack(&frame);
+  hub->GetAsynManage()->DelayOneFrame([&](int n) { order.push_back("delayed " + std::to_string(n)); }, 3);
+  host->StepFrame();
+  EXPECT_EQ(order, (std::vector<std::string>{"frame", "delayed 3"}));
+  host->StepFrame();
+  EXPECT_EQ(order.size(), 3u);
+  hub->GetFrameListener()->UnSubEngineCallBack(&frame);
+}
+
+TEST_F(HubTest, ReleaseTakesTheHubOutOfTheEngine) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  size_t listeners = ge::Director::getInstance()->getEventDispatcher()->listenerCount();
+  hub->Release();
+  EXPECT_EQ(GetClientGlobal(), nullptr);
+  EXPECT_FALSE(ge::Director::getInstance()->getScheduler()->isScheduled(CClientGlobal::kUpdateKey, hub));
+  EXPECT_EQ(ge::Director::getInstance()->getEventDispatcher()->listenerCount(), listeners - 1);
+  host->Advance(1);  // frames go on without the hub
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The headless runner's script language and state dump, on the real assets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "GameHost.h"
+#include "HeadlessRunner.h"
+#include "TestSupport.h"
+#include "app/ClientGlobal.h"
+
+namespace {
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunOptions o;
+    o.headless = true;
+    o.dataDir = data.Path();
+    o.assetDir = glimmer_test::SourcePath("assets");
+    host = std::make_unique<GameHost>(o);
+    std::string error, warning;
+    ASSERT_TRUE(host->Launch(error, warning)) << error;
+    runner = std::make_unique<HeadlessRunner>(*host);
+  }
+  int Run(const std::string& script, std::string& error) {
+    std::istringstream in(script);
+    return runner->Run(in, error);
+  }
+  nlohmann::json Dump() { return nlohmann::json::parse(runner->DumpState()); }
+
+  glimmer_test::TempDir data;
+  std::unique_ptr<GameHost> host;
+  std::unique_ptr<HeadlessRunner> runner;
+};
+
+TEST_F(RunnerTest, LoginThenDumpShowsTheHub) {
+  std::string error;
+  std::string file = data.File("s.json");
+  ASSERT_EQ(Run("login\nwait 1\ndump " + file + "\nquit\nkey back\n", error), 0) << error;
+  EXPECT_TRUE(runner->Quit());
+  std::ifstream in(file);
+  nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(state.is_discarded());
+  EXPECT_EQ(state["hub"], true);
+  EXPECT_EQ(state["frame"], 60);
+  EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1.0);
+}
+
+TEST_F(RunnerTest, WithoutLoginTheHubComesAtTenSeconds) {
+  std::string error;
+  ASSERT_EQ(Run("wait 9.9", error), 0) << error;
+  EXPECT_EQ(Dump()["hub"], false);
+  ASSERT_EQ(Run("wait 0.3  # past the fallback", error), 0) << error;
+  EXPECT_EQ(Dump()["hub"], true);
+}
+
+TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"jump 3", "line 1: unknown command 'jump'"},
+      {"# fine\nwait", "line 2: 'wait' needs one number"},
+      {"wait -1", "line 1: 'wait' needs one number"},
+      {"wait 2s", "line 1: 'wait' needs one number"},
+      {"wait 99999", "limited to 3600"},
+      {"key", "line 1: 'key' needs one key name"},
+      {"key banana", "unknown key 'banana'"},
+      {"login now", "'login' takes no arguments"},
+      {"dump", "'dump' needs a file name"},
+      {"dump /nonexistent-dir/x.json", "cannot write"},
+  };
+  for (const Case& c : kCases) {
+    std::string error;
+    EXPECT_EQ(Run(c.script, error), 1) << c.script;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.script << " -> " << error;
+  }
+}
+
+TEST_F(RunnerTest, BackgroundStopsTimeForTheGame) {
+  std::string error;
+  ASSERT_EQ(Run("background\nwait 12\n", error), 0) << error;
+  nlohmann::json state = Dump();
+  EXPECT_EQ(state["background"], true);
+  EXPECT_EQ(state["hub"], false);
+  ASSERT_EQ(Run("foreground\nwait 10.2\n", error), 0) << error;
+  EXPECT_EQ(Dump()["hub"], true);
+}
+
+}  // namespace
