@@ -1,0 +1,219 @@
+// Helpers for the player tests: a hub holding real event, timer and table services over a
+// temporary folder that is both the resource root and the writable directory, a recorder of
+// fired events, and a manual clock.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/ClientGlobal.h"
+#include "config/GameDataCenter.h"
+#include "core/EventDefine.h"
+#include "core/EventEngine.h"
+#include "core/TimerAxis.h"
+#include "data/BasicPath.h"
+#include "data/IniReader.h"
+#include "data/ScriptLoader.h"
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "player/EntitySystem.h"
+#include "player/HostAdSeam.h"
+
+namespace player_test {
+
+// 2023-11-14 22:13:20 UTC: day 19675.
+constexpr int64_t kStartSeconds = 1700000000;
+constexpr int32_t kStartDay = 19675;
+
+// A manual clock installed for the object's lifetime.
+class ManualTime {
+ public:
+  explicit ManualTime(int64_t seconds = kStartSeconds)
+      : clock_(std::make_shared<ge::ManualClock>(seconds * 1000000)) {
+    ge::setClock(clock_);
+  }
+  ~ManualTime() { ge::setClock(nullptr); }
+  ManualTime(const ManualTime&) = delete;
+  ManualTime& operator=(const ManualTime&) = delete;
+  void Advance(double seconds) { clock_->advanceSeconds(seconds); }
+  void SetSeconds(int64_t seconds) { clock_->setMicros(seconds * 1000000); }
+  ge::ManualClock& Clock() { return *clock_; }
+
+ private:
+  std::shared_ptr<ge::ManualClock> clock_;
+};
+
+// A temporary folder that is the engine's resource root and writable directory.
+class Folder {
+ public:
+  Folder() {
+    ge::FileUtils::getInstance().reset();
+    ge::FileUtils::getInstance().setDefaultResourceRootPath(dir_.Path());
+    ge::FileUtils::getInstance().setWritablePath(dir_.Path());
+  }
+  ~Folder() { ge::FileUtils::getInstance().reset(); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& Path() const { return dir_.Path(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool Exists(const std::string& name) const { return std::ifstream(File(name)).good(); }
+  // A content table: header, the two description rows, the data rows, each ended by CR LF.
+  void WriteTable(const std::string& name, const std::string& header,
+                  const std::vector<std::string>& rows) const {
+    std::string text = header + "\r\ndescription\r\ntype\r\n";
+    for (const std::string& row : rows) text += row + "\r\n";
+    Write(name, text);
+  }
+
+ private:
+  glimmer_test::TempDir dir_;
+};
+
+// One recorded fire.
+struct sFired {
+  uint16_t id = 0;
+  uint8_t srcType = 0;
+  uint32_t srcId = 0;
+  std::vector<char> payload;
+
+  template <class T>
+  T As() const {
+    T value{};
+    if (payload.size() == sizeof(T)) std::memcpy(&value, payload.data(), sizeof(T));
+    return value;
+  }
+};
+
+// Records every fire of the keys it listens to (source id 0: any sender).
+class EventRecorder : public IEventExecuteSink {
+ public:
+  EventRecorder(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
+      : events_(events), keys_(std::move(keys)) {
+    for (const auto& k : keys_)
+      events_->Subscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "test");
+  }
+  ~EventRecorder() {
+    for (const auto& k : keys_)
+      events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
+  }
+  void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                 int nLen) override {
+    sFired f;
+    f.id = wEventID;
+    f.srcType = bSrcType;
+    f.srcId = dwSrcID;
+    if (pszContext && nLen > 0) f.payload.assign(pszContext, pszContext + nLen);
+    fired.push_back(f);
+  }
+  // The fires of one event id.
+  std::vector<sFired> Of(uint16_t id) const {
+    std::vector<sFired> out;
+    for (const sFired& f : fired) {
+      if (f.id == id) out.push_back(f);
+    }
+    return out;
+  }
+  std::vector<sFired> fired;
+
+ private:
+  IEventEngine* events_;
+  std::vector<std::pair<uint16_t, uint8_t>> keys_;
+};
+
+// Installed as the hub for its lifetime. Holds a real event engine, timer axis and script
+// loader; the data center, the entity system and a stand-in platform system on request.
+class FakeHub : public IClientGlobal {
+ public:
+  FakeHub() {
+    events_.Create();
+    timers_.Create();
+    loader_.Create();
+    previous_ = SetClientGlobalForTesting(this);
+  }
+  ~FakeHub() override {
+    if (entities_) entities_->Release();
+    if (data_) data_->Release();
+    SetHostPlayAdFn(HostPlayAdFn());
+    for (auto& e : readers_) delete e.second;
+    SetClientGlobalForTesting(previous_);
+  }
+  FakeHub(const FakeHub&) = delete;
+  FakeHub& operator=(const FakeHub&) = delete;
+
+  // Loads the tables of the resource root into a data center.
+  void MakeDataCenter() {
+    data_ = new CGameDataCenter();
+    data_->Create();
+  }
+  CEntitySystem* MakeEntitySystem() { return entities_ = CreateEntitySystem(); }
+  // The test released the entity system itself.
+  void ForgetEntitySystem() { entities_ = nullptr; }
+  // A platform system that is never looked into, and a host that records the ads asked for.
+  void MakePlatform() {
+    hasPlatform_ = true;
+    SetHostPlayAdFn([this](int32_t type, int32_t code) {
+      ads.emplace_back(type, code);
+      return true;
+    });
+  }
+  void DropPlatform() { hasPlatform_ = false; }
+
+  void Release() override {}
+  IScriptLoader* GetScriptLoader() override { return &loader_; }
+  IEventEngine* GetEventEngine() override { return &events_; }
+  ITimerAxis* GetTimerAxis() override { return &timers_; }
+  IFrameListener* GetFrameListener() override { return nullptr; }
+  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
+  IAsynManage* GetAsynManage() override { return nullptr; }
+  IAudioEngine* GetAudioEngine() override { return nullptr; }
+  CGameDataCenter* GetGameDataCenter() override { return data_; }
+  CEntitySystem* GetEntitySystem() override { return entities_; }
+  CPlatformSystem* GetPlatformSystem() override {
+    return hasPlatform_ ? reinterpret_cast<CPlatformSystem*>(&platformToken_) : nullptr;
+  }
+  CIniReader* GetIniConfig(const char* name) override {
+    auto it = readers_.find(name);
+    if (it != readers_.end()) return it->second;
+    auto* reader = new CIniReader();
+    if (!reader->ReadFile(basic_path(name))) {
+      delete reader;
+      return nullptr;
+    }
+    return readers_[name] = reader;
+  }
+
+  CEventEngine& Events() { return events_; }
+  TimerAxis& Timers() { return timers_; }
+  // Fires EVENT_SYS_LOGIN as the hub does at the end of start-up.
+  void FireLogin() { events_.FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0); }
+
+  std::vector<std::pair<int32_t, int32_t>> ads;
+
+ private:
+  CEventEngine events_;
+  TimerAxis timers_;
+  CScriptLoader loader_;
+  CGameDataCenter* data_ = nullptr;
+  CEntitySystem* entities_ = nullptr;
+  bool hasPlatform_ = false;
+  int platformToken_ = 0;
+  IClientGlobal* previous_ = nullptr;
+  std::map<std::string, CIniReader*> readers_;
+};
+
+}  // namespace player_test
