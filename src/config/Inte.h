@@ -20,6 +20,7 @@ class inte {
   // The masked value wraps modulo 2^32, so the whole non-negative range, 2147483647
   // included, reads back exactly.
   int32_t m_nMasked = 0;
-  int32_t m_nReserved = 0;
+  // Not part of the value; kept so that the holder has the three words of its layout.
+  [[maybe_unused]] int32_t m_nReserved = 0;
   int32_t m_nOffset = 1;
 };
