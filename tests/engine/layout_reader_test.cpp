@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Texture.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
@@ -44,9 +45,11 @@ class LayoutReaderTest : public ::testing::Test {
     ge::FileUtils& files = ge::FileUtils::getInstance();
     files.setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
     files.addSearchPath("UI");
+    files.addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
   }
   void TearDown() override {
     ge::AutoreleasePool::current().clear();
+    ge::TextureCache::getInstance().removeAllTextures();
     ge::FileUtils::getInstance().reset();
     ge::Director::reset();
   }
@@ -95,10 +98,10 @@ TEST_F(LayoutReaderTest, AppliesEveryField) {
       "type": "Panel", "name": "Root", "tag": 7, "actionTag": 70, "position": [10, 20], "anchor": [0.25, 0.75],
       "size": [300, 400], "scale": [2, 0.5], "rotation": 30, "visible": false, "opacity": 128,
       "color": "#FF8000", "zOrder": 3, "touchEnabled": true, "clipping": true,
-      "backgroundGradient": ["#102030", "#a0B0c0"], "backgroundOpacity": 99, "backgroundImage": "bg.png",
+      "backgroundGradient": ["#102030", "#a0B0c0"], "backgroundOpacity": 99, "backgroundImage": "swatch.png",
       "meta": {"anything": [1, {"goes": true}]},
       "children": [
-        {"type": "Image", "name": "Pic", "image": "pic.png", "size": [50, 60], "scale": 1.5, "zOrder": -1},
+        {"type": "Image", "name": "Pic", "image": "swatch.png", "size": [50, 60], "scale": 1.5, "zOrder": -1},
         {"type": "Panel", "name": "Plain", "backgroundColor": "#00ff00"}
       ]
     }
@@ -129,14 +132,16 @@ TEST_F(LayoutReaderTest, AppliesEveryField) {
   EXPECT_EQ(panel->getBackGroundStartColor(), ge::Color3B(0x10, 0x20, 0x30));
   EXPECT_EQ(panel->getBackGroundEndColor(), ge::Color3B(0xa0, 0xb0, 0xc0));
   EXPECT_EQ(panel->getBackGroundColorOpacity(), 99);
-  EXPECT_EQ(panel->getBackGroundImageFile(), "bg.png");
+  EXPECT_EQ(panel->getBackGroundImageFile(), "swatch.png");
+  EXPECT_NE(panel->getBackGroundImageTexture(), nullptr);
 
   // Children are kept in z-order, then file order; opacity and colour cascade.
   ASSERT_EQ(panel->getChildrenCount(), 2u);
   auto* pic = dynamic_cast<ImageView*>(panel->getChildren()[0]);
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->getName(), "Pic");
-  EXPECT_EQ(pic->getFileName(), "pic.png");
+  EXPECT_EQ(pic->getFileName(), "swatch.png");
+  EXPECT_NE(pic->getTexture(), nullptr);
   EXPECT_FALSE(pic->isIgnoreContentAdaptWithSize());
   EXPECT_EQ(pic->getContentSize(), ge::Size(50, 60));
   EXPECT_FLOAT_EQ(pic->getScaleX(), 1.5f);
@@ -156,13 +161,39 @@ TEST_F(LayoutReaderTest, AppliesEveryField) {
   EXPECT_EQ(plain->getBackGroundColor(), ge::Color3B(0, 255, 0));
 }
 
-TEST_F(LayoutReaderTest, AnImageWithoutSizeKeepsTheCentreAnchor) {
-  Widget* root = LayoutReader::loadFromString(R"({"root": {"type": "Image"}})");
+TEST_F(LayoutReaderTest, AnImageWithoutSizeTakesItsPicturesSize) {
+  Widget* root = LayoutReader::loadFromString(R"({"root": {"type": "Image", "image": "swatch.png"}})");
   auto* image = dynamic_cast<ImageView*>(root);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->getAnchorPoint(), ge::Vec2(0.5f, 0.5f));
   EXPECT_TRUE(image->isIgnoreContentAdaptWithSize());
-  EXPECT_EQ(image->getFileName(), "");
+  EXPECT_EQ(image->getContentSize(), ge::Size(8, 4));
+
+  // It draws its picture over its content rectangle, centred on its position.
+  ge::DrawList list;
+  image->visit(list, ge::AffineTransform::identity());
+  ASSERT_EQ(list.commands().size(), 1u);
+  const ge::DrawCommand& cmd = list.commands()[0];
+  EXPECT_EQ(cmd.texture, image->getTexture());
+  ASSERT_EQ(cmd.vertices.size(), 6u);
+  EXPECT_EQ(cmd.vertices[0].position, ge::Vec2(-4, -2));
+  EXPECT_EQ(cmd.vertices[2].position, ge::Vec2(4, 2));
+}
+
+TEST_F(LayoutReaderTest, AMissingPictureIsReportedButTheScreenStillLoads) {
+  ErrorCapture capture;
+  Widget* root = LayoutReader::loadFromString(
+      R"({"root": {"type": "Panel", "children": [{"type": "Image", "name": "Gone", "image": "gone.png", "size": [30, 40]}]}})");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_NE(capture.messages[0].find("gone.png"), std::string::npos);
+  auto* image = dynamic_cast<ImageView*>(ge::ui::seekWidgetByName(root, "Gone"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->getTexture(), nullptr);
+  EXPECT_EQ(image->getContentSize(), ge::Size(30, 40));
+  ge::DrawList list;
+  root->visit(list, ge::AffineTransform::identity());
+  EXPECT_TRUE(list.commands().empty());
 }
 
 std::string Nested(int levels) {
@@ -304,8 +335,13 @@ class WidgetTouchTest : public ::testing::Test {
     director = ge::Director::getInstance();
     scene = ge::Scene::create();
     director->runWithScene(scene);
+    ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
   }
-  void TearDown() override { ge::Director::reset(); }
+  void TearDown() override {
+    ge::Director::reset();
+    ge::TextureCache::getInstance().removeAllTextures();
+    ge::FileUtils::getInstance().reset();
+  }
 
   // A touch-enabled panel of 100 x 100 at `origin`, recording what it hears.
   Layout* Panel(ge::Node* parent, ge::Vec2 origin, std::vector<TouchEventType>* heard, int z = 0) {
@@ -451,7 +487,7 @@ TEST_F(WidgetTouchTest, AParentWidgetSeesItsChildrensTouches) {
 TEST_F(WidgetTouchTest, ACloneIsAnIndependentCopy) {
   Widget* model = LayoutReader::loadFromString(R"({"root": {"type": "Panel", "name": "Row", "size": [200, 50],
       "backgroundColor": "#336699", "backgroundOpacity": 80, "clipping": true, "children": [
-        {"type": "Image", "name": "Icon", "image": "icon.png", "position": [100, 25], "size": [40, 40],
+        {"type": "Image", "name": "Icon", "image": "swatch.png", "position": [100, 25], "size": [40, 40],
          "actionTag": 5, "touchEnabled": true}]}})");
   ASSERT_NE(model, nullptr);
   model->addChild(ge::Node::create());  // a plain node is not copied
@@ -471,7 +507,8 @@ TEST_F(WidgetTouchTest, ACloneIsAnIndependentCopy) {
   auto* icon = dynamic_cast<ImageView*>(ge::ui::seekWidgetByName(copy, "Icon"));
   ASSERT_NE(icon, nullptr);
   EXPECT_NE(icon, modelIcon);
-  EXPECT_EQ(icon->getFileName(), "icon.png");
+  EXPECT_EQ(icon->getFileName(), "swatch.png");
+  EXPECT_EQ(icon->getTexture(), static_cast<ImageView*>(modelIcon)->getTexture());
   EXPECT_EQ(icon->getContentSize(), ge::Size(40, 40));
   EXPECT_EQ(icon->getActionTag(), 5);
   EXPECT_TRUE(icon->isTouchEnabled());

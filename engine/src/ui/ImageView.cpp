@@ -1,5 +1,7 @@
 #include "engine/ui/ImageView.h"
 
+#include "engine/Log.h"
+
 namespace ge {
 namespace ui {
 
@@ -23,16 +25,39 @@ bool ImageView::init() {
 void ImageView::loadTexture(const std::string& fileName, TextureResType type) {
   fileName_ = fileName;
   resType_ = type;
+  texture_.reset();
+  region_ = TextureRegion();
+  if (!fileName.empty()) {
+    if (type == TextureResType::LOCAL) {
+      if (Texture2D* t = TextureCache::getInstance().addImage(fileName)) {
+        texture_ = t;
+        region_ = TextureRegion::whole(t);
+      }
+    } else if (SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName(fileName)) {
+      texture_ = f->getTexture();
+      region_ = f->getRegion();
+    } else {
+      logError("image view \"%s\": no sprite frame named \"%s\"", getName().c_str(), fileName.c_str());
+    }
+  }
+  if (ignoreSize_) Widget::setContentSize(region_.originalSize);
 }
 
 void ImageView::ignoreContentAdaptWithSize(bool ignore) {
   ignoreSize_ = ignore;
-  if (!ignore) Widget::setContentSize(customSize_);
+  Widget::setContentSize(ignore ? region_.originalSize : customSize_);
 }
 
 void ImageView::setContentSize(const Size& size) {
   customSize_ = size;
-  Widget::setContentSize(size);
+  if (!ignoreSize_) Widget::setContentSize(size);
+}
+
+void ImageView::draw(DrawList& list, const AffineTransform& transform) {
+  if (!texture_ || displayedOpacity_ == 0) return;
+  Color4B color(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
+  region_.draw(list, texture_.get(), transform, Rect(0, 0, contentSize_.width, contentSize_.height), color,
+               false, false, this);
 }
 
 Widget* ImageView::createCloneInstance() const {
@@ -46,8 +71,11 @@ void ImageView::copySpecialProperties(const Widget* model) {
   if (!m) return;
   ignoreSize_ = m->ignoreSize_;
   customSize_ = m->customSize_;
-  loadTexture(m->fileName_, m->resType_);
-  if (!ignoreSize_) Widget::setContentSize(customSize_);
+  fileName_ = m->fileName_;
+  resType_ = m->resType_;
+  texture_ = m->texture_;
+  region_ = m->region_;
+  Widget::setContentSize(ignoreSize_ ? region_.originalSize : customSize_);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/DrawList.h"
+#include "engine/SpriteFrame.h"
 
 namespace ge {
 namespace ui {
@@ -41,6 +42,7 @@ void Layout::setBackGroundColor(const Color3B& top, const Color3B& bottom) {
 
 void Layout::setBackGroundImage(const std::string& fileName) {
   imageFile_ = fileName;
+  imageTexture_ = fileName.empty() ? nullptr : TextureCache::getInstance().addImage(fileName);
 }
 
 void Layout::draw(DrawList& list, const AffineTransform& transform) {
@@ -57,6 +59,11 @@ void Layout::draw(DrawList& list, const AffineTransform& transform) {
     DrawVertex tr{transform.apply({area.maxX(), area.maxY()}), {1, 0}, top};
     DrawVertex tl{transform.apply({area.minX(), area.maxY()}), {0, 0}, top};
     list.addTriangles(nullptr, {bl, br, tr, bl, tr, tl}, this);
+  }
+  if (imageTexture_ && displayedOpacity_ > 0) {
+    Color4B tint(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
+    TextureRegion::whole(imageTexture_.get())
+        .draw(list, imageTexture_.get(), transform, area, tint, false, false, this);
   }
 }
 
@@ -75,7 +82,8 @@ void Layout::copySpecialProperties(const Widget* model) {
   gradientBottom_ = m->gradientBottom_;
   colorOpacity_ = m->colorOpacity_;
   clipping_ = m->clipping_;
-  setBackGroundImage(m->imageFile_);
+  imageFile_ = m->imageFile_;
+  imageTexture_ = m->imageTexture_;
 }
 
 }  // namespace ui

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "engine/Ref.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
 #include "engine/ui/Widget.h"
 
 namespace ge {
@@ -22,16 +25,21 @@ class ImageView : public Widget {
   bool init() override;
   std::string getDescription() const override { return "Image"; }
 
-  // Shows the named picture; an empty name shows nothing.
+  // Shows the named picture (through the texture cache, or a frame of the sprite-frame
+  // cache); an empty name shows nothing. A missing picture is reported, and the widget
+  // then shows nothing but keeps its name and size.
   void loadTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
   const std::string& getFileName() const { return fileName_; }
   TextureResType getTextureResType() const { return resType_; }
+  Texture2D* getTexture() const { return texture_.get(); }
 
   // True (the default): the content size follows the picture. False: the size set with
   // setContentSize stays and the picture is stretched to it.
   void ignoreContentAdaptWithSize(bool ignore);
   bool isIgnoreContentAdaptWithSize() const { return ignoreSize_; }
   void setContentSize(const Size& size) override;
+
+  void draw(DrawList& list, const AffineTransform& transform) override;
 
   ImageView();
   ~ImageView() override;
@@ -46,6 +54,8 @@ class ImageView : public Widget {
   bool ignoreSize_ = true;
   // The size the layout asked for, kept while the picture's size is shown instead.
   Size customSize_;
+  RefPtr<Texture2D> texture_;
+  TextureRegion region_;
 };
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "engine/Types.h"
 #include "engine/ui/Widget.h"
 
@@ -40,10 +42,11 @@ class Layout : public Widget {
   void setBackGroundColorOpacity(uint8_t opacity) { colorOpacity_ = opacity; }
   uint8_t getBackGroundColorOpacity() const { return colorOpacity_; }
 
-  // A picture file (found through the search paths) stretched over the panel, drawn
-  // above the colour. An empty name removes it.
+  // A picture file (through the texture cache) stretched over the panel, drawn above the
+  // colour. An empty name removes it; a missing picture is reported and not drawn.
   void setBackGroundImage(const std::string& fileName);
   const std::string& getBackGroundImageFile() const { return imageFile_; }
+  Texture2D* getBackGroundImageTexture() const { return imageTexture_.get(); }
   void removeBackGroundImage() { setBackGroundImage(""); }
 
   void setClippingEnabled(bool on) { clipping_ = on; }
@@ -63,6 +66,7 @@ class Layout : public Widget {
   Color3B gradientBottom_{0, 0, 0};
   uint8_t colorOpacity_ = 255;
   std::string imageFile_;
+  RefPtr<Texture2D> imageTexture_;
   bool clipping_ = false;
 };
 

@@ -1,0 +1,114 @@
+// Pictures in memory and the cache that loads them.
+//
+// A Texture2D is a picture held as RGBA8 pixels, top row first, with straight (not
+// premultiplied) alpha; a renderer back end uploads it however it likes. One pixel of a
+// picture is one design unit on screen.
+//
+// The TextureCache loads pictures by file name through FileUtils' search paths, once:
+// the same file asked for again gives the same texture. It can load in the background —
+// the file is read and decoded on a worker thread, and the completion runs on the
+// engine thread — and it can drop the textures nothing else holds any more.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace ge {
+
+class Texture2D : public Ref {
+ public:
+  // Larger pictures are refused: no phone can show them, and a corrupt header must not
+  // make the engine allocate gigabytes.
+  static constexpr int kMaxSide = 16384;
+
+  // A texture of the given RGBA8 pixels (width × height × 4 bytes, top row first);
+  // null when the sizes do not match. Autoreleased.
+  static Texture2D* createWithData(std::vector<uint8_t> rgba, int width, int height);
+  // A texture decoded from the bytes of a PNG file; null with an error report naming
+  // `name` when the bytes are not a usable PNG. Autoreleased.
+  static Texture2D* createWithPNGData(const std::string& bytes, const std::string& name);
+
+  // Decodes PNG bytes to RGBA8. Touches no engine state, so any thread may call it.
+  static bool decodePNG(const std::string& bytes, std::vector<uint8_t>& rgba, int& width, int& height,
+                        std::string& error);
+
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
+  Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+  const std::vector<uint8_t>& getData() const { return pixels_; }
+  // The pixel at (x, y), y down from the top row; transparent black outside the picture.
+  Color4B getPixel(int x, int y) const;
+  // The full path the picture was loaded from ("" for pictures made in memory).
+  const std::string& getPath() const { return path_; }
+  // Never reused during a run, so a back end may key its uploaded copies by it.
+  uint64_t getUniqueId() const { return id_; }
+
+ private:
+  friend class TextureCache;
+  Texture2D();
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+  std::string path_;
+  uint64_t id_ = 0;
+};
+
+class TextureCache {
+ public:
+  using Callback = std::function<void(Texture2D*)>;
+
+  static TextureCache& getInstance();
+
+  // The texture of a picture file, loaded now if it is not cached. Null, with an error
+  // naming the file, when it is missing or not a usable PNG. The cache holds the texture.
+  Texture2D* addImage(const std::string& fileName);
+  // Loads a picture in the background. The callback runs on the engine thread in a later
+  // frame (never inside this call) with the texture, or with null after a reported error
+  // — it is always called, once, unless the director is reset first.
+  void addImageAsync(const std::string& fileName, Callback callback);
+  // Puts a texture made in memory into the cache under a key of the caller's choosing.
+  void addTexture(Texture2D* texture, const std::string& key);
+
+  // The cached texture of a file (or a key given to addTexture), or null; loads nothing.
+  Texture2D* getTextureForKey(const std::string& fileName) const;
+  void removeTexture(Texture2D* texture);
+  void removeTextureForKey(const std::string& fileName);
+  // Drops every texture that only the cache holds (no sprite, label or widget uses it).
+  void removeUnusedTextures();
+  void removeAllTextures();
+  size_t getTextureCount() const { return textures_.size(); }
+
+  // Background loads not yet decoded; and a wait for all of them (tests, shutdown).
+  size_t getPendingDecodeCount() const;
+  void waitForPendingDecodes();
+
+  ~TextureCache();
+
+ private:
+  struct Job;
+  TextureCache();
+  std::string keyFor(const std::string& fileName) const;
+  void startWorker();
+  void workerLoop();
+  static void poll(std::shared_ptr<Job> job, std::string key, Callback callback);
+
+  std::map<std::string, Texture2D*> textures_;  // retained; key: full path
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::shared_ptr<Job>> jobs_;
+  size_t busy_ = 0;  // jobs queued or being decoded
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace ge

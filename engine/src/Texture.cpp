@@ -1,0 +1,310 @@
+#include "engine/Texture.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+namespace ge {
+namespace {
+
+std::atomic<uint64_t> g_nextTextureId{1};
+
+bool readWholeFile(const std::string& path, std::string& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (ok) out.swap(data);
+  return ok;
+}
+
+}  // namespace
+
+// ---- Texture2D ----
+
+Texture2D::Texture2D() : id_(g_nextTextureId++) {}
+
+Texture2D* Texture2D::createWithData(std::vector<uint8_t> rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    logError("texture: %d x %d pixels do not match %zu bytes of RGBA data", width, height, rgba.size());
+    return nullptr;
+  }
+  auto* t = new Texture2D();
+  t->pixels_ = std::move(rgba);
+  t->width_ = width;
+  t->height_ = height;
+  t->autorelease();
+  return t;
+}
+
+Texture2D* Texture2D::createWithPNGData(const std::string& bytes, const std::string& name) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  if (!decodePNG(bytes, rgba, w, h, error)) {
+    logError("picture \"%s\": %s", name.c_str(), error.c_str());
+    return nullptr;
+  }
+  return createWithData(std::move(rgba), w, h);
+}
+
+bool Texture2D::decodePNG(const std::string& bytes, std::vector<uint8_t>& rgba, int& width, int& height,
+                          std::string& error) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+    error = "not a PNG file";
+    return false;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("broken PNG: ") + image.message;
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxSide) ||
+      image.height > static_cast<png_uint_32>(kMaxSide)) {
+    error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " pixels is outside 1.." + std::to_string(kMaxSide) + " per side";
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = std::string("broken PNG: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgba.swap(pixels);
+  return true;
+}
+
+Color4B Texture2D::getPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+  const uint8_t* p =
+      &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+// ---- TextureCache ----
+
+// One background load: filled by the worker, read by the engine thread once `done`.
+struct TextureCache::Job {
+  std::string path;
+  std::atomic<bool> done{false};
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string error;
+};
+
+TextureCache& TextureCache::getInstance() {
+  static TextureCache cache;
+  return cache;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+  for (auto& kv : textures_) kv.second->release();
+}
+
+std::string TextureCache::keyFor(const std::string& fileName) const {
+  std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+  return full.empty() ? fileName : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+  if (fileName.empty()) {
+    logError("picture: an empty file name");
+    return nullptr;
+  }
+  std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+  if (full.empty()) {
+    // Textures added under a key of their own are found by that key.
+    auto it = textures_.find(fileName);
+    if (it != textures_.end()) return it->second;
+    logError("picture \"%s\" not found in the search paths", fileName.c_str());
+    return nullptr;
+  }
+  auto it = textures_.find(full);
+  if (it != textures_.end()) return it->second;
+  std::string bytes;
+  if (!readWholeFile(full, bytes)) {
+    logError("picture \"%s\" cannot be read", full.c_str());
+    return nullptr;
+  }
+  Texture2D* t = Texture2D::createWithPNGData(bytes, full);
+  if (!t) return nullptr;
+  t->path_ = full;
+  t->retain();
+  textures_[full] = t;
+  return t;
+}
+
+void TextureCache::addImageAsync(const std::string& fileName, Callback callback) {
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  std::string full = fileName.empty() ? "" : FileUtils::getInstance().fullPathForFilename(fileName);
+  auto known = textures_.find(full.empty() ? fileName : full);
+  if (known != textures_.end() || full.empty()) {
+    // Cached (or missing): nothing to decode, but the answer still comes in a frame.
+    if (known == textures_.end()) logError("picture \"%s\" not found in the search paths", fileName.c_str());
+    RefPtr<Texture2D> texture(known == textures_.end() ? nullptr : known->second);
+    scheduler->performFunctionInCocosThread([texture, callback] {
+      if (callback) callback(texture.get());
+    });
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->path = full;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(job);
+    ++busy_;
+  }
+  startWorker();
+  wake_.notify_one();
+  // The worker never touches the scheduler: the engine thread looks for the result once
+  // a frame. So a director reset while a picture is decoding leaves nothing dangling.
+  scheduler->performFunctionInCocosThread([job, full, callback] { poll(job, full, callback); });
+}
+
+void TextureCache::poll(std::shared_ptr<Job> job, std::string key, Callback callback) {
+  if (!job->done.load(std::memory_order_acquire)) {
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        [job, key, callback] { poll(job, key, callback); });
+    return;
+  }
+  TextureCache& cache = getInstance();
+  Texture2D* texture = nullptr;
+  auto it = cache.textures_.find(key);
+  if (it != cache.textures_.end()) {
+    texture = it->second;  // loaded meanwhile, or by an earlier request for the same file
+  } else if (!job->error.empty()) {
+    logError("picture \"%s\": %s", key.c_str(), job->error.c_str());
+  } else if ((texture = Texture2D::createWithData(std::move(job->rgba), job->width, job->height))) {
+    texture->path_ = key;
+    texture->retain();
+    cache.textures_[key] = texture;
+  }
+  if (callback) {
+    RefPtr<Texture2D> keep(texture);  // the callback may drop it from the cache
+    callback(texture);
+  }
+}
+
+void TextureCache::startWorker() {
+  if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+}
+
+void TextureCache::workerLoop() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = jobs_.front();
+      jobs_.pop_front();
+    }
+    std::string bytes;
+    if (!readWholeFile(job->path, bytes))
+      job->error = "cannot be read";
+    else if (!Texture2D::decodePNG(bytes, job->rgba, job->width, job->height, job->error) &&
+             job->error.empty())
+      job->error = "cannot be decoded";
+    job->done.store(true, std::memory_order_release);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --busy_;
+    }
+    idle_.notify_all();
+  }
+}
+
+size_t TextureCache::getPendingDecodeCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return busy_;
+}
+
+void TextureCache::waitForPendingDecodes() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+  if (!texture || key.empty()) return;
+  texture->retain();
+  auto it = textures_.find(key);
+  if (it != textures_.end()) {
+    it->second->release();
+    it->second = texture;
+  } else {
+    textures_[key] = texture;
+  }
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& fileName) const {
+  auto it = textures_.find(keyFor(fileName));
+  if (it == textures_.end()) it = textures_.find(fileName);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second == texture) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+  auto it = textures_.find(keyFor(fileName));
+  if (it == textures_.end()) it = textures_.find(fileName);
+  if (it == textures_.end()) return;
+  it->second->release();
+  textures_.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    // A texture made this frame is also held by the autorelease pool, so it counts as
+    // used until the frame ends.
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() {
+  for (auto& kv : textures_) kv.second->release();
+  textures_.clear();
+}
+
+}  // namespace ge
