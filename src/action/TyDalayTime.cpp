@@ -1,0 +1,36 @@
+#include "action/TyDalayTime.h"
+
+#include "app/ClientGlobal.h"
+
+namespace {
+
+ITimerAxis* TimerAxisOfHub() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
+}
+
+}  // namespace
+
+uint32_t CTyDalayTime::ToMilliseconds(float fSeconds) {
+  float ms = fSeconds * 1000.0f;
+  if (!(ms > 0.0f)) return 0;  // negative and NaN alike
+  // A delay longer than the counter can hold waits as long as it can.
+  if (ms >= 4294967295.0f) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(ms);
+}
+
+void CTyDalayTime::OnExecute(void* pData) {
+  m_pData = pData;
+  ITimerAxis* pAxis = TimerAxisOfHub();
+  if (pAxis == nullptr) return;
+  pAxis->SetTimer(kTimerId, ToMilliseconds(m_fSeconds), this, 1, "CTyDalayTime");
+}
+
+void CTyDalayTime::OnTimer(uint32_t dwTimerID) {
+  OnExecuteEnd(m_pData);
+}
+
+void CTyDalayTime::Release() {
+  if (ITimerAxis* pAxis = TimerAxisOfHub()) pAxis->KillTimer(kTimerId, this);
+  delete this;
+}
