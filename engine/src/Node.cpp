@@ -44,8 +44,10 @@ void Node::insertChild(Node* child, int z) {
   child->arrival_ = ++g_arrivalCounter;
   children_.push_back(child);
   childrenDirty_ = true;
-  if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
-  if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+  // Always recomputed: a child moved here from a faded or tinted parent must not keep
+  // that parent's look.
+  child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+  child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
   if (running_) {
     child->onEnter();
     child->onEnterTransitionDidFinish();

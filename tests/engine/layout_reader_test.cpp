@@ -484,6 +484,21 @@ TEST_F(WidgetTouchTest, AParentWidgetSeesItsChildrensTouches) {
   EXPECT_TRUE(spy->seen.empty());
 }
 
+TEST_F(WidgetTouchTest, AWidgetMovedOutOfAFadedPanelLosesTheFade) {
+  Layout* faded = Layout::create();
+  faded->setOpacity(100);
+  faded->setColor(ge::Color3B(0, 0, 0));
+  Widget* child = ImageView::create();
+  faded->addChild(child);
+  EXPECT_EQ(child->getDisplayedOpacity(), 100);
+  child->retain();
+  child->removeFromParent();
+  scene->addChild(child);  // the scene does not cascade
+  child->release();
+  EXPECT_EQ(child->getDisplayedOpacity(), 255);
+  EXPECT_EQ(child->getDisplayedColor(), ge::Color3B(255, 255, 255));
+}
+
 TEST_F(WidgetTouchTest, ACloneIsAnIndependentCopy) {
   Widget* model = LayoutReader::loadFromString(R"({"root": {"type": "Panel", "name": "Row", "size": [200, 50],
       "backgroundColor": "#336699", "backgroundOpacity": 80, "clipping": true, "children": [
