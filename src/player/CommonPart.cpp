@@ -25,6 +25,9 @@ int32_t NowSeconds() {
   return static_cast<int32_t>(now);
 }
 
+long g_connectTimeoutMs = CCommonPart::kTimeConnectTimeoutMs;
+long g_totalTimeoutMs = CCommonPart::kTimeTotalTimeoutMs;
+
 struct sSubscription {
   uint16_t wEventID;
   uint8_t bSrcType;
@@ -142,11 +145,17 @@ void CCommonPart::RequestHttp() {
   if (!url || !*url) return;
   ge::HttpRequest request;
   request.url = url;
-  // The answer is a time stamp of a few bytes; anything much larger is not a time server.
-  request.maxBodyBytes = 4096;
+  request.connectTimeoutMs = g_connectTimeoutMs;
+  request.timeoutMs = g_totalTimeoutMs;
+  request.maxBodyBytes = kTimeMaxBodyBytes;
   // The handle is a member: once the part is gone the answer has nowhere to go and is dropped.
   m_TimeRequest = ge::HttpClient::getInstance().send(
       request, [this](const ge::HttpResponse& response) { onHttpRequestCompleted(&response); });
+}
+
+void CCommonPart::SetTimeRequestTimeouts(long connectMs, long totalMs) {
+  g_connectTimeoutMs = connectMs > 0 ? connectMs : kTimeConnectTimeoutMs;
+  g_totalTimeoutMs = totalMs > 0 ? totalMs : kTimeTotalTimeoutMs;
 }
 
 bool CCommonPart::ParseServerDay(const std::string& body, int32_t& day) {

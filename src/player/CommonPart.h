@@ -5,6 +5,7 @@
 // properties. Reference counted, so that whoever holds it during a call keeps it alive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -85,6 +86,14 @@ class CCommonPart : public ICommonPart, public TimerHandler, public IEventExecut
   int32_t GetBannerRequestCount() const { return m_nBannerCount; }
   // True while a time request waits for its answer.
   bool IsTimeRequestPending() const { return m_TimeRequest.isPending(); }
+
+  // Limits of the time request, in milliseconds (zero or less: the default). The answer is
+  // worth nothing once the player is well into the game, so it may not take long.
+  static constexpr long kTimeConnectTimeoutMs = 5000;
+  static constexpr long kTimeTotalTimeoutMs = 10000;
+  // An answer is a time stamp of a few bytes; anything much larger is no time server.
+  static constexpr size_t kTimeMaxBodyBytes = 4096;
+  static void SetTimeRequestTimeouts(long connectMs, long totalMs);
 
   // The day number in a time server's answer; false when the body does not hold ten
   // digits at characters 2 to 11.

@@ -197,6 +197,12 @@ class FakeHub : public IClientGlobal {
     return readers_[name] = reader;
   }
 
+  // Forgets the INI files read so far, so that a rewritten file is read again.
+  void DropIniCache() {
+    for (auto& e : readers_) delete e.second;
+    readers_.clear();
+  }
+
   CEventEngine& Events() { return events_; }
   TimerAxis& Timers() { return timers_; }
   // Fires EVENT_SYS_LOGIN as the hub does at the end of start-up.
