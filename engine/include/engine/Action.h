@@ -180,7 +180,6 @@ class ActionManager : public Ref {
   void compact();
 
   std::vector<Element*> elements_;
-  Element* currentElement_ = nullptr;
   bool updating_ = false;
 };
 
