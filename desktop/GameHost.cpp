@@ -1,5 +1,7 @@
 #include "GameHost.h"
 
+#include "SdlRenderer.h"
+
 #include "app/ClientGlobal.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -10,6 +12,10 @@
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
 GameHost::~GameHost() {
+  // The view may outlive this host (a launch that failed half-way); it must not keep
+  // pointing at a back end that goes with it.
+  if (ge::GLView* view = View())
+    if (offscreen_ && view->getBackend() == offscreen_.get()) view->setBackend(nullptr);
   if (!launched_) return;
   if (IClientGlobal* hub = GetClientGlobal()) hub->Release();
   ge::Director::reset();
@@ -46,12 +52,26 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   ge::GLView* view = ge::GLView::createWithRect("client", ge::Rect(0, 0, static_cast<float>(options_.width),
                                                                    static_cast<float>(options_.height)));
   director->setOpenGLView(view);
+  if (options_.headless) {
+    std::string why;
+    offscreen_ = SdlRenderer::CreateOffscreen(options_.width, options_.height, view, why);
+    if (offscreen_) {
+      view->setBackend(offscreen_.get());
+    } else {
+      warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + why;
+    }
+  }
   if (!app_.applicationDidFinishLaunching()) {
     error = "the game could not start";
     return false;
   }
   launched_ = true;
   return true;
+}
+
+ge::GLView* GameHost::View() const {
+  ge::Director* director = ge::Director::peekInstance();
+  return director ? director->getOpenGLView() : nullptr;
 }
 
 void GameHost::StepFrame() {

@@ -10,8 +10,11 @@
 #include "app/AppDelegate.h"
 
 namespace ge {
+class GLView;
 class ManualClock;
-}
+}  // namespace ge
+
+class SdlRenderer;
 
 class GameHost {
  public:
@@ -24,7 +27,13 @@ class GameHost {
   GameHost& operator=(const GameHost&) = delete;
 
   // Sets up the engine and launches the game. False (with a message) when it cannot start.
+  // Headless, the view draws into an off-screen software renderer of the frame size; a
+  // renderer that cannot be made is a warning (the game runs, screenshots fail). A window
+  // attaches its own renderer after the launch.
   bool Launch(std::string& error, std::string& warning);
+  // The view, once launched; and the headless off-screen renderer, if any.
+  ge::GLView* View() const;
+  SdlRenderer* OffscreenRenderer() const { return offscreen_.get(); }
 
   // Headless: advances the manual clock by one frame and runs it.
   void StepFrame();
@@ -46,6 +55,7 @@ class GameHost {
  private:
   RunOptions options_;
   std::shared_ptr<ge::ManualClock> clock_;
+  std::unique_ptr<SdlRenderer> offscreen_;  // outlives the director, which it draws for
   AppDelegate app_;
   long frames_ = 0;
   bool background_ = false;

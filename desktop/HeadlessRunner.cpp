@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Screenshot.h"
 #include "app/ClientGlobal.h"
 #include "engine/FileUtils.h"
+#include "engine/GLView.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
     return true;
   }
   if (cmd == "dump") return Dump(args, error);
+  if (cmd == "screenshot") return Screenshot(args, error);
   if (cmd == "quit") {
     if (!noArgs("quit")) return false;
     quit_ = true;
@@ -167,4 +170,23 @@ bool HeadlessRunner::Dump(const std::vector<std::string>& args, std::string& err
     return false;
   }
   return true;
+}
+
+bool HeadlessRunner::Screenshot(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1) {
+    error = "'screenshot' needs one file name, like 'screenshot board.png'";
+    return false;
+  }
+  return WriteScreenshot(args[0], error);
+}
+
+bool HeadlessRunner::WriteScreenshot(const std::string& path, std::string& error) {
+  ge::GLView* view = host_.View();
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!view || !view->readPixels(rgba, width, height)) {
+    error = "nothing has been drawn yet (run at least one frame, e.g. 'wait 0.1', before 'screenshot')";
+    return false;
+  }
+  return WritePng(path, rgba, width, height, error);
 }

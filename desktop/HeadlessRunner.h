@@ -22,11 +22,15 @@ class HeadlessRunner {
 
   // The state of the game as JSON (what `dump` writes).
   std::string DumpState() const;
+  // Writes the last drawn frame as a PNG file (what `screenshot` does); false with a
+  // message when nothing has been drawn yet or the file cannot be written.
+  bool WriteScreenshot(const std::string& path, std::string& error);
 
  private:
   bool Wait(const std::vector<std::string>& args, std::string& error);
   bool Key(const std::vector<std::string>& args, std::string& error);
   bool Dump(const std::vector<std::string>& args, std::string& error);
+  bool Screenshot(const std::vector<std::string>& args, std::string& error);
 
   GameHost& host_;
   bool quit_ = false;

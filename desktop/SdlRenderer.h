@@ -1,0 +1,112 @@
+// The SDL2 drawing back end: turns the engine's draw lists into pixels.
+//
+// The engine hands over a list of textured triangles in design space (y up) with their
+// full transforms already applied. This back end maps them to the frame through the
+// view's fit policy, clips them to the view port, and draws them with SDL's geometry
+// renderer, modulated by each vertex's colour (tint and opacity) and blended with
+// straight alpha, as the engine's textures and colours are.
+//
+// It draws into a window (an accelerated renderer where the machine has one) or, with
+// no display at all, into an off-screen surface through SDL's software renderer; both
+// read back the same pixels. Pictures are uploaded once per texture and kept while
+// frames use them; the copies are keyed by the texture's unique id, which is never
+// reused, so a freed texture's copy can never be mistaken for a new one.
+//
+// SDL stays inside desktop/: this header names SDL's types only as opaque structs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/DrawList.h"
+#include "engine/GLView.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "engine/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+class SdlRenderer : public ge::ViewBackend {
+ public:
+  // A renderer for a window: accelerated when the machine can, SDL's software renderer
+  // otherwise. `view` maps design space to the window. Null with a message on failure.
+  static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, ge::GLView* view,
+                                                      std::string& error);
+  // SDL's software renderer over an off-screen surface of width × height pixels. Needs
+  // neither a display nor SDL_Init. Null with a message on failure.
+  static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height, ge::GLView* view,
+                                                      std::string& error);
+
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Keeps the frame and, for a window (or when not deferred), draws and shows it.
+  void present(const ge::DrawList& list) override;
+  // The last presented frame as RGBA, top row first, in output pixels.
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+  // An off-screen renderer is deferred by default: frames are kept but only drawn when
+  // somebody reads the pixels, so a headless run costs nothing to draw until it takes a
+  // screenshot. Not deferred, every present draws at once (what a window does).
+  void SetDeferred(bool deferred) { deferred_ = deferred; }
+  bool IsDeferred() const { return deferred_; }
+  // Draws the last presented frame now (into the window's back buffer or the surface).
+  void DrawLastFrame();
+  // Shows the last frame again (a window that was uncovered while the game is paused).
+  void Redisplay();
+
+  // The colour where nothing is drawn, bars included; opaque black by default, as a
+  // phone's screen is. Transparent is allowed (tests check what was drawn and what not).
+  void SetClearColor(const ge::Color4B& color) { clear_ = color; }
+  // Off-screen only: a new surface of this size (the frame size changed).
+  bool ResizeOffscreen(int width, int height, std::string& error);
+
+  bool IsOffscreen() const { return surface_ != nullptr; }
+  bool IsSoftware() const { return software_; }
+  // The renderer SDL chose ("software", "opengl", ...).
+  const std::string& RendererName() const { return rendererName_; }
+  // Frames drawn into pixels (not frames presented), and pictures held on the SDL side.
+  uint64_t DrawnFrames() const { return drawn_; }
+  size_t CachedTextureCount() const { return textures_.size(); }
+
+ private:
+  struct Uploaded {
+    SDL_Texture* texture = nullptr;  // null: the upload failed; not retried
+    uint64_t lastUsed = 0;           // the draw that last used it
+    size_t bytes = 0;
+  };
+
+  SdlRenderer() = default;
+  bool Setup(std::string& error);
+  void Draw(const std::vector<ge::DrawCommand>& commands);
+  SDL_Texture* TextureFor(ge::Texture2D* texture);
+  void DropUnusedTextures();
+  void OutputSize(int& width, int& height) const;
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the off-screen target (owned), or null for a window
+  SDL_Window* window_ = nullptr;    // not owned
+  ge::RefPtr<ge::GLView> view_;
+  std::string rendererName_;
+  bool software_ = false;
+  bool deferred_ = false;
+  ge::Color4B clear_{0, 0, 0, 255};
+
+  // The last presented frame; the textures it uses are held so it can be drawn later.
+  std::vector<ge::DrawCommand> frame_;
+  std::vector<ge::RefPtr<ge::Texture2D>> frameTextures_;
+  bool hasFrame_ = false;
+  bool frameDrawn_ = false;  // the surface or back buffer holds frame_
+
+  std::unordered_map<uint64_t, Uploaded> textures_;
+  size_t textureBytes_ = 0;
+  uint64_t drawn_ = 0;
+  std::vector<uint8_t> scratch_;
+};
