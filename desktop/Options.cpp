@@ -33,6 +33,11 @@ const char* UsageText() {
          "\n"
          "Glimmer, a star-clearing puzzle game.\n"
          "\n"
+         "Without options it opens a window and plays. The mouse is your finger, Escape or\n"
+         "Backspace is the Back key, the arrow keys tilt the phone, F11 toggles fullscreen and\n"
+         "Ctrl+Q or closing the window leaves (the game saves first). Without a display it says\n"
+         "so and plays a short demo headless, leaving a screenshot in the data directory.\n"
+         "\n"
          "Options:\n"
          "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
          "  --script FILE       headless: run the commands of FILE ('-' reads standard input);\n"
@@ -45,7 +50,12 @@ const char* UsageText() {
          "                      replayed\n"
          "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
          "                      (default: the current time)\n"
-         "  --size WxH          headless: the frame size in pixels (default 640x1136)\n"
+         "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
+         "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --sound             headless: play the sound through the desktop's sound system (the\n"
+         "                      window always does; headless runs are silent by default)\n"
+         "  --verbose           window: report the window, input and background/foreground changes\n"
+         "                      on standard error\n"
          "  --version           print the version and exit\n"
          "  --help              print this text and exit\n";
 }
@@ -66,6 +76,10 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.version = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--sound") {
+      o.sound = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--script") {
       const char* v = value("--script");
       if (!v) return false;
@@ -111,6 +125,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         error = std::string("--size needs WIDTHxHEIGHT in pixels, not '") + v + "'";
         return false;
       }
+      o.hasSize = true;
       o.width = w;
       o.height = h;
     } else {

@@ -15,7 +15,10 @@ struct RunOptions {
   long seed = 0;
   bool hasClock = false;
   int64_t clockSeconds = 0;  // headless: the wall time the manual clock starts at
-  int width = 640, height = 1136;  // headless frame size in pixels
+  bool hasSize = false;
+  int width = 640, height = 1136;  // the frame size in pixels (headless), or the window's first size
+  bool sound = false;              // headless: play sound (a window always does)
+  bool verbose = false;            // window: life-cycle and input lines on standard error
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.

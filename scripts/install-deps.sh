@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libtinyxml2-dev libcurl4-openssl-dev
   libpng-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev
-  xvfb xauth
+  xvfb xauth xdotool
   openjdk-17-jdk-headless
   python3
 )

@@ -1,0 +1,395 @@
+#include "SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "GameHost.h"
+#include "SdlRenderer.h"
+#include "app/AppDelegate.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/GLView.h"
+#include "engine/Texture.h"
+
+namespace {
+
+// The default window: 9:16 like a phone held upright, nine tenths of the screen high.
+constexpr double kScreenShare = 0.9;
+constexpr int kMinWidth = 180, kMinHeight = 320;
+// The tilt a held arrow key leads to (about 35 degrees), and how fast the hand moves
+// there and back.
+constexpr double kFullTilt = 0.6;
+constexpr double kTiltPerSecond = 3.0;
+// Paused in the background, the loop only waits for the desktop to wake it.
+constexpr int kBackgroundWaitMs = 250;
+
+const char* PolicyName(ge::ResolutionPolicy p) {
+  switch (p) {
+    case ge::ResolutionPolicy::SHOW_ALL:
+      return "show-all";
+    case ge::ResolutionPolicy::FIXED_HEIGHT:
+      return "fixed-height";
+    case ge::ResolutionPolicy::FIXED_WIDTH:
+      return "fixed-width";
+  }
+  return "?";
+}
+
+ge::EventDispatcher* Dispatcher() {
+  ge::Director* d = ge::Director::peekInstance();
+  return d ? d->getEventDispatcher() : nullptr;
+}
+
+ge::GLView* View() {
+  ge::Director* d = ge::Director::peekInstance();
+  return d ? d->getOpenGLView() : nullptr;
+}
+
+// Desktop keys the game knows, as the engine's key codes.
+ge::KeyCode EngineKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      return ge::KeyCode::KEY_BACK;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return ge::KeyCode::KEY_ENTER;
+    case SDLK_SPACE:
+      return ge::KeyCode::KEY_SPACE;
+    case SDLK_LEFT:
+      return ge::KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT:
+      return ge::KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP:
+      return ge::KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN:
+      return ge::KeyCode::KEY_DOWN_ARROW;
+    default:
+      return ge::KeyCode::KEY_NONE;
+  }
+}
+
+// The program's icon on the title bar and the task switcher, when the assets have one.
+void SetIcon(SDL_Window* window, const std::string& assetDir) {
+  std::ifstream in(assetDir + "/Icon/glimmer_64.png", std::ios::binary);
+  if (!in) return;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  if (!ge::Texture2D::decodePNG(bytes, rgba, w, h, error)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+double Approach(double value, double target, double step) {
+  if (value < target) return std::min(target, value + step);
+  return std::max(target, value - step);
+}
+
+}  // namespace
+
+bool SdlWindow::DisplayAvailable(std::string& why) {
+  // Someone who names a video driver knows what they want; otherwise a desktop session
+  // announces itself through one of these.
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!driverChosen && (!x11 || !*x11) && (!wayland || !*wayland)) {
+    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // How the desktop names the program: the menu entry (glimmer.desktop) matches the class.
+  SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "glimmer");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = std::string("no display (") + SDL_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+SdlWindow::SdlWindow() = default;
+
+SdlWindow::~SdlWindow() {
+  Detach();
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+bool SdlWindow::Open(const RunOptions& options, bool sizeGiven, std::string& error) {
+  std::string why;
+  if (!DisplayAvailable(why)) {
+    error = why;
+    return false;
+  }
+  int w = options.width, h = options.height;
+  if (!sizeGiven) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+      usable = {0, 0, 720, 1280};
+    h = static_cast<int>(usable.h * kScreenShare);
+    w = h * 9 / 16;
+    if (w > usable.w * kScreenShare) {
+      w = static_cast<int>(usable.w * kScreenShare);
+      h = w * 16 / 9;
+    }
+    w = std::max(w, kMinWidth);
+    h = std::max(h, kMinHeight);
+  }
+  window_ = SDL_CreateWindow("Glimmer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  SetIcon(window_, options.assetDir.empty() ? DefaultAssetDir(nullptr) : options.assetDir);
+  // The window manager may have given another size than the one asked for.
+  SDL_GetWindowSize(window_, &width_, &height_);
+  return true;
+}
+
+bool SdlWindow::Attach(GameHost& host, std::string& error) {
+  ge::GLView* view = host.View();
+  if (!window_ || !view) {
+    error = "no window or no launched game to draw";
+    return false;
+  }
+  renderer_ = SdlRenderer::CreateForWindow(window_, view, error);
+  if (!renderer_) return false;
+  view->setBackend(renderer_.get());
+  SDL_GetWindowSize(window_, &width_, &height_);
+  Resize(width_, height_);
+  if (verbose_)
+    fprintf(stderr, "glimmer: window %dx%d (%s), renderer %s\n", width_, height_,
+            PolicyName(view->getResolutionPolicy()), renderer_->RendererName().c_str());
+  return true;
+}
+
+void SdlWindow::Detach() {
+  ge::GLView* view = View();
+  if (view && renderer_ && view->getBackend() == renderer_.get()) view->setBackend(nullptr);
+}
+
+int SdlWindow::Run(GameHost& host) {
+  ge::Director* director = ge::Director::getInstance();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 next = SDL_GetPerformanceCounter();
+  Uint64 last = next;
+  SDL_Event event;
+  while (!quit_) {
+    if (host.InBackground()) {
+      // Nothing runs in the background, as on a phone; the loop sleeps until an event.
+      if (SDL_WaitEventTimeout(&event, kBackgroundWaitMs)) Handle(event, host);
+      while (!quit_ && SDL_PollEvent(&event)) Handle(event, host);
+      next = last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    while (!quit_ && SDL_PollEvent(&event)) Handle(event, host);
+    if (quit_ || host.InBackground()) continue;
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    UpdateTilt(static_cast<double>(now - last) / frequency);
+    last = now;
+    director->mainLoop();
+    ++frames_;
+
+    // The next frame is due one interval after this one was; a machine that fell behind
+    // (a debugger, a suspended laptop) starts counting afresh instead of racing to catch up.
+    const Uint64 interval = static_cast<Uint64>(director->getAnimationInterval() * frequency);
+    next += interval;
+    const Uint64 after = SDL_GetPerformanceCounter();
+    if (after >= next) {
+      if (after - next > 4 * interval) next = after;
+      continue;
+    }
+    SDL_Delay(static_cast<Uint32>(static_cast<double>(next - after) * 1000.0 / frequency));
+  }
+  // Leaving is what a phone does when the app is closed: background first (the game saves).
+  Background(host, "closing");
+  if (verbose_)
+    fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
+  Detach();
+  return 0;
+}
+
+void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
+  switch (e.type) {
+    case SDL_QUIT:  // the window's close button, and SIGINT or SIGTERM
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Resize(e.window.data1, e.window.data2);
+          return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Background(host, "focus lost");
+          return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          Background(host, "minimised");
+          return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Foreground(host, "focus gained");
+          return;
+        case SDL_WINDOWEVENT_RESTORED:
+          Foreground(host, "restored");
+          return;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // Paused, the game draws nothing; the window still shows its last frame.
+          if (host.InBackground() && renderer_) renderer_->Redisplay();
+          return;
+        default:
+          return;
+      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      Key(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) quit_ = true;
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && !host.InBackground()) Touch(0, e.button.x, e.button.y);
+      return;
+    case SDL_MOUSEMOTION:
+      if (touching_ && (e.motion.state & SDL_BUTTON_LMASK)) Touch(1, e.motion.x, e.motion.y);
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && touching_) Touch(2, e.button.x, e.button.y);
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlWindow::Resize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  width_ = width;
+  height_ = height;
+  ge::GLView* view = View();
+  if (!view) return;
+  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  ge::ResolutionPolicy policy =
+      AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height));
+  view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight, policy);
+  if (verbose_) fprintf(stderr, "glimmer: frame %dx%d (%s)\n", width, height, PolicyName(policy));
+}
+
+void SdlWindow::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    fullscreen_ = !fullscreen_;
+    fprintf(stderr, "glimmer: cannot switch fullscreen: %s\n", SDL_GetError());
+  }
+}
+
+void SdlWindow::Key(int sdlKey, bool pressed, bool repeat, GameHost& host) {
+  if (sdlKey == SDLK_F11) {
+    if (pressed && !repeat) ToggleFullscreen();
+    return;
+  }
+  switch (sdlKey) {
+    case SDLK_LEFT:
+      left_ = pressed;
+      break;
+    case SDLK_RIGHT:
+      right_ = pressed;
+      break;
+    case SDLK_UP:
+      up_ = pressed;
+      break;
+    case SDLK_DOWN:
+      down_ = pressed;
+      break;
+    default:
+      break;
+  }
+  ge::KeyCode code = EngineKey(static_cast<SDL_Keycode>(sdlKey));
+  ge::EventDispatcher* dispatcher = Dispatcher();
+  // A held key repeats on a desktop, not on a phone.
+  if (code == ge::KeyCode::KEY_NONE || repeat || !dispatcher || host.InBackground()) return;
+  ge::EventKeyboard event(code, pressed);
+  dispatcher->dispatchEvent(&event);
+  if (verbose_ && !pressed) fprintf(stderr, "glimmer: key %d released\n", static_cast<int>(code));
+}
+
+void SdlWindow::Touch(int phase, int x, int y) {
+  ge::GLView* view = View();
+  ge::EventDispatcher* dispatcher = Dispatcher();
+  if (!view || !dispatcher) return;
+  ge::Vec2 p = view->frameToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y)));
+  static const char* const kPhase[] = {"began", "moved", "ended"};
+  if (phase == 0) {
+    // The pointer keeps reporting outside the window while the button is down, so a drag
+    // that leaves the window still ends.
+    SDL_CaptureMouse(SDL_TRUE);
+    touching_ = true;
+    dispatcher->dispatchTouchBegan(0, p);
+  } else if (phase == 1) {
+    dispatcher->dispatchTouchMoved(0, p);
+  } else {
+    touching_ = false;
+    SDL_CaptureMouse(SDL_FALSE);
+    dispatcher->dispatchTouchEnded(0, p);
+  }
+  if (verbose_ && phase != 1)
+    fprintf(stderr, "glimmer: touch %s at %d,%d (design %.1f,%.1f)\n", kPhase[phase], x, y, p.x, p.y);
+}
+
+void SdlWindow::CancelTouch() {
+  if (!touching_) return;
+  touching_ = false;
+  SDL_CaptureMouse(SDL_FALSE);
+  if (ge::EventDispatcher* dispatcher = Dispatcher()) dispatcher->dispatchTouchCancelled(0);
+}
+
+void SdlWindow::Background(GameHost& host, const char* why) {
+  // A finger cannot stay down, nor a key held, across a trip to the background.
+  CancelTouch();
+  left_ = right_ = up_ = down_ = false;
+  if (host.InBackground()) return;
+  host.EnterBackground();
+  if (verbose_) fprintf(stderr, "glimmer: background (%s)\n", why);
+}
+
+void SdlWindow::Foreground(GameHost& host, const char* why) {
+  if (!host.InBackground()) return;
+  host.EnterForeground();
+  if (verbose_) fprintf(stderr, "glimmer: foreground (%s)\n", why);
+}
+
+void SdlWindow::UpdateTilt(double dt) {
+  const double targetX = ((right_ ? 1 : 0) - (left_ ? 1 : 0)) * kFullTilt;
+  const double targetY = ((up_ ? 1 : 0) - (down_ ? 1 : 0)) * kFullTilt;
+  const double step = kTiltPerSecond * std::min(dt, 0.1);
+  tiltX_ = Approach(tiltX_, targetX, step);
+  tiltY_ = Approach(tiltY_, targetY, step);
+  const bool level = tiltX_ == 0 && tiltY_ == 0;
+  // A phone reports every frame while tilted, and once more when it lies level again.
+  if (level && !tiltSent_) return;
+  tiltSent_ = !level;
+  ge::EventDispatcher* dispatcher = Dispatcher();
+  if (!dispatcher) return;
+  ge::Acceleration a;
+  a.x = tiltX_;
+  a.y = tiltY_;
+  // Lying face up, gravity pulls along -z; what the tilt takes from it goes to x and y.
+  a.z = -std::sqrt(std::max(0.0, 1.0 - tiltX_ * tiltX_ - tiltY_ * tiltY_));
+  a.timestamp = ge::nowSeconds();
+  ge::EventAcceleration event(a);
+  dispatcher->dispatchEvent(&event);
+}

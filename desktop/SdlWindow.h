@@ -1,0 +1,79 @@
+// The desktop window: where a person plays the game, standing in for a phone's screen.
+//
+// It owns the SDL window and its renderer, and turns what happens on the desktop into
+// what happens on a phone: the left mouse button is one finger, Escape and Backspace are
+// the device's Back key, the arrow keys tilt the accelerometer, losing focus or being
+// minimised sends the app to the background and regaining focus brings it back. Closing
+// the window, Ctrl+Q or SIGTERM leave the app the way a phone does — background first,
+// which saves — and then end the run. Resizing keeps the design resolution with the fit
+// policy the launch handler picks for the new aspect ratio; F11 toggles fullscreen.
+//
+// Frames run on the wall clock at the director's frame interval (1/60 s).
+// It assumes SDL's video subsystem works (a display); see DisplayAvailable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Options.h"
+
+struct SDL_Window;
+union SDL_Event;
+class GameHost;
+class SdlRenderer;
+
+class SdlWindow {
+ public:
+  SdlWindow();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // True when there is a display to open a window on; otherwise false with the reason.
+  // Initialises SDL's video and events (shut down again with the window).
+  static bool DisplayAvailable(std::string& why);
+
+  // Opens the window: the size given by the options' frame when `sizeGiven`, otherwise
+  // 9:16 and as large as fits the screen comfortably. False with a message on failure.
+  bool Open(const RunOptions& options, bool sizeGiven, std::string& error);
+  // The window's size in screen units (the view's frame size).
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Draws the launched game into this window from now on. False with a message when no
+  // renderer can be made.
+  bool Attach(GameHost& host, std::string& error);
+  // Runs frames and delivers input until the app is left; answers the exit status.
+  int Run(GameHost& host);
+
+  // Life-cycle and input lines on standard error (the window test reads them).
+  void SetVerbose(bool on) { verbose_ = on; }
+  uint64_t FramesRun() const { return frames_; }
+  SdlRenderer* Renderer() const { return renderer_.get(); }
+
+ private:
+  void Handle(const SDL_Event& event, GameHost& host);
+  void Resize(int width, int height);
+  void ToggleFullscreen();
+  void Key(int sdlKey, bool pressed, bool repeat, GameHost& host);
+  void Touch(int phase, int x, int y);
+  void CancelTouch();
+  void Background(GameHost& host, const char* why);
+  void Foreground(GameHost& host, const char* why);
+  void UpdateTilt(double dt);
+  void Detach();
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  int width_ = 0, height_ = 0;
+  bool verbose_ = false;
+  bool quit_ = false;
+  bool touching_ = false;
+  bool fullscreen_ = false;
+  uint64_t frames_ = 0;
+  // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).
+  bool left_ = false, right_ = false, up_ = false, down_ = false;
+  double tiltX_ = 0, tiltY_ = 0;
+  bool tiltSent_ = false;  // the last tilt sent was not level
+};

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The windowed program under a virtual X server, as a person would use it: it opens its
+# window and draws frames, a real mouse click reaches the engine's touch dispatch, and
+# leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path —
+# which saves — before a clean exit.
+#
+#   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
+#
+# Exits 77 (CTest's "skipped") only when Xvfb or xdotool is missing; every other problem
+# is a failure.
+set -uo pipefail
+
+glimmer="${1:?usage: window_test.sh GLIMMER [LSAN_SUPPRESSIONS]}"
+suppressions="${2:-}"
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "window test: $tool is not installed (scripts/install-deps.sh installs it); skipped"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window test: $*"
+  for f in "$work"/*.log; do
+    [ -f "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
+  done
+  exit 1
+}
+
+# Waits up to $2 tenths of a second for the pattern $1 in the file $3.
+wait_for_line() {
+  local pattern="$1" tenths="$2" file="$3"
+  for _ in $(seq "$tenths"); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A display number nobody uses, chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+# No sound card here: SDL's silent driver still runs the mixer back end.
+export SDL_AUDIODRIVER=dummy
+# The X and GL libraries keep a few allocations until the process ends; they are not ours.
+if [ -n "$suppressions" ]; then
+  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
+
+# Starts the game with a fresh data directory ($1) and waits for its window.
+start_game() {
+  local data="$1" log="$2"
+  mkdir -p "$data"
+  "$glimmer" --data-dir "$data" --verbose >"$log" 2>&1 &
+  game_pid=$!
+  wait_for_line "glimmer: window " 150 "$log" || fail "no window was opened"
+  window="$(xdotool search --sync --onlyvisible --name '^Glimmer$' | head -n1)"
+  [ -n "$window" ] || fail "the window cannot be found on the display"
+}
+
+# Waits for the game to end and checks it left through the background path.
+check_clean_exit() {
+  local log="$1" how="$2" status=0
+  for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game did not end within 15 s of $how"
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $how"
+  grep -q "glimmer: background (closing)" "$log" || fail "$how did not go through the background path"
+  frames="$(sed -n 's/^glimmer: closed after \([0-9]*\) frames$/\1/p' "$log")"
+  [ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "no frames were drawn before $how"
+}
+
+# ---- first run: draw, click, Ctrl+Q
+start_game "$work/data1" "$work/run1.log"
+sleep 0.5
+# A click at a known point of the window: (100, 200) in the window's pixels.
+xdotool mousemove --window "$window" 100 200 click 1 || fail "xdotool could not click"
+wait_for_line "glimmer: touch ended at 100,200" 50 "$work/run1.log" || fail "the click did not reach the touch dispatch"
+grep -q "glimmer: touch began at 100,200 (design " "$work/run1.log" || fail "the touch did not begin where the click was"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
+check_clean_exit "$work/run1.log" "Ctrl+Q"
+echo "window test: Ctrl+Q left cleanly after $frames frames"
+
+# ---- second run: SIGTERM, as a session ending would send it
+start_game "$work/data2" "$work/run2.log"
+sleep 0.5
+kill -TERM "$game_pid"
+check_clean_exit "$work/run2.log" "SIGTERM"
+echo "window test: SIGTERM left cleanly after $frames frames"
+
+echo "window test: passed"
+exit 0
