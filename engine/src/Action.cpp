@@ -264,6 +264,9 @@ void ActionManager::drop(Element* e, size_t index) {
   Action* a = e->actions[index];
   if (!a) return;
   e->actions[index] = nullptr;
+  // A running action that is removed is stopped first, so it can leave its node in a
+  // sound state (a blink shows the node again) and a sequence sees that it was stopped.
+  if (a->getTarget()) a->stop();
   a->release();
 }
 

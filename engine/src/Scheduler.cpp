@@ -79,6 +79,10 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
+  // Schedules made paused (a node scheduled before it entered the scene) wait for their
+  // target's resume, like the target's other schedules.
+  for (Entry* e : entries_)
+    if (e->target == target) e->paused = false;
   pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
 }
 
