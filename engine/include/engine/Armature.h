@@ -1,0 +1,166 @@
+// Armatures: animated figures made of bones, built by name from the data that
+// ArmatureDataManager registered, and their animation.
+//
+// An Armature is a node whose children are its bones, in draw order. A Bone is a node
+// posed by the animation (position, scale, rotation, opacity) that shows one picture at a
+// time as a Sprite child. ArmatureAnimation plays the armature's movements on the frame
+// delta: it tweens every bone between its keyframes, reports frame events as the play
+// head passes them and reports the start and end of movements. It is advanced by the
+// armature's per-frame update while the armature is in the running scene, so it stops
+// with the scene, obeys Node::pause and runs on the engine's manual clock in tests.
+//
+// Callbacks run on the engine thread from inside the update; they may play another
+// movement, stop, or remove the armature from its parent: the animation holds the
+// armature for the rest of the update and drops what is left of that update.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ArmatureData.h"
+#include "engine/Node.h"
+
+namespace ge {
+
+class Armature;
+class Sprite;
+
+enum class MovementEventType { START, COMPLETE, LOOP_COMPLETE };
+
+// One bone of an armature. Its pictures are Sprite children made on first use and kept,
+// so switching pictures between keyframes costs nothing.
+class Bone : public Node {
+ public:
+  static Bone* create(const std::string& name);
+  using Node::init;
+  bool init(const std::string& name);
+
+  Armature* getArmature() const { return armature_; }
+  // Shows the named picture of the armature's file ("" shows nothing). A picture that
+  // could not be loaded shows nothing but still reads back as the current picture.
+  void setDisplayImage(const std::string& image);
+  const std::string& getDisplayImage() const { return image_; }
+  // The sprite showing the current picture, or null.
+  Sprite* getDisplaySprite() const;
+
+ private:
+  friend class Armature;
+  Armature* armature_ = nullptr;  // the parent; not retained
+  std::string image_;
+  std::map<std::string, Sprite*> displays_;  // picture name → child sprite
+};
+
+class ArmatureAnimation : public Ref {
+ public:
+  using MovementEventCallback =
+      std::function<void(Armature*, MovementEventType, const std::string& movementID)>;
+  using FrameEventCallback = std::function<void(Bone*, const std::string& frameEventName,
+                                                int originFrameIndex, int currentFrameIndex)>;
+
+  // Plays a movement from its first frame. `durationTo`: frames of blending from the
+  // current pose into the movement's first frame; `loop`: 0 plays once, above 0 loops;
+  // −1 for either takes the movement's own setting. An unknown name is reported and
+  // changes nothing. START is reported by the next update.
+  void play(const std::string& movementName, int durationTo = -1, int loop = -1);
+  void playWithIndex(int index, int durationTo = -1, int loop = -1);
+  // Holds the play head where it is; resume goes on from there.
+  void pause();
+  void resume();
+  // Ends the movement where it is: no further events; play starts again.
+  void stop();
+  // Puts the play head on a frame (clamped to the movement) and pauses there; the events
+  // of the frames skipped are not reported.
+  void gotoAndPause(int frameIndex);
+  // Puts the play head on a frame and plays on from it; the frame's own events are
+  // reported by the next update.
+  void gotoAndPlay(int frameIndex);
+
+  // The movement last played ("" before any).
+  std::string getCurrentMovementID() const;
+  int getCurrentFrameIndex() const { return currentFrame_; }
+  int getMovementCount() const;
+  // True while a movement advances: not paused, stopped or complete.
+  bool isPlaying() const { return movement_ && playing_ && !paused_; }
+  bool isPause() const { return paused_; }
+  // True when a movement that does not loop has reached its end.
+  bool isComplete() const { return complete_; }
+
+  // Scales the speed of play (1 = as exported; negative counts as 0).
+  void setSpeedScale(float scale);
+  float getSpeedScale() const { return speedScale_; }
+
+  void setMovementEventCallFunc(MovementEventCallback callback) { movementCallback_ = std::move(callback); }
+  void setFrameEventCallFunc(FrameEventCallback callback) { frameCallback_ = std::move(callback); }
+
+  // Advances by dt seconds (the armature calls it every frame).
+  void update(float dt);
+
+ private:
+  friend class Armature;
+  struct Pose {
+    float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
+    float opacity = 255;
+    bool visible = false;
+  };
+
+  ArmatureAnimation() = default;
+  void start(const MovementData* movement, int durationTo, int loop);
+  void placeHead(int frameIndex);
+  // Poses every bone at a position of a movement, in frames.
+  void applyPose(const MovementData& movement, double position);
+  void applyBlend();
+  Pose poseOf(const std::vector<BoneKeyframe>& track, double position, std::string* image) const;
+  // Reports the frame events of frames first..last; false when a callback interrupted.
+  bool emitFrameEvents(int first, int last, unsigned generation, bool wasRunning);
+  void emitMovement(MovementEventType type);
+  bool interrupted(unsigned generation, bool wasRunning) const;
+
+  Armature* armature_ = nullptr;  // the owner; not retained
+  const MovementData* movement_ = nullptr;
+  double elapsed_ = 0;  // seconds into the current round
+  int currentFrame_ = 0;
+  int firedThrough_ = -1;  // the last frame whose events were reported this round
+  bool playing_ = false;
+  bool paused_ = false;
+  bool complete_ = false;
+  bool loop_ = false;
+  bool startPending_ = false;
+  bool hasPose_ = false;
+  double blendLeft_ = 0, blendTotal_ = 0;
+  std::vector<Pose> blendFrom_;
+  float speedScale_ = 1;
+  unsigned generation_ = 0;  // changes whenever play, stop or a jump changes the course
+  MovementEventCallback movementCallback_;
+  FrameEventCallback frameCallback_;
+};
+
+class Armature : public Node {
+ public:
+  // The armature registered under `name`, or null (reported) when none is.
+  static Armature* create(const std::string& name);
+  using Node::init;
+  bool init(const std::string& name);
+
+  ArmatureAnimation* getAnimation() const { return animation_; }
+  const ArmatureData& getArmatureData() const { return *data_; }
+  Bone* getBone(const std::string& name) const;
+  // The bones as listed in the file (their draw order is their z-order among the children).
+  const std::vector<Bone*>& getBones() const { return bones_; }
+
+  void onEnter() override;
+  void update(float dt) override;
+
+  Armature();
+  ~Armature() override;
+
+ private:
+  friend class ArmatureAnimation;
+  std::shared_ptr<const ArmatureData> data_;
+  ArmatureAnimation* animation_ = nullptr;  // owned
+  std::vector<Bone*> bones_;                // children
+};
+
+}  // namespace ge
