@@ -1,5 +1,6 @@
 #include "data/ScriptAdapterCSV.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/CipherKey.h"
@@ -39,35 +40,43 @@ bool CScriptAdapterCSVRow::InitData(const char* line, bool commaSeparated) {
   m_Text[n] = '\0';
   char* text = m_Text.get();
 
-  std::vector<char*> starts;
+  // Cells point into the row's own copy of the line; each is cut out of it in place.
+  auto addCell = [this](char* start) {
+    _VARIANT cell;
+    cell.type = _VARIANT::VT_STRING;
+    cell.pStr = start;
+    m_Cells.push_back(cell);
+  };
   if (commaSeparated) {
     // Every comma ends a cell and the line's end ends the last one, so "a,,b" is three cells
     // and an empty line is one empty cell.
-    starts.push_back(text);
-    for (size_t i = 0; i < n && starts.size() <= kMaxCells; ++i) {
+    size_t commas = 0;
+    for (size_t i = 0; i < n; ++i) commas += text[i] == ',';
+    m_Cells.reserve(std::min<size_t>(commas + 1, kMaxCells));
+    addCell(text);
+    for (size_t i = 0; i < n && m_Cells.size() < kMaxCells; ++i) {
       if (text[i] == ',') {
         text[i] = '\0';
-        starts.push_back(text + i + 1);
+        addCell(text + i + 1);
       }
     }
+    // The last cell kept ends at the next comma, if the line goes on.
+    if (char* comma = static_cast<char*>(std::memchr(text, ',', n))) *comma = '\0';
   } else {
     // Runs of spaces separate cells; no empty cell is made.
     size_t i = 0;
-    while (i < n && starts.size() <= kMaxCells) {
+    while (i < n) {
       while (i < n && text[i] == ' ') text[i++] = '\0';
       if (i >= n) break;
-      starts.push_back(text + i);
+      if (m_Cells.size() == kMaxCells) {
+        text[i] = '\0';  // the rest of the line is dropped
+        break;
+      }
+      addCell(text + i);
       while (i < n && text[i] != ' ') ++i;
     }
   }
-  if (starts.size() > kMaxCells) starts.resize(kMaxCells);
-
-  m_Cells.resize(starts.size());
-  for (size_t c = 0; c < starts.size(); ++c) {
-    UnescapeNewlines(starts[c]);
-    m_Cells[c].type = _VARIANT::VT_STRING;
-    m_Cells[c].pStr = starts[c];
-  }
+  for (_VARIANT& cell : m_Cells) UnescapeNewlines(const_cast<char*>(cell.pStr));
   return true;
 }
 
