@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& section : ini.GetSections()) {
     for (const auto& entry : section.second) {
       // A name with a NUL in it cannot be asked for by a C string; it is simply unreachable.
-      if (section.first.find('\0') != std::string::npos || entry.first.find('\0') != std::string::npos) continue;
+      if (section.first.find('\0') != std::string::npos || entry.first.find('\0') != std::string::npos)
+        continue;
       const char* s = section.first.c_str();
       const char* k = entry.first.c_str();
       int a = ini.getInt(s, k, 1);
