@@ -2,6 +2,7 @@
 
 #include "app/ClientGlobal.h"
 #include "app/LoginScene.h"
+#include "core/AudioEngine.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "engine/Director.h"
@@ -62,6 +63,7 @@ void AppDelegate::applicationDidEnterBackground() {
   // The board (when one is in play) snapshots itself on this event.
   if (IEventEngine* events = hub->GetEventEngine())
     events->FireExecute(EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, nullptr, 0);
+  if (IAudioEngine* audio = hub->GetAudioEngine()) audio->Pause();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -70,4 +72,5 @@ void AppDelegate::applicationWillEnterForeground() {
   if (!hub) return;
   if (IEventEngine* events = hub->GetEventEngine())
     events->FireExecute(EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, nullptr, 0);
+  if (IAudioEngine* audio = hub->GetAudioEngine()) audio->Resume();
 }

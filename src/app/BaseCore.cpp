@@ -1,9 +1,11 @@
 #include "app/BaseCore.h"
 
 #include "core/AsynManage.h"
+#include "core/AudioEngine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
 #include "core/TimerAxis.h"
+#include "core/TrusteeshipEngine.h"
 #include "data/ScriptLoader.h"
 
 namespace {
@@ -42,4 +44,6 @@ bool CBaseCore::CreateTimerAxis(ITimerAxis** out) { return MakeService<TimerAxis
 bool CBaseCore::CreateEventEngine(IEventEngine** out) { return MakeService<CEventEngine>(out); }
 bool CBaseCore::CreateFrameListener(IFrameListener** out) { return MakeService<CFrameListener>(out); }
 bool CBaseCore::CreateScriptLoader(IScriptLoader** out) { return MakeService<CScriptLoader>(out); }
+bool CBaseCore::CreateTrusteeshipEngine(ITrusteeshipEngine** out) { return MakeService<CTrusteeshipEngine>(out); }
 bool CBaseCore::CreateAsynManage(IAsynManage** out) { return MakeService<CAsynManage>(out); }
+bool CBaseCore::CreateAudioEngine(IAudioEngine** out) { return MakeService<CAudioEngine>(out); }

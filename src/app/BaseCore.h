@@ -7,6 +7,8 @@ class IEventEngine;
 class IFrameListener;
 class IScriptLoader;
 class IAsynManage;
+class ITrusteeshipEngine;
+class IAudioEngine;
 
 class IBaseCore {
  public:
@@ -16,7 +18,9 @@ class IBaseCore {
   virtual bool CreateEventEngine(IEventEngine** out) = 0;
   virtual bool CreateFrameListener(IFrameListener** out) = 0;
   virtual bool CreateScriptLoader(IScriptLoader** out) = 0;
+  virtual bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) = 0;
   virtual bool CreateAsynManage(IAsynManage** out) = 0;
+  virtual bool CreateAudioEngine(IAudioEngine** out) = 0;
 
  protected:
   virtual ~IBaseCore() = default;
@@ -30,7 +34,9 @@ class CBaseCore : public IBaseCore {
   bool CreateEventEngine(IEventEngine** out) override;
   bool CreateFrameListener(IFrameListener** out) override;
   bool CreateScriptLoader(IScriptLoader** out) override;
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override;
   bool CreateAsynManage(IAsynManage** out) override;
+  bool CreateAudioEngine(IAudioEngine** out) override;
 };
 
 // The base core, made on the first call.

@@ -7,10 +7,12 @@
 #include "app/GameScene.h"
 #include "config/GameDataCenter.h"
 #include "core/AsynManage.h"
+#include "core/AudioEngine.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
 #include "core/TimerAxis.h"
+#include "core/TrusteeshipEngine.h"
 #include "data/ScriptLoader.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -74,7 +76,9 @@ bool CClientGlobal::Create() {
   if (!core->CreateFrameListener(&m_pFrameListener)) return false;
   if (!core->CreateTimerAxis(&m_pTimerAxis)) return false;
   if (!core->CreateScriptLoader(&m_pScriptLoader)) return false;
+  if (!core->CreateTrusteeshipEngine(&m_pTrusteeshipEngine)) return false;
   if (!core->CreateAsynManage(&m_pAsynManage)) return false;
+  if (!core->CreateAudioEngine(&m_pAudioEngine)) return false;
 
   m_pGameDataCenter = CreateGameDataCenter();
   if (!m_pGameDataCenter) return false;
@@ -139,10 +143,12 @@ void CClientGlobal::Release() {
     m_pGameDataCenter->Release();
     m_pGameDataCenter = nullptr;
   }
+  ReleaseService(m_pAudioEngine);
   ReleaseService(m_pEventEngine);
   ReleaseService(m_pTimerAxis);
   ReleaseService(m_pFrameListener);
   ReleaseService(m_pScriptLoader);
+  ReleaseService(m_pTrusteeshipEngine);
   ReleaseService(m_pAsynManage);
   if (g_hub == this) g_hub = nullptr;
   delete this;

@@ -17,6 +17,7 @@
 #include "engine/Event.h"
 #include "engine/GLView.h"
 #include "engine/Scheduler.h"
+#include "engine/SimpleAudio.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   ASSERT_NE(hub->GetFrameListener(), nullptr);
   ASSERT_NE(hub->GetScriptLoader(), nullptr);
   ASSERT_NE(hub->GetAsynManage(), nullptr);
+  ASSERT_NE(hub->GetTrusteeshipEngine(), nullptr);
+  ASSERT_NE(hub->GetAudioEngine(), nullptr);
   ASSERT_NE(hub->GetGameDataCenter(), nullptr);
   Recorder rec;
   hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, "");
@@ -152,7 +155,10 @@ TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
   EXPECT_NE(GetClientGlobal(), nullptr);
 }
 
-TEST_F(HubTest, BackgroundAndForegroundAreAnnounced) {
+TEST_F(HubTest, BackgroundAndForegroundAreAnnouncedAndPauseTheSound) {
+  auto recording = std::make_unique<ge::RecordingAudioBackend>();
+  ge::RecordingAudioBackend* sound = recording.get();
+  ge::SimpleAudioEngine::getInstance()->setBackend(std::move(recording));
   auto host = Boot();
   host->ReportLogin();
   IClientGlobal* hub = GetClientGlobal();
@@ -160,8 +166,13 @@ TEST_F(HubTest, BackgroundAndForegroundAreAnnounced) {
   Recorder rec;
   hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, "");
   hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, "");
+  sound->clearRecords();
   host->EnterBackground();
+  EXPECT_FALSE(sound->recordsOf(ge::RecordingAudioBackend::Call::PauseAllEffects).empty());
+  EXPECT_TRUE(sound->recordsOf(ge::RecordingAudioBackend::Call::ResumeAllEffects).empty());
   host->EnterForeground();
+  EXPECT_FALSE(sound->recordsOf(ge::RecordingAudioBackend::Call::ResumeAllEffects).empty());
+  ge::SimpleAudioEngine::end();
   ASSERT_EQ(rec.fires.size(), 2u);
   EXPECT_EQ(rec.fires[0].id, EVENT_SYS_ENTER_BACKGROUND);
   EXPECT_EQ(rec.fires[1].id, EVENT_SYS_ENTER_FOREGROUND);
