@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PlayerTestSupport.h"
+#include "data/FileUtil.h"
 #include "player/Container.h"
 #include "player/FightPart.h"
 #include "player/PackPart.h"
@@ -457,6 +458,29 @@ TEST_F(SaveFileTest, AFailedWriteLeavesThePreviousFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(folder.Read(kFile), before);
   EXPECT_EQ(Box(Loaded(), 0)->GetGoodsNum(1000), 5);
+}
+
+TEST(SaveCipherTest, EveryKeyAndLengthFollowsTheByteByByteRule) {
+  std::mt19937 rng(7);
+  for (int keyLength : {1, 3, 10, 63, 64, 65, 100}) {
+    std::string key;
+    for (int i = 0; i < keyLength; ++i) key += static_cast<char>(1 + rng() % 255);
+    CFileUtil cipher(key.c_str());
+    for (int n : {1, 7, 79, 80, 81, 639, 640, 641, 34284}) {
+      std::string plain;
+      for (int i = 0; i < n; ++i) plain += static_cast<char>(rng());
+      std::string expected = "%$@3^";
+      for (int i = 0; i < n; ++i) expected += static_cast<char>(plain[i] ^ key[i % keyLength]);
+      std::string sealed(static_cast<size_t>(n) + 5, '\0');
+      int capacity = n + 5;
+      ASSERT_TRUE(cipher.Encrypt(plain.data(), n, &sealed[0], capacity));
+      EXPECT_EQ(sealed, expected) << keyLength << " / " << n;
+      std::string back(static_cast<size_t>(n), '\0');
+      capacity = n;
+      ASSERT_TRUE(cipher.Decode(sealed.data(), n + 5, &back[0], capacity));
+      EXPECT_EQ(back, plain) << keyLength << " / " << n;
+    }
+  }
 }
 
 }  // namespace
