@@ -24,7 +24,11 @@ Director* Director::getInstance() {
 Director* Director::peekInstance() { return g_tearingDown ? nullptr : g_director; }
 
 void Director::reset() {
-  if (!g_director) return;
+  if (!g_director) {
+    // Objects made without a director still wait in the pool for a frame that never comes.
+    AutoreleasePool::current().clear();
+    return;
+  }
   delete g_director;
   g_director = nullptr;
 }
