@@ -7,8 +7,9 @@ tuples; helpers at the bottom convert and mix them.
 The five star colours are told apart three ways, so that players with any kind
 of colour blindness can still read the board:
   * hue (red, yellow, pink, blue, green),
-  * lightness: yellow is the lightest, then pink, green, red and blue (each step
-    about ten L* units apart),
+  * lightness: yellow, pink and green are light (L* about 82, 75 and 68), red and
+    blue dark (about 51 and 45), so red and green, the pair most often confused,
+    stay apart for red-green colour-blind players,
   * an embossed emblem in the middle of each star: red a five-pointed star,
     yellow a round sun, pink a heart, blue a diamond, green a leaf.
 """
@@ -28,7 +29,7 @@ STAR_BODY = 58                      # the visible tile inside the star picture
 STARS = {
     "red": {
         "value": 1, "file": "Element_red.png", "emblem": "star",
-        "light": "#FF8A7A", "base": "#E8363F", "dark": "#94142A", "glow": "#FF5A5A",
+        "light": "#F45C58", "base": "#C41A2C", "dark": "#6E0C1A", "glow": "#FF5A5A",
     },
     "yellow": {
         "value": 2, "file": "Element_yellow.png", "emblem": "sun",
@@ -40,11 +41,11 @@ STARS = {
     },
     "blue": {
         "value": 4, "file": "Element_Blue.png", "emblem": "diamond",
-        "light": "#6FB4FF", "base": "#2660D9", "dark": "#102C80", "glow": "#4A8CFF",
+        "light": "#3F7ADC", "base": "#163CA4", "dark": "#081A5C", "glow": "#4A8CFF",
     },
     "green": {
         "value": 5, "file": "Element_green.png", "emblem": "leaf",
-        "light": "#C4F58A", "base": "#4CC23E", "dark": "#1D7A2A", "glow": "#7CE060",
+        "light": "#ACE872", "base": "#3CAE3E", "dark": "#176A26", "glow": "#7CE060",
     },
 }
 STAR_ORDER = ["red", "yellow", "pink", "blue", "green"]   # colour values 1..5

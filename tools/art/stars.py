@@ -110,7 +110,9 @@ def draw_star(colour, size=pal.STAR_PX, body=pal.STAR_BODY, ss=8):
     cv.paint(sparkle_mask(cv, x0 + 11 * k, y0 + 10 * k, 5.5 * k), "#FFFFFF", 0.95)
 
     # Soft contact shadow below the tile.
-    sh = draw.blur(draw.shift(rim, 0, 1.5 * k * ss), 1.4 * ss)
+    # (Inset at the sides, so the margin around the tile stays clear.)
+    base_sh = cv.rect(x0 + 1.6 * k, y0 + 3 * k, x1 - 1.6 * k, y1 + 1.2 * k, rad)
+    sh = draw.blur(base_sh, 1.0 * ss)
     cv.paint_under(sh, pal.INK, 0.55)
     return cv.image()
 

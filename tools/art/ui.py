@@ -288,29 +288,28 @@ def title_logo(w=560, h=230, ss=2):
 # --- objects ---------------------------------------------------------------------------
 
 def pass_stamp(w=240, h=160, ss=3, text="PASS"):
-    """The stamp shown on the HUD once the target score is reached."""
+    """The stamp shown on the HUD once the target score is reached (tilted, worn red ink)."""
+    k = w / 240.0
     cv = draw.Canvas(w, h, ss)
     cx, cy = w / 2, h / 2
-    ang = -12
-    # Draw upright on a larger temporary canvas, then rotate the finished picture.
     tmp = draw.Canvas(w, h, ss)
     bw, bh = w * 0.8, h * 0.62
-    outer = tmp.rect(cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2, 22)
-    inner = tmp.rect(cx - bw / 2 + 8, cy - bh / 2 + 8, cx + bw / 2 - 8, cy + bh / 2 - 8, 16)
-    inner2 = tmp.rect(cx - bw / 2 + 12, cy - bh / 2 + 12, cx + bw / 2 - 12, cy + bh / 2 - 12, 13)
+    outer = tmp.rect(cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2, 22 * k)
+    inner = tmp.rect(cx - bw / 2 + 8 * k, cy - bh / 2 + 8 * k, cx + bw / 2 - 8 * k, cy + bh / 2 - 8 * k, 16 * k)
+    inner2 = tmp.rect(cx - bw / 2 + 12 * k, cy - bh / 2 + 12 * k, cx + bw / 2 - 12 * k, cy + bh / 2 - 12 * k, 13 * k)
     red = "#E8333F"
     tmp.paint(np.clip(outer - inner, 0, 1), red)
-    txt = tmp.text(cx, cy + 2, text, pal.FONT_BOLD, bh * 0.56, "mm", spacing=2)
-    tmp.paint(inner2, "#FFFFFF", 0.85)
-    tmp.paint(txt, tmp.vertical([(0, "#FF5A5A"), (1, "#C01A2A")], cy - 30, cy + 30))
-    for sx in (cx - bw / 2 + 24, cx + bw / 2 - 24):
-        tmp.paint(tmp.star(sx, cy - bh / 2 - 1, 12, 5.2, rounded=0.4), pal.GOLD)
-    # A little ink wear: erase a few specks so it reads as a stamp.
+    txt = tmp.text(cx, cy + 2 * k, text, pal.FONT_BOLD, bh * 0.56, "mm", spacing=2 * k)
+    tmp.paint(inner2, "#FFFBF4", 0.96)
+    tmp.paint(txt, tmp.vertical([(0, "#FF5A5A"), (1, "#C01A2A")], cy - 30 * k, cy + 30 * k))
+    for sx in (cx - bw / 2 + 24 * k, cx + bw / 2 - 24 * k):
+        tmp.paint(tmp.star(sx, cy - bh / 2 - 1 * k, 12 * k, 5.2 * k, rounded=0.4 * k), pal.GOLD)
+    # A little ink wear: a few specks erased so it reads as a stamp.
     rng = np.random.default_rng(3)
     for _ in range(40):
         x, y = rng.uniform(cx - bw / 2, cx + bw / 2), rng.uniform(cy - bh / 2, cy + bh / 2)
-        tmp.erase(tmp.ellipse(x, y, rng.uniform(0.6, 1.6)) * 0.7)
-    img = tmp.image().rotate(-ang, resample=3, center=(cx, cy))
+        tmp.erase(tmp.ellipse(x, y, rng.uniform(0.6, 1.6) * k) * 0.7)
+    img = tmp.image().rotate(12, resample=3, center=(cx, cy))
     cv.blit(img, 0, 0)
     return cv.image()
 
