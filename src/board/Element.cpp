@@ -31,6 +31,8 @@ IEventEngine* EventEngineOfHub() {
 
 bool CElement::Create(int32_t x, int32_t y) {
   m_Coord = sCoord(x, y);
+  // A star that has not moved has nothing to animate at the next drop.
+  m_PrevCoord = m_Coord;
   m_bClosed = false;
   return true;
 }

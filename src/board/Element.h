@@ -27,7 +27,7 @@ class CElement : public IEventExecuteSink, public ge::Node {
   void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                  int nLen) override {}
 
-  // Sets the cell and clears the closed flag.
+  // Sets the cell (also as the previous one) and clears the closed flag.
   virtual bool Create(int32_t x, int32_t y);
   // Removes the star from its manager, drops the sprite's children and deletes the star.
   virtual void Release();

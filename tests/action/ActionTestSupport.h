@@ -157,7 +157,7 @@ class Stage : public IClientGlobal {
   }
 
   ~Stage() override {
-    channels_->Release();
+    if (channels_ != nullptr) channels_->Release();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
     timers_->Release();

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "board/BoardDefine.h"
+#include "core/EventEngine.h"
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+namespace ge {
+class Node;
+}
+
+class IFightUnit;
+class ITyAction;
+namespace ge {
+class Label;
+}
+
+// The board's animation director: turns the batches of eliminated stars into what the
+// player sees and hears (a colour-matched explosion at every star, a point label per star
+// that flies to the score and adds its points on arrival, a popup of praise for large
+// groups, the floating score texts, the slow clearing of the stars left at the end of a
+// level), and calls a batch's callback when the batch has finished. Its action trees run
+// on the action channels; armatures and labels live on the effect layer. Owns nothing but
+// the trees still running, which it stops when it is released.
+class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
+ public:
+  // The armature files, in the order they are registered.
+  static const char* const kArmatureFiles[7];
+  // The explosion armature of a colour (1 to 5), or null.
+  static const char* ExplodeArmatureOf(int32_t nValue);
+
+  CAnimationActionMgr() = default;
+
+  // Subscribes to nothing useful: the subscription to EVENT_ELEMENT_DEAD has no effect.
+  void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                 int nLen) override {}
+
+  // False for a null owner; otherwise remembers it and subscribes.
+  virtual bool Create(IFightUnit* pOwner);
+  // Stops the trees still running, cancels the subscription and deletes the director.
+  virtual void Release();
+  // Takes the effect layer from the grid "EffectEMgr" and registers the armature files.
+  void init();
+
+  // Animates a removed group (in group order). When it returns the group's stars are out of
+  // the grid. Without the HUD, an effect layer or a valid colour, nothing starts at all.
+  void PlayElimateAction(const sAllDeadData* pBatch);
+  // Clears the stars left at the end of a level (in reading order): 2 s of blinking, the
+  // first ten exploding 0.1 s apart, then the rest together with one "boom", then 1.5 s;
+  // then the batch's callback.
+  void PlayAllEleDead(const sAllDeadData* pBatch);
+  // A floating text: fades in while growing by 0.2 and rising, holds, rises and fades out.
+  void PlayGradeAction(const std::string& text, float fHold, const ge::Vec2& point, float fScale,
+                       const std::string& font);
+
+  ge::Node* GetEffectLayer() const { return m_pEffectLayer; }
+  // Trees started and not yet ended.
+  size_t GetRunningCount() const { return m_Running.size(); }
+
+ protected:
+  ~CAnimationActionMgr() override = default;
+
+ private:
+  void PlayElimateCall(void* pData);
+  void PlayAllEleDeadCall(void* pData);
+  // Runs a tree on the action channels and keeps it until its end; false without channels.
+  bool Run(ITyAction* pTree, std::function<void(void*)> onEnd);
+  // A bitmap-font label on the effect layer (an empty label when the font cannot be read,
+  // so that the timeline and the scoring stay the same).
+  ge::Label* AddLabel(const std::string& font, const std::string& text, const ge::Vec2& point, float fScale);
+
+  IFightUnit* m_pOwner = nullptr;      // not owned
+  ge::Node* m_pEffectLayer = nullptr;  // not owned
+  std::function<void(void*)> m_ElimateCallback;
+  std::function<void(void*)> m_AllDeadCallback;
+  std::set<ITyAction*> m_Running;
+  // Expires with the director; callbacks held by the channels check it first.
+  std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
+};

@@ -1,0 +1,366 @@
+#include "board/EliminateCtrl.h"
+
+#include <cstdio>
+#include <string>
+
+#include "action/AnimationActionMgr.h"
+#include "app/ClientGlobal.h"
+#include "board/BoardPlayer.h"
+#include "board/BoardWindows.h"
+#include "board/CoordTransform.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/FightUnit.h"
+#include "board/MathEliminate.h"
+#include "config/MathUtil.h"
+#include "core/AudioEngine.h"
+#include "data/IniReader.h"
+#include "engine/Director.h"
+#include "player/FightPart.h"
+
+namespace {
+
+constexpr const char* kConfigFile = "config.ini";
+constexpr const char* kFightSection = "FIGHT";
+constexpr const char* kGridName = "BGEMgr";
+
+// The bonus for 0 to 9 stars left: 2000 - 20 n n.
+constexpr int16_t kBonusTable[10] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380};
+
+// The group's score floats up from the tapped cell.
+constexpr float kGroupScoreHold = 1.0f;
+constexpr float kGroupScoreScale = 0.8f;
+// The bonus text floats 100 units above the middle of the screen.
+constexpr float kBonusScale = 0.7f;
+constexpr float kBonusRaise = 100.0f;
+
+std::string Format(const char* pszFormat, int a) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), pszFormat, a);
+  return buffer;
+}
+
+std::string Format(const char* pszFormat, int a, int b) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof(buffer), pszFormat, a, b);
+  return buffer;
+}
+
+CIniReader* Config() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetIniConfig(kConfigFile) : nullptr;
+}
+
+ITimerAxis* HubTimerAxis() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
+}
+
+void PlayEffect(const char* pszName) {
+  IClientGlobal* pHub = GetClientGlobal();
+  if (pHub == nullptr) return;
+  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect(pszName, false);
+}
+
+// Holds a configured size within the grid: the rules never fill or walk cells it lacks.
+int ClampToGrid(int nValue, int nGridSize) {
+  if (nValue < 0) return 0;
+  return nValue < nGridSize ? nValue : nGridSize;
+}
+
+}  // namespace
+
+CEliminateCtrl::~CEliminateCtrl() {
+  KillHintTimer();
+  CancelReset();
+  FreeDeadRecords();
+}
+
+bool CEliminateCtrl::Create(IFightUnit* pOwner) {
+  m_pOwner = pOwner;
+  return true;
+}
+
+void CEliminateCtrl::Release() {
+  KillHintTimer();
+  CancelReset();
+}
+
+void CEliminateCtrl::Close() {
+  KillHintTimer();
+}
+
+CElementMgr* CEliminateCtrl::Grid() const {
+  if (m_pOwner != nullptr) return m_pOwner->GetElementMgr(kGridName);
+  return CElementMgr::GetElementMgr(kGridName);
+}
+
+void CEliminateCtrl::Notify(int32_t nKind, int32_t nDetail) {
+  if (m_pOwner == nullptr) return;
+  sCtrlNotice notice;
+  notice.kind = nKind;
+  notice.detail = nDetail;
+  m_pOwner->ElimentCtrlCall(&notice);
+}
+
+void CEliminateCtrl::StartHintTimer() {
+  // Refused while the countdown runs, which then goes on from its earlier start.
+  if (ITimerAxis* pAxis = HubTimerAxis())
+    pAxis->SetTimer(HINT_TIMER, kHintIntervalMs, this, TIMER_CALL_FOREVER);
+}
+
+void CEliminateCtrl::KillHintTimer() {
+  if (ITimerAxis* pAxis = HubTimerAxis()) pAxis->KillTimer(HINT_TIMER, this);
+}
+
+void CEliminateCtrl::OnTimer(uint32_t dwTimerID) {
+  OnTips();
+  if (ITimerAxis* pAxis = HubTimerAxis()) pAxis->KillTimer(dwTimerID, this);
+}
+
+bool CEliminateCtrl::GetBoardSize(int& nWidth, int& nHeight) const {
+  CIniReader* pConfig = Config();
+  if (pConfig == nullptr) return false;
+  nWidth = pConfig->getInt(kFightSection, "FIGHT_COORD_WIDTH", kDefaultBoardSize);
+  nHeight = pConfig->getInt(kFightSection, "FIGHT_COORD_HEIGHT", kDefaultBoardSize);
+  if (CElementMgr* pMgr = Grid()) {
+    nWidth = ClampToGrid(nWidth, pMgr->GetWidth());
+    nHeight = ClampToGrid(nHeight, pMgr->GetHeight());
+  }
+  return true;
+}
+
+sElement_Dead* CEliminateCtrl::NewDeadRecord(const CElement* pElement, int32_t nEffect) {
+  sElement_Dead* pDead = new sElement_Dead();
+  pDead->id = pElement->GetID();
+  pDead->x = pElement->GetCoord().x;
+  pDead->y = pElement->GetCoord().y;
+  pDead->value = pElement->GetValue();
+  pDead->nClass = pElement->GetClass();
+  pDead->effect = nEffect;
+  m_DeadRecords.push_back(pDead);
+  return pDead;
+}
+
+void CEliminateCtrl::FreeDeadRecords() {
+  for (sElement_Dead* pDead : m_DeadRecords) delete pDead;
+  m_DeadRecords.clear();
+}
+
+void CEliminateCtrl::FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t nValue) {
+  CElement* pElement = pMgr->GetNode(x, y);
+  if (pElement == nullptr) {
+    pElement = new CElement();
+    pElement->Create(x, y);
+    if (!pElement->InsertToMgr(pMgr)) {
+      // A cell the grid cannot hold (a damaged snapshot): the star is not made.
+      pElement->Release();
+      return;
+    }
+  }
+  pElement->SetValue(nValue);
+  pElement->LoadFacade(pMgr->GetLayer());
+}
+
+void CEliminateCtrl::InitElement() {
+  int nWidth = 0, nHeight = 0;
+  if (!GetBoardSize(nWidth, nHeight)) return;
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+
+  if (m_eInitType == INIT_RESTORE) {
+    IFightPart* pFight = GetBoardFightPart();
+    if (pFight == nullptr) return;
+    std::vector<sElementInfo*> records;
+    pFight->GetElementInfo(records);
+    for (const sElementInfo* pInfo : records) {
+      if (pInfo == nullptr) continue;
+      // A damaged save must not leave a star the rules cannot show or clear.
+      if (!IsElementValue(pInfo->value) || !pMgr->isInArea(pInfo->x, pInfo->y)) continue;
+      FillCell(pMgr, pInfo->x, pInfo->y, pInfo->value);
+    }
+  } else {
+    for (int32_t x = 0; x < nWidth; ++x) {
+      for (int32_t y = 0; y < nHeight; ++y) {
+        FillCell(pMgr, x, y, CMathUtil::GetRandomInt(ELEMENT_VALUE_MIN, ELEMENT_VALUE_MAX));
+      }
+    }
+  }
+  Notify(CTRL_BOARD_READY, m_eInitType);
+  StartHintTimer();
+}
+
+void CEliminateCtrl::Execute(const sCoord* pCell) {
+  CElementMgr* pMgr = Grid();
+  CElement* pTapped = (pMgr != nullptr && pCell != nullptr) ? pMgr->GetNode(*pCell) : nullptr;
+  if (pTapped == nullptr) {
+    ExecuteEnd();
+    return;
+  }
+  std::vector<CElement*> group = CMathEliminate::FindGroup(pMgr, pTapped);
+  const int n = static_cast<int>(group.size());
+  if (n < kMinGroup) {
+    ExecuteEnd();
+    return;
+  }
+
+  stopTips();
+  KillHintTimer();
+
+  const ge::Vec2 tapPoint = CCoordTransform::getInstance()->CoordToScreen(*pCell);
+  sAllDeadData batch;
+  batch.fPosX = tapPoint.x;
+  batch.fPosY = tapPoint.y;
+  batch.list.reserve(group.size());
+  for (int i = 0; i < n; ++i) {
+    // The i-th star found is worth 10 i + 5, so the group is worth 5 n n.
+    const int32_t nPoints = 10 * i + 5;
+    group[static_cast<size_t>(i)]->SetEffect(nPoints);
+    batch.list.push_back(NewDeadRecord(group[static_cast<size_t>(i)], nPoints));
+  }
+
+  CAnimationActionMgr* pAnimations = m_pOwner != nullptr ? m_pOwner->GetAnimationActionMgr() : nullptr;
+  const int nScore = 5 * n * n;
+  if (pAnimations != nullptr) {
+    pAnimations->PlayElimateAction(&batch);
+    pAnimations->PlayGradeAction(Format("%d", nScore), kGroupScoreHold, tapPoint, kGroupScoreScale,
+                                 "num.fnt");
+  }
+  if (IFightMainWnd* pHud = FindFightMainWnd())
+    pHud->PlayTips(Format("%d Blocks %d points", n, nScore).c_str());
+  ExecuteEnd();
+}
+
+void CEliminateCtrl::ExDrop() {
+  int nWidth = 0, nHeight = 0;
+  if (!GetBoardSize(nWidth, nHeight)) return;
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+
+  std::vector<CElement*> above;
+  above.reserve(static_cast<size_t>(nHeight));
+  for (int32_t x = 0; x < nWidth; ++x) {
+    // Fall: every star drops by the number of empty cells below it, keeping its order.
+    above.clear();
+    for (int32_t y = nHeight - 1; y >= 0; --y) {
+      CElement* pElement = pMgr->GetNode(x, y);
+      if (pElement != nullptr) {
+        above.push_back(pElement);
+        continue;
+      }
+      // The lowest star moves first, so that no star steps onto another.
+      for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->SetTargetPos(MOVE_DOWN);
+    }
+
+    // Close up: the earlier columns have already moved left past their own empty columns,
+    // so the empty ones counted here are the j columns right next to this one.
+    int j = 0;
+    for (int32_t c = 0; c < x; ++c) {
+      bool bEmpty = true;
+      for (int32_t y = 0; y < pMgr->GetHeight() && bEmpty; ++y) bEmpty = pMgr->GetNode(c, y) == nullptr;
+      if (bEmpty) ++j;
+    }
+    if (j == 0) continue;
+    for (int32_t y = 0; y < nHeight; ++y) {
+      CElement* pElement = pMgr->GetNode(x, y);
+      if (pElement == nullptr) continue;
+      for (int step = 0; step < j; ++step) pElement->SetTargetPos(MOVE_LEFT);
+    }
+  }
+
+  std::vector<int32_t> ids;
+  pMgr->GetAllNode(ids);
+  for (int32_t nId : ids) {
+    if (CElement* pElement = pMgr->GetNode(nId)) pElement->MoveTo();
+  }
+  OnDropEnd();
+}
+
+bool CEliminateCtrl::HasMove() const {
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return false;
+  std::vector<int32_t> ids;
+  pMgr->GetAllNode(ids);
+  std::vector<CElement*> group;
+  CMathEliminate::VisitedSet visited;
+  for (int32_t nId : ids) {
+    CElement* pElement = pMgr->GetNode(nId);
+    group.clear();
+    visited.clear();
+    CMathEliminate::FileCloseToNode(pMgr, pElement, pElement, group, visited);
+    if (static_cast<int>(group.size()) >= kMinGroup) return true;
+  }
+  return false;
+}
+
+void CEliminateCtrl::OnDropEnd() {
+  if (HasMove()) {
+    StartHintTimer();
+    Notify(CTRL_BOARD_READY, 0);
+    return;
+  }
+
+  // No move is left: the board of this level is complete.
+  IFightPart* pFight = GetBoardFightPart();
+  if (pFight == nullptr) return;
+  CElementMgr* pMgr = Grid();
+  std::vector<int32_t> ids;
+  if (pMgr != nullptr) pMgr->GetAllNode(ids);
+  const int n = static_cast<int>(ids.size());
+  const int nBonus = CountGrade(n);
+  pFight->AddGrade(nBonus);
+  if (n == 0) {
+    PassElementCall(nullptr);
+    return;
+  }
+
+  sAllDeadData batch;
+  std::weak_ptr<char> alive = m_pLife;
+  batch.callback = [this, alive](void* pData) {
+    if (!alive.expired()) PassElementCall(pData);
+  };
+  batch.list.reserve(ids.size());
+  for (int32_t nId : ids) {
+    CElement* pElement = pMgr->GetNode(nId);
+    if (pElement == nullptr) continue;
+    batch.list.push_back(NewDeadRecord(pElement, 0));
+    pElement->DeadAction();
+  }
+  CMathEliminate::GetEleListSort(batch.list);
+  CAnimationActionMgr* pAnimations = m_pOwner != nullptr ? m_pOwner->GetAnimationActionMgr() : nullptr;
+  if (pAnimations != nullptr) pAnimations->PlayAllEleDead(&batch);
+
+  // The text stays 1.4 s for one star and 0.4 s longer per star, up to 4.6 s for nine.
+  const float fHold = n <= 9 ? 1.0f + 0.4f * static_cast<float>(n) : 4.0f;
+  const ge::Size visible = ge::Director::getInstance()->getVisibleSize();
+  if (pAnimations != nullptr) {
+    pAnimations->PlayGradeAction(Format("REMAINING %d, BONUS: %d POINTS", n, nBonus), fHold,
+                                 ge::Vec2(visible.width * 0.5f, visible.height * 0.5f + kBonusRaise),
+                                 kBonusScale, "font.fnt");
+  }
+  PlayEffect("sound_bonus_time");
+}
+
+int CEliminateCtrl::CountGrade(int n) {
+  if (n < 0 || n > 9) return 0;
+  return kBonusTable[n];
+}
+
+void CEliminateCtrl::PassElementCall(void* pData) {
+  FreeDeadRecords();
+  Notify(CTRL_LEVEL_OVER, 0);
+}
+
+void CEliminateCtrl::InitNextLevel(eElementInitType eType) {
+  m_eInitType = eType;
+  PlayPassUI();
+}
+
+void CEliminateCtrl::PlayPassUI() {
+  std::weak_ptr<char> alive = m_pLife;
+  std::function<void()> onDone = [this, alive] {
+    if (!alive.expired()) PassUICall();
+  };
+  // The window copies the callable; the local one may go when Show returns.
+  if (IBoardWnd* pWnd = FindBoardWnd("UI_Fight_Pass")) pWnd->Show(&onDone, 0);
+}

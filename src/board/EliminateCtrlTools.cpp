@@ -1,0 +1,146 @@
+// The board tools of the elimination controller: the hint, the colour change and the
+// reshuffle.
+#include <vector>
+
+#include "action/MoveToAction.h"
+#include "action/TyParallel.h"
+#include "app/ClientGlobal.h"
+#include "board/BoardPlayer.h"
+#include "board/BoardWindows.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/EliminateCtrl.h"
+#include "board/MathEliminate.h"
+#include "config/GoodsDefine.h"
+#include "config/MathUtil.h"
+#include "core/AudioEngine.h"
+#include "core/TrusteeshipEngine.h"
+#include "data/IniReader.h"
+#include "player/Container.h"
+#include "player/PackPart.h"
+
+void CEliminateCtrl::InputTools(const sToolsData* pRequest) {
+  KillHintTimer();
+  stopTips();
+  if (pRequest == nullptr) return;
+  if (pRequest->type == TOOLS_RESET) {
+    ResetElement();
+  } else if (pRequest->type == TOOLS_CHANGE_COLOR) {
+    ChangeColor(sCoord(static_cast<int32_t>(pRequest->x), static_cast<int32_t>(pRequest->y)),
+                pRequest->value);
+  }
+}
+
+void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
+  CElementMgr* pMgr = Grid();
+  CElement* pElement = pMgr != nullptr ? pMgr->GetNode(cell) : nullptr;
+  // Only the five colours exist; any other value would leave a star nothing can clear.
+  if (pElement != nullptr && IsElementValue(nColor)) pElement->UpdateValue(nColor);
+  if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+
+  IClientGlobal* pHub = GetClientGlobal();
+  CIniReader* pConfig = pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
+  if (pConfig == nullptr) return;
+  const int nPrice = pConfig->getInt("FIGHT", "FIGHT_GOOD_COLOR_PRICE", kDefaultColorPrice);
+  IPackPart* pPack = GetBoardPackPart();
+  if (pPack == nullptr) return;
+  // The HUD has made sure the coins suffice; an empty cell is charged as well.
+  if (IContainer* pCoins = pPack->GetContainer(CONTAINER_PACK)) pCoins->RemoveGoods(GOODS_COIN, nPrice);
+  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect("snd_collect", false);
+  OnDropEnd();
+}
+
+void CEliminateCtrl::ResetElement() {
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+  std::vector<int32_t> ids;
+  pMgr->GetAllNode(ids);
+  std::vector<CElement*> stars;
+  std::vector<sCoord> cells;
+  stars.reserve(ids.size());
+  cells.reserve(ids.size());
+  for (int32_t nId : ids) {
+    CElement* pElement = pMgr->GetNode(nId);
+    stars.push_back(pElement);
+    cells.push_back(pElement->GetCoord());
+    pMgr->RemoveNode(pElement);
+  }
+
+  // A draw without replacement: every arrangement over the occupied cells is equally likely.
+  std::vector<size_t> remaining(stars.size());
+  for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
+  CTyParallel* pMoves = CTyParallel::create();
+  for (const sCoord& cell : cells) {
+    int j = CMathUtil::GetRandomInt(0, static_cast<int>(remaining.size()) - 1);
+    CElement* pElement = stars[remaining[static_cast<size_t>(j)]];
+    remaining.erase(remaining.begin() + j);
+    pMoves->PushBack(pElement->ResetCoord(cell));
+  }
+
+  CancelReset();
+  IClientGlobal* pHub = GetClientGlobal();
+  ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr;
+  if (pChannels == nullptr) {
+    // Nothing can run the moves: the stars take their cells at once and the turn ends.
+    pMoves->Release();
+    for (CElement* pElement : stars) pElement->SysFacadeCrood();
+    ResetCall(nullptr);
+    return;
+  }
+  m_pResetAction = pMoves;
+  std::weak_ptr<char> alive = m_pLife;
+  pChannels->RunAutoAction(
+      pMoves,
+      [this, alive](void* pData) {
+        if (alive.expired()) return;
+        m_pResetAction = nullptr;
+        ResetCall(pData);
+      },
+      nullptr);
+}
+
+void CEliminateCtrl::CancelReset() {
+  if (m_pResetAction == nullptr) return;
+  CTyParallel* pMoves = m_pResetAction;
+  m_pResetAction = nullptr;
+  IClientGlobal* pHub = GetClientGlobal();
+  if (ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr) {
+    pChannels->CancelAutoAction(pMoves);
+  }
+}
+
+void CEliminateCtrl::ResetCall(void* pData) {
+  OnDropEnd();
+}
+
+void CEliminateCtrl::OnTips() {
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+  std::vector<int32_t> ids;
+  pMgr->GetAllNode(ids);
+  // A group of m stars is listed once for each of its stars, so a group is chosen in
+  // proportion to its size.
+  std::vector<std::vector<CElement*>> candidates;
+  std::vector<CElement*> group;
+  CMathEliminate::VisitedSet visited;
+  for (int32_t nId : ids) {
+    CElement* pElement = pMgr->GetNode(nId);
+    group.clear();
+    visited.clear();
+    CMathEliminate::FileCloseToNode(pMgr, pElement, pElement, group, visited);
+    if (static_cast<int>(group.size()) >= kMinGroup) candidates.push_back(group);
+  }
+  if (candidates.empty()) return;
+  int r = CMathUtil::GetRandomInt(0, static_cast<int>(candidates.size()) - 1);
+  for (CElement* pElement : candidates[static_cast<size_t>(r)]) pElement->eleTips(true);
+}
+
+void CEliminateCtrl::stopTips() {
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+  std::vector<int32_t> ids;
+  pMgr->GetAllNode(ids);
+  for (int32_t nId : ids) {
+    if (CElement* pElement = pMgr->GetNode(nId)) pElement->eleTips(false);
+  }
+}
