@@ -210,7 +210,8 @@ TEST(TyActionTest, FlyingLabelScoresOnlyWhenItHasArrivedAndFaded) {
   Stage stage;
   board_test::TestPlayer player;
   SetBoardPlayerForTesting(&player);
-  ge::Label* label = ge::Label::createWithBMFont("num.fnt", "25");
+  ge::RefPtr<ge::Label> held(ge::Label::createWithBMFont("num.fnt", "25"));
+  ge::Label* label = held.get();
   ASSERT_NE(label, nullptr);
   stage.Layer()->addChild(label);
   EndRecorder owner(&stage);

@@ -151,7 +151,9 @@ TEST(ElementMgrTest, ClearReleasesEveryStarWithoutADeathAndTheRegistryEmpties) {
   EXPECT_EQ(unit.events.Count(EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT), 0u);
   CElementMgr* same = CElementMgr::GetElementMgr("BGEMgr");
   EXPECT_EQ(same, unit.Grid());
+  // Stars made while the grid has no layer have no picture.
   unit.Lay({"RR"});
+  EXPECT_EQ(unit.Grid()->GetNode(0, 0)->GetRootNode(), nullptr);
   CElementMgr::ClearAllMgr();
   EXPECT_EQ(CElementMgr::FindElementMgr("BGEMgr"), nullptr);
   EXPECT_EQ(CElementMgr::FindElementMgr("EffectEMgr"), nullptr);

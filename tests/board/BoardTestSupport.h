@@ -158,9 +158,10 @@ class TestUnit : public IFightUnit {
       return nullptr;
     }
     star->SetValue(value);
-    star->LoadFacade(grid_->GetLayer());
-    star->GetRootNode()->stopAllActions();
-    star->SysFacadeCrood();
+    if (star->LoadFacade(grid_->GetLayer())) {
+      star->GetRootNode()->stopAllActions();
+      star->SysFacadeCrood();
+    }
     return star;
   }
   // Lays out a board, the top row first; row count = rows.size().
