@@ -11,6 +11,7 @@
 #include "player/FightPart.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
+#include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/PlayerSaveFile.h"
 
@@ -146,6 +147,35 @@ TEST_F(EntitySystemTest, ReleaseEndsThePlayerAndForgetsTheInstance) {
   EXPECT_EQ(hub.Timers().GetTimerCount(), 0u) << "the common part stopped its timer";
   EXPECT_FALSE(CRewardNode(1000, 1).ExReward());
   hub.FireLogin();  // nobody is subscribed any more
+}
+
+TEST_F(EntitySystemTest, TheMainPlayerAndItsPartsAreReachedThroughTheHub) {
+  EXPECT_EQ(GetMainPlayer(), nullptr) << "no entity system in the hub";
+  EXPECT_EQ(GetMainPack(), nullptr);
+  sPlayerState state;
+  EXPECT_FALSE(ReadPlayerState(nullptr, state));
+  CEntitySystem* system = hub.MakeEntitySystem();
+  EXPECT_EQ(GetMainFightPart(), nullptr) << "no main player yet";
+  ASSERT_NE(system->CreateMainPlayer(), 0);
+  ISL_Player* player = system->GetMainPlayer();
+  EXPECT_EQ(GetMainPlayer(), player);
+  EXPECT_EQ(GetMainCommonPart(), static_cast<CCommonPart*>(player->GetPart(PART_COMMON)));
+  EXPECT_EQ(GetMainPackPart(), player->GetPart(PART_PACK));
+  EXPECT_EQ(GetMainFightPart(), player->GetPart(PART_FIGHT));
+  ASSERT_NE(GetMainPack(), nullptr);
+  EXPECT_EQ(GetMainPack()->GetType(), CONTAINER_PACK);
+
+  GetMainPack()->AddGoods(1000, 12);
+  GetMainPack()->AddGoods(5, 1);
+  GetMainFightPart()->AddGrade(120);
+  ASSERT_TRUE(ReadPlayerState(player, state));
+  EXPECT_EQ(state.coins, 12);
+  EXPECT_EQ(state.goods[0], (std::map<int32_t, int32_t>{{5, 1}, {1000, 12}}));
+  EXPECT_EQ(state.level, 1);
+  EXPECT_EQ(state.levelGrade, 120);
+  EXPECT_EQ(state.total, 120);
+  EXPECT_EQ(state.props[PROP_BEST_GRADE], 120);
+  EXPECT_EQ(state.props[PROP_FIRST_LOGIN_DAY], player_test::kStartDay);
 }
 
 }  // namespace

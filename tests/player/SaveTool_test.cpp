@@ -18,6 +18,7 @@
 #include "player/FightPart.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
+#include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 
 extern char** environ;
@@ -191,6 +192,17 @@ TEST_F(SaveToolTest, TheGameReadsAMadeFileAsWritten) {
     for (const json& g : doc["goods"][std::to_string(type)]) EXPECT_EQ(box->GetGoodsNum(g["id"]), g["count"]);
   }
   EXPECT_EQ(pack->GetContainer(CONTAINER_PACK)->GetGoodsNum(1000), 1);
+  // The plain state the headless dump shows says the same.
+  sPlayerState state;
+  ASSERT_TRUE(ReadPlayerState(player, state));
+  EXPECT_EQ(state.level, 42);
+  EXPECT_EQ(state.total, 98750);
+  EXPECT_EQ(state.coins, 1);
+  EXPECT_EQ(state.history.size(), 10u);
+  EXPECT_EQ(state.history.front(), std::make_pair(33, 33000));
+  ASSERT_EQ(state.snapshot.size(), 100u);
+  EXPECT_EQ(json(state.snapshot[99]), doc["snapshot"][99]);
+  for (int type = 0; type < 4; ++type) EXPECT_EQ(state.goods[type].size(), 50u);
   player->Release();
 }
 
