@@ -458,4 +458,20 @@ TEST_F(AssetsTest, ArmatureFilesParseWithTheMovementsTheGamePlays) {
   }
 }
 
+// The tilt layer plays a decoration's first movement and pauses it at frames 30 to 90
+// (60 upright), so the decoration needs at least 91 frames there.
+TEST_F(AssetsTest, TheDecorationCoversEveryTiltFrame) {
+  const fs::path path = fs::path(AssetsRoot()) / "senceAnimation" / "hanging_stars.ExportJson";
+  ge::ArmatureFileData data;
+  std::string error;
+  ASSERT_TRUE(ge::parseArmatureFile(ReadFile(path), data, error)) << error;
+  ASSERT_EQ(data.armatures.size(), 1u);
+  // The layer creates the armature named like the file.
+  EXPECT_EQ(data.armatures[0]->name, "hanging_stars");
+  EXPECT_GE(data.armatures[0]->movements.at(0).frameCount, 91);
+  for (const auto& picture : data.pictures) {
+    EXPECT_TRUE(Decode(path.parent_path() / picture).ok) << picture;
+  }
+}
+
 }  // namespace

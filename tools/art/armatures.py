@@ -15,6 +15,10 @@ so the engine reports its completion at the end of its last frame.
   TeXiao_Tongyong_Baozha  "play_chang": a plain burst of light (0.8 s);
                           "play_libao": a gift box drops, shakes and bursts open,
                           with the frame event "show" as it bursts (1.5 s)
+  hanging_stars           (senceAnimation/) "sway": five stars on strings hanging from
+                          the top edge; frame 60 hangs straight, frame 0 leans fully
+                          left and frame 120 fully right, for a layer that picks the
+                          frame from the device's tilt
 
 Picture names are unique across the search paths (prefixes exp_, pop_, pass_,
 fx_anim_, reward_) so no other folder's picture can stand in for one.
@@ -306,6 +310,46 @@ def reward_armature():
     return {"name": "TeXiao_Tongyong_Baozha", "bones": bones, "movements": [plain_move, gift_move]}
 
 
+def hanging_stars():
+    """Stars on strings from the top edge that lean with the device.
+
+    Bones are flat, so each string and star is posed directly: a string of length L
+    hanging from (x, top) at angle a (clockwise) has its middle at
+    (x + sin a * L / 2, top - cos a * L / 2). Keyframes every 5 frames keep the swing
+    on its arc.
+    """
+    string = picture("deco_string.png", lambda: _string_picture(8, 400))
+    tiles = {c: picture("deco_star_%s.png" % c, lambda c=c: stars.draw_star(c, 56, 52, 6)) for c in pal.STAR_ORDER}
+    top = pal.DESIGN_H / 2.0
+    pendants = [(-250, 210, "red", 1.0), (-130, 330, "yellow", 0.8), (0, 250, "pink", 1.1),
+                (130, 370, "blue", 0.85), (250, 190, "green", 1.05)]
+    frames = 121
+    bones, tracks = [], {}
+    for i, (x, length, colour, swing) in enumerate(pendants):
+        sb, tb = "string%d" % i, "star%d" % i
+        bones += [{"name": sb, "z": i * 2}, {"name": tb, "z": i * 2 + 1}]
+        skeys, tkeys = [], []
+        for f in range(0, frames, 5):
+            a = math.radians((f - 60) / 60.0 * 16.0 * swing)
+            mx, my = x + math.sin(a) * length / 2, top - math.cos(a) * length / 2
+            ex, ey = x + math.sin(a) * length, top - math.cos(a) * length
+            # Screen rotation is clockwise: a bottom end swung left is a clockwise turn.
+            sv = {"x": mx, "y": my, "rotation": -math.degrees(a), "scaleY": length / 400.0}
+            tv = {"x": ex, "y": ey - 22, "rotation": -math.degrees(a) * 0.6}
+            if f == 0:
+                sv["image"], tv["image"] = string, tiles[colour]
+            skeys.append(kf(f, **sv))
+            tkeys.append(kf(f, **tv))
+        tracks[sb], tracks[tb] = skeys, tkeys
+    return {"name": "hanging_stars", "bones": bones, "movements": [movement("sway", frames, tracks)]}
+
+
+def _string_picture(w, h):
+    cv = draw.Canvas(w, h, 4)
+    cv.paint(cv.rect(w / 2 - 1, 0, w / 2 + 1, h), cv.vertical([(0, "#FFFFFF"), (1, pal.GOLD_LIGHT)], 0, h), 0.8)
+    return cv.image()
+
+
 FILES = {
     "Popup_prefect": lambda: [popup("Popup_prefect", "PERFECT!", 72, True)],
     "Popup_good": lambda: [popup("Popup_good", "GOOD!", 60, False)],
@@ -317,6 +361,8 @@ FILES = {
     "Ani_pass": lambda: [pass_armature()],
     "TeXiao_Tongyong_Baozha": lambda: [reward_armature()],
 }
+# Decoration for the tilt layer; it lives in its own search-path folder.
+SCENERY = {"hanging_stars": lambda: [hanging_stars()]}
 
 
 def _used_pictures(armature_list):
@@ -351,20 +397,21 @@ def dumps(doc):
 
 
 def generate(out_root):
-    folder = os.path.join(out_root, "Animation")
-    os.makedirs(folder, exist_ok=True)
     written = []
     drawn = set()
-    for file_name, build in FILES.items():
-        arms = build()
-        textures = _used_pictures(arms)
-        doc = {"version": 1, "textures": textures, "armatures": arms}
-        path = os.path.join(folder, file_name + ".ExportJson")
-        with open(path, "w", encoding="utf-8", newline="\n") as fh:
-            fh.write(dumps(doc))
-        written.append(path)
-        for t in textures:
-            if t not in drawn:
-                drawn.add(t)
-                written.append(draw.save_png(PICTURES[t](), os.path.join(folder, t)))
+    for folder_name, files in (("Animation", FILES), ("senceAnimation", SCENERY)):
+        folder = os.path.join(out_root, folder_name)
+        os.makedirs(folder, exist_ok=True)
+        for file_name, build in files.items():
+            arms = build()
+            textures = _used_pictures(arms)
+            doc = {"version": 1, "textures": textures, "armatures": arms}
+            path = os.path.join(folder, file_name + ".ExportJson")
+            with open(path, "w", encoding="utf-8", newline="\n") as fh:
+                fh.write(dumps(doc))
+            written.append(path)
+            for t in textures:
+                if (folder_name, t) not in drawn:
+                    drawn.add((folder_name, t))
+                    written.append(draw.save_png(PICTURES[t](), os.path.join(folder, t)))
     return written
