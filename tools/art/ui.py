@@ -72,7 +72,7 @@ def ribbon(w, h, ss=3):
     for y in (top + 7, top + band_h - 7):
         for x in np.arange(tail * 0.9 + 14, w - tail * 0.9 - 10, 14):
             cv.paint(cv.rect(x, y - 1, x + 7, y + 1), "#FFFFFF", 0.45)
-    drop_shadow(cv, np.maximum(band, cv.rect(0, top + 14, w, top + 14 + band_h)), 4, 3, 0.35)
+    drop_shadow(cv, cv.alpha(), 4, 3, 0.35)
     return cv.image()
 
 
