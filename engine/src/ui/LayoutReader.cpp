@@ -11,8 +11,13 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 
 namespace ge {
@@ -75,19 +80,29 @@ enum class Kind {
   Int,       // a whole number that fits 32 bits
   Number,    // any finite number
   Bool,
-  Point,     // [x, y]
-  Size,      // [width, height], both at least 0
-  Scale,     // a number, or [x, y]
-  Color,     // "#RRGGBB"
-  Gradient,  // ["#RRGGBB", "#RRGGBB"]: top, bottom
-  Byte,      // a whole number 0..255
-  Children,  // an array (its elements are checked as widgets)
+  Point,        // [x, y]
+  Size,         // [width, height], both at least 0
+  Scale,        // a number, or [x, y]
+  Color,        // "#RRGGBB"
+  Gradient,     // ["#RRGGBB", "#RRGGBB"]: top, bottom
+  Byte,         // a whole number 0..255
+  Children,     // an array (its elements are checked as widgets)
+  NonNegative,  // a finite number of at least 0
+  CellSize,     // [width, height], whole numbers from 1 to the largest picture side
+  Char,         // a string of exactly one character
+  Choice,       // one of the field's words
 };
 
 struct Field {
   const char* name;
   Kind kind;
+  // The words a Choice field takes, ending with null.
+  const char* const* choices = nullptr;
 };
+
+const char* const kHAlignments[] = {"left", "center", "right", nullptr};
+const char* const kVAlignments[] = {"top", "center", "bottom", nullptr};
+const char* const kResTypes[] = {"file", "frame", nullptr};
 
 const char* expectation(Kind kind) {
   switch (kind) {
@@ -115,8 +130,24 @@ const char* expectation(Kind kind) {
       return "expected a whole number from 0 to 255";
     case Kind::Children:
       return "expected an array of widget objects";
+    case Kind::NonNegative:
+      return "expected a number of at least 0";
+    case Kind::CellSize:
+      return "expected [width, height]: two whole numbers from 1 to 16384";
+    case Kind::Char:
+      return "expected a string of one character";
+    case Kind::Choice:
+      return "expected one of the listed words";
   }
   return "unexpected value";
+}
+
+std::string expectation(const Field& field) {
+  if (field.kind != Kind::Choice || !field.choices) return expectation(field.kind);
+  std::string words;
+  for (const char* const* c = field.choices; *c; ++c)
+    words += std::string(words.empty() ? "" : ", ") + "\"" + *c + "\"";
+  return "expected one of " + words;
 }
 
 bool finiteNumber(const json& v) {
@@ -161,9 +192,13 @@ bool fitsInt(const json& v) {
   return false;
 }
 
-bool matches(Kind kind, const json& v) {
+bool isCellSide(const json& v) {
+  return fitsInt(v) && v.get<int64_t>() >= 1 && v.get<int64_t>() <= Texture2D::kMaxSide;
+}
+
+bool matches(const Field& field, const json& v) {
   Color3B c;
-  switch (kind) {
+  switch (field.kind) {
     case Kind::String:
       return v.is_string();
     case Kind::FileName:
@@ -188,6 +223,17 @@ bool matches(Kind kind, const json& v) {
       return fitsInt(v) && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255;
     case Kind::Children:
       return v.is_array();
+    case Kind::NonNegative:
+      return finiteNumber(v) && v.get<double>() >= 0;
+    case Kind::CellSize:
+      return v.is_array() && v.size() == 2 && isCellSide(v[0]) && isCellSide(v[1]);
+    case Kind::Char:
+      return v.is_string() && v.get_ref<const std::string&>().size() == 1;
+    case Kind::Choice:
+      if (!v.is_string() || !field.choices) return false;
+      for (const char* const* w = field.choices; *w; ++w)
+        if (v.get_ref<const std::string&>() == *w) return true;
+      return false;
   }
   return false;
 }
@@ -226,7 +272,8 @@ struct WidgetKind {
   const char* type;
   std::vector<Field> fields;
   Widget* (*make)();
-  void (*apply)(Widget* widget, const json& obj, const std::string& path, const Reader& reader);
+  // Applies the kind's own fields; false after reporting a problem between fields.
+  bool (*apply)(Widget* widget, const json& obj, const std::string& path, const Reader& reader);
 };
 
 // A new widget with the creator's one reference (not autoreleased): a failed load frees
@@ -241,7 +288,7 @@ Widget* makeWidget() {
   return w;
 }
 
-void applyPanel(Widget* widget, const json& obj, const std::string&, const Reader&) {
+bool applyPanel(Widget* widget, const json& obj, const std::string&, const Reader&) {
   auto* panel = static_cast<Layout*>(widget);
   if (const json* v = find(obj, "backgroundColor")) panel->setBackGroundColor(asColor(*v));
   if (const json* v = find(obj, "backgroundGradient"))
@@ -249,25 +296,140 @@ void applyPanel(Widget* widget, const json& obj, const std::string&, const Reade
   if (const json* v = find(obj, "backgroundOpacity")) panel->setBackGroundColorOpacity(v->get<uint8_t>());
   if (const json* v = find(obj, "backgroundImage")) panel->setBackGroundImage(v->get<std::string>());
   if (const json* v = find(obj, "clipping")) panel->setClippingEnabled(v->get<bool>());
+  return true;
 }
 
-void applyImage(Widget* widget, const json& obj, const std::string&, const Reader&) {
+TextureResType resTypeOf(const json& obj) {
+  const json* v = find(obj, "resType");
+  return v && v->get_ref<const std::string&>() == "frame" ? TextureResType::PLIST : TextureResType::LOCAL;
+}
+
+bool applyImage(Widget* widget, const json& obj, const std::string&, const Reader&) {
   auto* image = static_cast<ImageView*>(widget);
-  if (const json* v = find(obj, "image")) image->loadTexture(v->get<std::string>());
+  if (const json* v = find(obj, "image")) image->loadTexture(v->get<std::string>(), resTypeOf(obj));
   // A size of its own stretches the picture; without one the widget takes the picture's.
   if (find(obj, "size")) image->ignoreContentAdaptWithSize(false);
+  return true;
+}
+
+TextHAlignment hAlignmentOf(const json& v) {
+  const std::string& s = v.get_ref<const std::string&>();
+  return s == "center" ? TextHAlignment::CENTER : s == "right" ? TextHAlignment::RIGHT : TextHAlignment::LEFT;
+}
+
+bool applyButton(Widget* widget, const json& obj, const std::string&, const Reader&) {
+  auto* button = static_cast<Button*>(widget);
+  TextureResType type = resTypeOf(obj);
+  if (const json* v = find(obj, "normal")) button->loadTextureNormal(v->get<std::string>(), type);
+  if (const json* v = find(obj, "pressed")) button->loadTexturePressed(v->get<std::string>(), type);
+  if (const json* v = find(obj, "disabled")) button->loadTextureDisabled(v->get<std::string>(), type);
+  if (find(obj, "size")) button->ignoreContentAdaptWithSize(false);
+  if (const json* v = find(obj, "pressedZoom")) {
+    button->setZoomScale(v->get<float>());
+    button->setPressedActionEnabled(v->get<float>() != 0);
+  }
+  if (const json* v = find(obj, "titleFont")) button->setTitleFontName(v->get<std::string>());
+  if (const json* v = find(obj, "titleFontSize")) button->setTitleFontSize(v->get<float>());
+  if (const json* v = find(obj, "titleColor")) button->setTitleColor(asColor(*v));
+  if (const json* v = find(obj, "title")) button->setTitleText(v->get<std::string>());
+  return true;
+}
+
+bool applyText(Widget* widget, const json& obj, const std::string&, const Reader&) {
+  auto* text = static_cast<Text*>(widget);
+  if (const json* v = find(obj, "font")) text->setFontName(v->get<std::string>());
+  if (const json* v = find(obj, "fontSize")) text->setFontSize(v->get<float>());
+  if (const json* v = find(obj, "textColor")) text->setTextColor(asColor(*v));
+  if (const json* v = find(obj, "align")) text->setTextHorizontalAlignment(hAlignmentOf(*v));
+  if (const json* v = find(obj, "valign")) {
+    const std::string& s = v->get_ref<const std::string&>();
+    text->setTextVerticalAlignment(s == "center"   ? TextVAlignment::CENTER
+                                   : s == "bottom" ? TextVAlignment::BOTTOM
+                                                   : TextVAlignment::TOP);
+  }
+  // A size of its own is a text area; without one the widget takes the text's size.
+  if (find(obj, "size")) text->ignoreContentAdaptWithSize(false);
+  if (const json* v = find(obj, "text")) text->setString(v->get<std::string>());
+  return true;
+}
+
+bool applyTextAtlas(Widget* widget, const json& obj, const std::string& path, const Reader& reader) {
+  auto* atlas = static_cast<TextAtlas*>(widget);
+  const json* charMap = find(obj, "charMap");
+  const json* cell = find(obj, "itemSize");
+  if (!charMap || !cell)
+    return reader.fail(path, "a TextAtlas needs both \"charMap\" (its picture) and \"itemSize\" (its cell)");
+  const json* text = find(obj, "text");
+  const json* start = find(obj, "startChar");
+  atlas->setProperty(text ? text->get<std::string>() : "", charMap->get<std::string>(), (*cell)[0].get<int>(),
+                     (*cell)[1].get<int>(), start ? start->get<std::string>() : "0");
+  return true;
+}
+
+bool applyListView(Widget* widget, const json& obj, const std::string& path, const Reader& reader) {
+  applyPanel(widget, obj, path, reader);
+  auto* list = static_cast<ListView*>(widget);
+  if (const json* v = find(obj, "itemMargin")) list->setItemsMargin(v->get<float>());
+  if (const json* v = find(obj, "scrollBar")) list->setScrollBarEnabled(v->get<bool>());
+  if (const json* v = find(obj, "gravity")) {
+    const std::string& s = v->get_ref<const std::string&>();
+    list->setGravity(s == "left"    ? ListView::Gravity::LEFT
+                     : s == "right" ? ListView::Gravity::RIGHT
+                                    : ListView::Gravity::CENTER_HORIZONTAL);
+  }
+  return true;
+}
+
+const std::vector<Field> kPanelFields = {{"backgroundColor", Kind::Color},
+                                         {"backgroundGradient", Kind::Gradient},
+                                         {"backgroundOpacity", Kind::Byte},
+                                         {"backgroundImage", Kind::FileName},
+                                         {"clipping", Kind::Bool}};
+
+const std::vector<Field> kTextFields = {{"text", Kind::String},
+                                        {"font", Kind::FileName},
+                                        {"fontSize", Kind::NonNegative},
+                                        {"textColor", Kind::Color},
+                                        {"align", Kind::Choice, kHAlignments},
+                                        {"valign", Kind::Choice, kVAlignments}};
+
+std::vector<Field> join(std::vector<Field> a, const std::vector<Field>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 const WidgetKind kKinds[] = {
-    {"Panel",
-     {{"backgroundColor", Kind::Color},
-      {"backgroundGradient", Kind::Gradient},
-      {"backgroundOpacity", Kind::Byte},
-      {"backgroundImage", Kind::FileName},
-      {"clipping", Kind::Bool}},
-     &makeWidget<Layout>,
-     &applyPanel},
-    {"Image", {{"image", Kind::FileName}}, &makeWidget<ImageView>, &applyImage},
+    {"Panel", kPanelFields, &makeWidget<Layout>, &applyPanel},
+    {"Image",
+     {{"image", Kind::FileName}, {"resType", Kind::Choice, kResTypes}},
+     &makeWidget<ImageView>,
+     &applyImage},
+    {"Button",
+     {{"normal", Kind::FileName},
+      {"pressed", Kind::FileName},
+      {"disabled", Kind::FileName},
+      {"resType", Kind::Choice, kResTypes},
+      {"pressedZoom", Kind::Number},
+      {"title", Kind::String},
+      {"titleFont", Kind::FileName},
+      {"titleFontSize", Kind::NonNegative},
+      {"titleColor", Kind::Color}},
+     &makeWidget<Button>,
+     &applyButton},
+    {"Text", kTextFields, &makeWidget<Text>, &applyText},
+    {"TextBMFont", kTextFields, &makeWidget<TextBMFont>, &applyText},
+    {"TextAtlas",
+     {{"text", Kind::String},
+      {"charMap", Kind::FileName},
+      {"itemSize", Kind::CellSize},
+      {"startChar", Kind::Char}},
+     &makeWidget<TextAtlas>,
+     &applyTextAtlas},
+    {"ListView",
+     join(kPanelFields, {{"itemMargin", Kind::NonNegative},
+                         {"gravity", Kind::Choice, kHAlignments},
+                         {"scrollBar", Kind::Bool}}),
+     &makeWidget<ListView>, &applyListView},
 };
 
 const WidgetKind* kindNamed(const std::string& type) {
@@ -334,14 +496,17 @@ Widget* build(const json& obj, const std::string& path, int depth, const Reader&
       return reader.fail(member(path, it.key()),
                          "unknown field " + quoted(it.key()) + " for a " + kind->type),
              nullptr;
-    if (!matches(field->kind, it.value()))
-      return reader.fail(member(path, it.key()), expectation(field->kind)), nullptr;
+    if (!matches(*field, it.value()))
+      return reader.fail(member(path, it.key()), expectation(*field)), nullptr;
   }
 
   Widget* widget = kind->make();
   if (!widget) return reader.fail(path, std::string("cannot create a ") + kind->type), nullptr;
   applyCommon(widget, obj);
-  kind->apply(widget, obj, path, reader);
+  if (!kind->apply(widget, obj, path, reader)) {
+    widget->release();
+    return nullptr;
+  }
 
   if (const json* children = find(obj, "children")) {
     const std::string childrenPath = member(path, "children");

@@ -96,11 +96,8 @@ void Widget::fireTouchEvent(TouchEventType type, Touch* touch) {
   // A callback may remove this widget (a window closing itself); hold it until done.
   RefPtr<Widget> keep(this);
   if (propagateTouchEvents_) {
-    for (Node* p = getParent(); p; p = p->getParent())
-      if (auto* w = dynamic_cast<Widget*>(p)) {
-        w->interceptTouchEvent(type, this, touch);
-        break;  // each ancestor passes it on in turn if it wants to
-      }
+    // Each ancestor passes it on in turn (the default of interceptTouchEvent).
+    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, this, touch);
   }
   if (touchCallback_) {
     TouchCallback cb = touchCallback_;  // the handler may replace itself
@@ -112,11 +109,27 @@ void Widget::fireTouchEvent(TouchEventType type, Touch* touch) {
   }
 }
 
+Widget* Widget::getWidgetParent() const {
+  for (Node* p = getParent(); p; p = p->getParent())
+    if (auto* w = dynamic_cast<Widget*>(p)) return w;
+  return nullptr;
+}
+
+void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+  if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
+}
+
+void Widget::cancelPendingTap() {
+  tapCancelled_ = true;
+  setHighlighted(false);
+}
+
 bool Widget::onTouchBegan(Touch* touch, Event* event) {
   Vec2 p = touch->getLocation();
   if (!touchEnabled_ || !isRunning() || !isAncestorsVisible() || !hitTest(p) ||
       !isClippingParentContainsPoint(p))
     return false;
+  tapCancelled_ = false;
   touchBeganPosition_ = touchMovePosition_ = p;
   setHighlighted(true);
   fireTouchEvent(TouchEventType::BEGAN, touch);
@@ -126,14 +139,15 @@ bool Widget::onTouchBegan(Touch* touch, Event* event) {
 void Widget::onTouchMoved(Touch* touch, Event* event) {
   Vec2 p = touch->getLocation();
   touchMovePosition_ = p;
-  setHighlighted(isAncestorsVisible() && hitTest(p) && isClippingParentContainsPoint(p));
+  setHighlighted(!tapCancelled_ && isAncestorsVisible() && hitTest(p) && isClippingParentContainsPoint(p));
   fireTouchEvent(TouchEventType::MOVED, touch);
 }
 
 void Widget::onTouchEnded(Touch* touch, Event* event) {
   Vec2 p = touch->getLocation();
   touchEndPosition_ = p;
-  bool inside = touchEnabled_ && isAncestorsVisible() && hitTest(p) && isClippingParentContainsPoint(p);
+  bool inside = !tapCancelled_ && touchEnabled_ && isAncestorsVisible() && hitTest(p) &&
+                isClippingParentContainsPoint(p);
   setHighlighted(false);
   fireTouchEvent(inside ? TouchEventType::ENDED : TouchEventType::CANCELED, touch);
 }

@@ -53,6 +53,11 @@ class Widget : public Node {
   bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
   // True while a claimed touch is held down inside the widget.
   bool isHighlighted() const { return highlighted_; }
+  // Makes the touch this widget holds end as "canceled" wherever it is lifted, and drops
+  // the pressed look. A list that starts scrolling under a finger does this to the row
+  // the finger came down on, so a drag never taps a button.
+  void cancelPendingTap();
+  bool isTapCancelled() const { return tapCancelled_; }
   const Vec2& getTouchBeganPosition() const { return touchBeganPosition_; }
   const Vec2& getTouchMovePosition() const { return touchMovePosition_; }
   const Vec2& getTouchEndPosition() const { return touchEndPosition_; }
@@ -77,8 +82,12 @@ class Widget : public Node {
   void onEnter() override;
   void onExit() override;
 
-  // Called on ancestor widgets for every touch event of a descendant (see above).
-  virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {}
+  // Called on the nearest ancestor widget for every touch event of a descendant (see
+  // above). The default passes it on to the next ancestor widget, so a list hears the
+  // touches of buttons nested anywhere in its rows; kinds that react call it on too.
+  virtual void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch);
+  // The nearest ancestor that is a widget (plain nodes in between are skipped), or null.
+  Widget* getWidgetParent() const;
 
   Widget();
   ~Widget() override;
@@ -112,6 +121,7 @@ class Widget : public Node {
   bool propagateTouchEvents_ = true;
   bool bright_ = true;
   bool highlighted_ = false;
+  bool tapCancelled_ = false;
   int actionTag_ = 0;
   Vec2 touchBeganPosition_, touchMovePosition_, touchEndPosition_;
   TouchCallback touchCallback_;
