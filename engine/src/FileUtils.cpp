@@ -1,6 +1,8 @@
 #include "engine/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +70,23 @@ std::string defaultWritablePath() {
   const char* home = std::getenv("HOME");
   if (home && *home) return withSlash(std::string(home)) + ".local/share/glimmer/";
   return "/tmp/glimmer/";
+}
+
+// Removes temporary files of earlier writes of `base` in `dir` that a crash or a kill left
+// behind: their writer (the process id in the name) is gone, so nobody will rename them.
+void sweepStaleTemporaries(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = "." + base + ".tmp-";
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still alive, or not ours to judge
+    ::unlink((dir + "/" + name).c_str());
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -149,6 +168,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     ::fsync(dfd);
     ::close(dfd);
   }
+  sweepStaleTemporaries(dir, base);
   return true;
 }
 

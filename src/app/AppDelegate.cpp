@@ -7,6 +7,8 @@
 #include "core/EventEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "player/PlayerAccess.h"
+#include "player/SLObject.h"
 
 namespace {
 // Resource folders, searched in this order.
@@ -64,6 +66,7 @@ void AppDelegate::applicationDidEnterBackground() {
   if (IEventEngine* events = hub->GetEventEngine())
     events->FireExecute(EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, nullptr, 0);
   if (IAudioEngine* audio = hub->GetAudioEngine()) audio->Pause();
+  if (ISL_Player* player = GetMainPlayer()) player->Save();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

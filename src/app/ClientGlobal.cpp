@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "player/EntitySystem.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ bool CClientGlobal::Create() {
   m_pGameDataCenter = CreateGameDataCenter();
   if (!m_pGameDataCenter) return false;
 
+  m_pEntitySystem = CreateEntitySystem();
+  if (!m_pEntitySystem) return false;
+
   ge::Director::getInstance()->getScheduler()->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval,
                                                          false, kUpdateKey);
   ReleaseIniReaders();
@@ -139,6 +143,10 @@ void CClientGlobal::Release() {
     m_pKeyListener = nullptr;
   }
   ReleaseIniReaders();
+  if (m_pEntitySystem) {
+    m_pEntitySystem->Release();
+    m_pEntitySystem = nullptr;
+  }
   if (m_pGameDataCenter) {
     m_pGameDataCenter->Release();
     m_pGameDataCenter = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/GLView.h"
 #include "engine/Scheduler.h"
 #include "engine/SimpleAudio.h"
+#include "player/PlayerAccess.h"
 
 namespace {
 
@@ -178,6 +179,23 @@ TEST_F(HubTest, BackgroundAndForegroundAreAnnouncedAndPauseTheSound) {
   EXPECT_EQ(rec.fires[1].id, EVENT_SYS_ENTER_FOREGROUND);
   hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
   hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0);
+}
+
+TEST_F(HubTest, LoginMakesThePlayerAndTheBackgroundSavesIt) {
+  auto host = Boot();
+  host->ReportLogin();
+  ASSERT_NE(GetClientGlobal(), nullptr);
+  ASSERT_NE(GetClientGlobal()->GetEntitySystem(), nullptr);
+  ASSERT_NE(GetMainPlayer(), nullptr);
+  sPlayerState state;
+  ASSERT_TRUE(ReadPlayerState(GetMainPlayer(), state));
+  EXPECT_EQ(state.level, 1);  // a brand-new player
+  std::string save = data.File("PlayerData.db");
+  ASSERT_TRUE(std::filesystem::exists(save));
+  std::filesystem::remove(save);
+  host->EnterBackground();
+  EXPECT_TRUE(std::filesystem::exists(save));
+  EXPECT_EQ(std::filesystem::file_size(save), 34289u);
 }
 
 TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {

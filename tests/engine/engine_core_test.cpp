@@ -320,6 +320,10 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
   ASSERT_TRUE(f.writeStringToFile(std::string("\0old", 4), target));
   ASSERT_TRUE(f.writeStringToFile("new contents", target));
   EXPECT_EQ(f.getStringFromFile(target), "new contents");
+  // A temporary file left by a writer that was killed is swept away by the next write.
+  Write(dir.File(".save.db.tmp-999999999-1"), "torn");
+  ASSERT_TRUE(f.writeStringToFile("newer", target));
+  EXPECT_FALSE(std::filesystem::exists(dir.File(".save.db.tmp-999999999-1")));
   // A directory that does not exist: the write fails and reports it.
   EXPECT_FALSE(f.writeStringToFile("x", dir.File("nope/save.db")));
   // No temporary files are left behind.
