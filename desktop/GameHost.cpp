@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include "SdlRenderer.h"
+#include "TestScenes.h"
 
 #include "app/ClientGlobal.h"
 #include "engine/Clock.h"
@@ -8,6 +9,7 @@
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/Node.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
@@ -83,6 +85,14 @@ void GameHost::StepFrame() {
 void GameHost::Advance(double seconds) {
   long frames = static_cast<long>(seconds / kFrameSeconds + 0.5);
   for (long i = 0; i < frames; ++i) StepFrame();
+}
+
+bool GameHost::ShowTestScene(const std::string& name, std::string& error) {
+  unsigned seed = options_.hasSeed ? static_cast<unsigned>(options_.seed) : 1u;
+  ge::Scene* scene = MakeTestScene(name, seed, error);
+  if (!scene) return false;
+  ge::Director::getInstance()->replaceScene(scene);
+  return true;
 }
 
 void GameHost::EnterBackground() {

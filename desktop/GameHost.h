@@ -40,6 +40,11 @@ class GameHost {
   // Runs frames until `seconds` of manual time have passed.
   void Advance(double seconds);
 
+  // Replaces the running scene with one of the desktop's test scenes (TestScenes.h) at the
+  // next frame; its colours follow --seed (1 without). False with a message for an
+  // unknown name.
+  bool ShowTestScene(const std::string& name, std::string& error);
+
   void EnterBackground();
   void EnterForeground();
   // The host side reports that its login is done.

@@ -98,6 +98,13 @@ bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
   }
   if (cmd == "dump") return Dump(args, error);
   if (cmd == "screenshot") return Screenshot(args, error);
+  if (cmd == "scene") {
+    if (args.size() != 1) {
+      error = "'scene' needs one test scene name, like 'scene board'";
+      return false;
+    }
+    return host_.ShowTestScene(args[0], error);
+  }
   if (cmd == "quit") {
     if (!noArgs("quit")) return false;
     quit_ = true;

@@ -52,6 +52,8 @@ const char* UsageText() {
          "                      (default: the current time)\n"
          "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
          "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --test-scene NAME   show a test scene in place of the game's own: 'board' (100 stars\n"
+         "                      on a plain layer; colours follow --seed)\n"
          "  --sound             headless: play the sound through the desktop's sound system (the\n"
          "                      window always does; headless runs are silent by default)\n"
          "  --verbose           window: report the window, input and background/foreground changes\n"
@@ -76,6 +78,10 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.version = true;
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--test-scene") {
+      const char* v = value("--test-scene");
+      if (!v) return false;
+      o.testScene = v;
     } else if (arg == "--sound") {
       o.sound = true;
     } else if (arg == "--verbose") {

@@ -17,6 +17,7 @@ struct RunOptions {
   int64_t clockSeconds = 0;  // headless: the wall time the manual clock starts at
   bool hasSize = false;
   int width = 640, height = 1136;  // the frame size in pixels (headless), or the window's first size
+  std::string testScene;  // a desktop test scene to show in place of the game's ("board")
   bool sound = false;              // headless: play sound (a window always does)
   bool verbose = false;            // window: life-cycle and input lines on standard error
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -240,11 +241,69 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
       vertices[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
     if (!finite) continue;
+    if (n == 6 && DrawAsRectangle(vertices, texture, cmd.texture)) continue;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
   // The software renderer works through a queue; flush it so the surface holds the frame.
   SDL_RenderFlush(renderer_);
   DropUnusedTextures();
+}
+
+bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture* texture,
+                                  const ge::Texture2D* picture) {
+  // The draw list's quads are bottom-left, bottom-right, top-right, bottom-left, top-right,
+  // top-left. One that stays upright on screen, in one colour, showing an upright whole-
+  // texel rectangle of its picture is a plain (possibly scaled or mirrored) copy, which
+  // SDL's software renderer does many times faster than two triangles.
+  constexpr float kEps = 1e-3f;
+  auto same = [&](float a, float b) { return std::fabs(a - b) <= kEps; };
+  const SDL_Vertex &bl = v[0], &br = v[1], &tr = v[2], &tl = v[5];
+  if (!same(v[3].position.x, bl.position.x) || !same(v[3].position.y, bl.position.y) ||
+      !same(v[4].position.x, tr.position.x) || !same(v[4].position.y, tr.position.y))
+    return false;
+  if (!same(bl.position.y, br.position.y) || !same(tl.position.y, tr.position.y) ||
+      !same(bl.position.x, tl.position.x) || !same(br.position.x, tr.position.x))
+    return false;
+  for (int i = 1; i < 6; ++i)
+    if (std::memcmp(&v[i].color, &bl.color, sizeof bl.color) != 0) return false;
+  const SDL_Color c = bl.color;
+
+  SDL_FRect dst;
+  dst.x = std::min(bl.position.x, br.position.x);
+  dst.y = std::min(bl.position.y, tl.position.y);
+  dst.w = std::fabs(br.position.x - bl.position.x);
+  dst.h = std::fabs(tl.position.y - bl.position.y);
+  if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
+
+  if (!texture) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  if (!same(bl.tex_coord.x, tl.tex_coord.x) || !same(br.tex_coord.x, tr.tex_coord.x) ||
+      !same(bl.tex_coord.y, br.tex_coord.y) || !same(tl.tex_coord.y, tr.tex_coord.y))
+    return false;  // a picture turned inside its atlas
+  const float w = static_cast<float>(picture->getPixelsWide()),
+              h = static_cast<float>(picture->getPixelsHigh());
+  const float u0 = std::min(bl.tex_coord.x, br.tex_coord.x) * w,
+              u1 = std::max(bl.tex_coord.x, br.tex_coord.x) * w;
+  const float v0 = std::min(tl.tex_coord.y, bl.tex_coord.y) * h,
+              v1 = std::max(tl.tex_coord.y, bl.tex_coord.y) * h;
+  auto whole = [&](float t) { return same(t, std::round(t)); };
+  if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1) || u1 - u0 < 1 || v1 - v0 < 1) return false;
+  SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+               static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(v1 - v0))};
+  // Mirrored when the picture's left (top) lies on the screen's right (bottom).
+  int flip = SDL_FLIP_NONE;
+  if ((bl.position.x < br.position.x) != (bl.tex_coord.x < br.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
+  if ((tl.position.y < bl.position.y) != (tl.tex_coord.y < bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  return true;
 }
 
 SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {

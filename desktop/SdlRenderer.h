@@ -28,6 +28,7 @@
 #include "engine/Types.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
@@ -86,6 +87,9 @@ class SdlRenderer : public ge::ViewBackend {
   SdlRenderer() = default;
   bool Setup(std::string& error);
   void Draw(const std::vector<ge::DrawCommand>& commands);
+  // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
+  bool DrawAsRectangle(const std::vector<SDL_Vertex>& quad, SDL_Texture* texture,
+                       const ge::Texture2D* picture);
   SDL_Texture* TextureFor(ge::Texture2D* texture);
   void DropUnusedTextures();
   void OutputSize(int& width, int& height) const;

@@ -87,7 +87,8 @@ void SetIcon(SDL_Window* window, const std::string& assetDir) {
   int w = 0, h = 0;
   std::string error;
   if (!ge::Texture2D::decodePNG(bytes, rgba, w, h, error)) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);

@@ -58,6 +58,10 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
     return 1;
   }
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
+  if (!options.testScene.empty() && !host.ShowTestScene(options.testScene, error)) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
+  }
 
   HeadlessRunner runner(host);
   int status = 0;
@@ -108,6 +112,10 @@ int RunWindow(const RunOptions& given) {
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();
+  if (!options.testScene.empty() && !host.ShowTestScene(options.testScene, error)) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
+  }
   return window.Run(host);
 }
 

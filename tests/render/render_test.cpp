@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,18 @@ ge::Texture2D* TwoTone(int w, int h, Color4B top, Color4B bottom) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       Color4B c = y < h / 2 ? top : bottom;
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  return ge::Texture2D::createWithData(std::move(px), w, h);
+}
+
+// A picture whose left half is `left` and right half `right`.
+ge::Texture2D* LeftRight(int w, int h, Color4B left, Color4B right) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color4B c = x < w / 2 ? left : right;
       uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
       p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     }
@@ -256,7 +269,25 @@ TEST_F(RenderTest, PicturesAreTheRightWayUpAndFlipped) {
   ge::Sprite* part = ge::Sprite::createWithTexture(picture, ge::Rect(0, 10, 20, 10));
   part->setPosition(100, 200);
   scene->addChild(part);
+  // Turned half-way round, the picture is upside down and mirrored.
+  ge::Texture2D* sides = LeftRight(20, 20, {0, 255, 0, 255}, {255, 0, 255, 255});
+  ge::Sprite* turned = Add(picture, 50, 250);
+  turned->setRotation(180);
+  ge::Sprite* mirrored = Add(sides, 150, 250);
+  mirrored->setFlippedX(true);
+  ge::Sprite* negative = Add(sides, 150, 200);
+  negative->setScaleX(-1);  // a negative scale mirrors too
+  ge::Sprite* upright = Add(sides, 150, 150);
   Frame();
+  EXPECT_TRUE(Near(At(50, 250 + 5), {0, 0, 255, 255})) << "turned: the bottom row on top";
+  EXPECT_TRUE(Near(At(50, 250 - 5), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(150 - 5, 150), {0, 255, 0, 255})) << "upright: left on the left";
+  EXPECT_TRUE(Near(At(150 + 5, 150), {255, 0, 255, 255}));
+  for (float y : {200.0f, 250.0f}) {
+    EXPECT_TRUE(Near(At(150 - 5, y), {255, 0, 255, 255})) << "mirrored at " << y;
+    EXPECT_TRUE(Near(At(150 + 5, y), {0, 255, 0, 255})) << "mirrored at " << y;
+  }
+  (void)upright;
   EXPECT_TRUE(Near(At(50, 100 + 5), {255, 0, 0, 255})) << "top row on top";
   EXPECT_TRUE(Near(At(50, 100 - 5), {0, 0, 255, 255}));
   EXPECT_TRUE(Near(At(150, 100 + 5), {0, 0, 255, 255})) << "flipped";
@@ -509,6 +540,41 @@ TEST_F(ScreenshotTest, WritesTheLastFrameAsPng) {
   for (size_t i = 0; i < fromFile.size(); i += 4)
     differing += std::memcmp(&fromFile[i], &fromFile[0], 4) != 0;
   EXPECT_GT(differing, fromFile.size() / 16);
+}
+
+// The board test scene, as a person looks at it with `scene board` and `screenshot`: 100
+// stars, each cell centre showing the centre of its own star picture.
+TEST_F(ScreenshotTest, TheBoardTestSceneShowsAHundredStars) {
+  std::string error;
+  ASSERT_EQ(Run("wait 0.1\nscene board\nwait 0.1", error), 0) << error;
+  ge::Scene* scene = ge::Director::getInstance()->getRunningScene();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->getChildrenCount(), 1u);
+  std::vector<ge::Sprite*> stars;
+  for (ge::Node* n : scene->getChildren()[0]->getChildren())
+    if (n->getLocalZOrder() >= 0)
+      if (auto* s = dynamic_cast<ge::Sprite*>(n)) stars.push_back(s);
+  ASSERT_EQ(stars.size(), 100u);
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host->View()->readPixels(px, w, h));
+  std::set<std::string> pictures;
+  int wrong = 0;
+  for (ge::Sprite* star : stars) {
+    ge::Texture2D* t = star->getTexture();
+    ASSERT_NE(t, nullptr);
+    pictures.insert(t->getPath());
+    ge::Vec2 f = host->View()->designToFrame(star->getPosition());
+    const uint8_t* p = &px[(static_cast<size_t>(f.y) * w + static_cast<size_t>(f.x)) * 4];
+    Color4B expected = t->getPixel(t->getPixelsWide() / 2, t->getPixelsHigh() / 2);
+    expected.a = 255;  // over the opaque background
+    if (!Near(Color4B(p[0], p[1], p[2], p[3]), expected, 8)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(pictures.size(), 5u) << "all five colours on a board of a hundred";
+
+  EXPECT_EQ(Run("scene nothing", error), 1);
+  EXPECT_NE(error.find("unknown test scene"), std::string::npos) << error;
 }
 
 TEST_F(ScreenshotTest, FailuresStopTheScript) {

@@ -60,10 +60,24 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 # No sound card here: SDL's silent driver still runs the mixer back end.
 export SDL_AUDIODRIVER=dummy
-# The X and GL libraries keep a few allocations until the process ends; they are not ours.
+# Under the leak checker (sanitizer builds): the X and GL libraries keep allocations until
+# the process ends, some from code the checker cannot name (JIT-compiled drawing code,
+# libraries already unloaded). Known ones are suppressed; the checker does not decide the
+# exit status, the report is read below instead, and any leak whose allocation passes
+# through our own code fails the test.
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
 if [ -n "$suppressions" ]; then
-  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export LSAN_OPTIONS="suppressions=$suppressions:exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
+
+# Leaks in the report of log $1 that our code allocated (0 when there is no report).
+our_leaks() {
+  awk -v root="$source_root" -v exe="$glimmer" '
+    /^(Direct|Indirect) leak of/ { inblock = 1; ours = 0; next }
+    inblock && /^$/ { if (ours) count++; inblock = 0; next }
+    inblock && (index($0, root "/") || index($0, exe)) { ours = 1 }
+    END { if (inblock && ours) count++; print count + 0 }' "$1"
+}
 
 # Starts the game with a fresh data directory ($1) and waits for its window.
 start_game() {
@@ -90,6 +104,7 @@ check_clean_exit() {
   status=$?
   game_pid=""
   [ "$status" -eq 0 ] || fail "exit status $status after $how"
+  [ "$(our_leaks "$log")" -eq 0 ] || fail "memory allocated by the game leaked after $how"
   grep -q "glimmer: background (closing)" "$log" || fail "$how did not go through the background path"
   frames="$(sed -n 's/^glimmer: closed after \([0-9]*\) frames$/\1/p' "$log")"
   [ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "no frames were drawn before $how"
