@@ -1,0 +1,135 @@
+// A stage for the UI framework's tests: a running scene, the manual clock, the fixture
+// assets of tests/fixtures/ui, and a hub holding only the frame listener and the task
+// manager, driven once per frame as the real hub drives them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/ClientGlobal.h"
+#include "core/AsynManage.h"
+#include "core/FrameListener.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "ui/LayoutMgr.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace ui_test {
+
+using Log = std::vector<std::string>;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int64_t kFrameMicros = 16667;
+
+// The hub as far as the UI framework needs it.
+class TestHub : public IClientGlobal {
+ public:
+  TestHub() {
+    m_pFrameListener->Create();
+    m_pAsynManage->Create();
+  }
+  ~TestHub() override {
+    m_pFrameListener->Release();
+    m_pAsynManage->Release();
+  }
+  void Release() override {}
+  IScriptLoader* GetScriptLoader() override { return nullptr; }
+  IEventEngine* GetEventEngine() override { return nullptr; }
+  ITimerAxis* GetTimerAxis() override { return nullptr; }
+  IFrameListener* GetFrameListener() override { return m_pFrameListener; }
+  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
+  IAsynManage* GetAsynManage() override { return m_pAsynManage; }
+  IAudioEngine* GetAudioEngine() override { return nullptr; }
+  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
+  CEntitySystem* GetEntitySystem() override { return nullptr; }
+  CIniReader* GetIniConfig(const char*) override { return nullptr; }
+  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
+
+  // What the real hub's update does with these two services.
+  void UpDate(float dt) {
+    m_pFrameListener->OnFrame(dt);
+    m_pAsynManage->OnEngineCallBack();
+  }
+  CFrameListener* FrameListener() { return m_pFrameListener; }
+
+ private:
+  CFrameListener* m_pFrameListener = new CFrameListener();
+  CAsynManage* m_pAsynManage = new CAsynManage();
+};
+
+class UITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge::Director::reset();
+    clock = std::make_shared<ge::ManualClock>();
+    ge::setClock(clock);
+    ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/ui"));
+    director = ge::Director::getInstance();
+    scene = ge::Scene::create();
+    director->runWithScene(scene);
+    hub = std::make_unique<TestHub>();
+    previous = SetClientGlobalForTesting(hub.get());
+    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    Frame();  // the scene is entered
+    frames = 0;
+  }
+  void TearDown() override {
+    // Windows a test left registered go first, while their trees' engine still runs.
+    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
+      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
+      for (auto& entry : left)
+        if (entry.second) entry.second->Release();
+      wnds->Release();
+    }
+    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    ge::Director::reset();
+    ge::AutoreleasePool::current().clear();
+    SetClientGlobalForTesting(previous);
+    hub.reset();
+    ge::ArmatureDataManager::destroyInstance();
+    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
+    ge::TextureCache::getInstance().removeAllTextures();
+    ge::BMFontConfiguration::purgeCachedData();
+    ge::FileUtils::getInstance().reset();
+    ge::setLogSilenced(false);
+    ge::setClock(nullptr);
+  }
+
+  // One frame of 1/60 s. Background loads asked for so far are finished first, so each
+  // completion arrives in the frame after its request, whatever the machine's speed.
+  void Frame() {
+    ge::TextureCache::getInstance().waitForPendingDecodes();
+    ge::ArmatureDataManager::getInstance()->waitForPendingParses();
+    clock->advanceMicros(kFrameMicros);
+    ++frames;  // inside the frame, `frames` is its number
+    director->mainLoop(kFrame);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+
+  std::shared_ptr<ge::ManualClock> clock;
+  ge::Director* director = nullptr;
+  ge::Scene* scene = nullptr;
+  std::unique_ptr<TestHub> hub;
+  IClientGlobal* previous = nullptr;
+  // Frames run since the test began (the first is 1; 0 is before any).
+  int frames = 0;
+};
+
+}  // namespace ui_test
