@@ -88,8 +88,7 @@ void GameHost::Advance(double seconds) {
 }
 
 bool GameHost::ShowTestScene(const std::string& name, std::string& error) {
-  unsigned seed = options_.hasSeed ? static_cast<unsigned>(options_.seed) : 1u;
-  ge::Scene* scene = MakeTestScene(name, seed, error);
+  ge::Scene* scene = MakeTestScene(name, error);
   if (!scene) return false;
   ge::Director::getInstance()->replaceScene(scene);
   return true;

@@ -41,8 +41,7 @@ class GameHost {
   void Advance(double seconds);
 
   // Replaces the running scene with one of the desktop's test scenes (TestScenes.h) at the
-  // next frame; its colours follow --seed (1 without). False with a message for an
-  // unknown name.
+  // next frame. False with a message for an unknown name or a game not logged in yet.
   bool ShowTestScene(const std::string& name, std::string& error);
 
   void EnterBackground();

@@ -1,11 +1,13 @@
 // Scenes the desktop program can show in place of the game's own, to look at the renderer
 // and to measure it with a known amount of drawing:
 //
-//   board   a full board of 10 × 10 stars in the five colours (chosen by a generator
-//           seeded with the given seed) on a plain layer over the fight background.
+//   board   a full board on a plain layer over the fight background: the game's own
+//           star grid of 10 × 10 filled by the elimination controller, as a level
+//           starts (the stars drop in), coloured by the game's random generator (so
+//           --seed fixes them). The controller answers taps as it does in play.
 //
-// They use the game's real pictures through the resource search paths, so they need a
-// launched game (the launch sets the paths up).
+// They use the game's real pictures and services, so they need a launched game whose
+// hub exists (after the login).
 #pragma once
 
 #include <string>
@@ -16,6 +18,6 @@ class Scene;
 
 // The names of the test scenes, for messages ("board").
 const char* TestSceneNames();
-// A new (autoreleased) test scene, or null with a message for an unknown name or a
-// missing picture.
-ge::Scene* MakeTestScene(const std::string& name, unsigned seed, std::string& error);
+// A new (autoreleased) test scene, or null with a message for an unknown name, a game
+// without its hub, or missing pictures.
+ge::Scene* MakeTestScene(const std::string& name, std::string& error);

@@ -58,9 +58,13 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
     return 1;
   }
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
-  if (!options.testScene.empty() && !host.ShowTestScene(options.testScene, error)) {
-    fprintf(stderr, "glimmer: %s\n", error.c_str());
-    return 1;
+  if (!options.testScene.empty()) {
+    // A test scene shows the game's own board, which needs the game logged in.
+    host.ReportLogin();
+    if (!host.ShowTestScene(options.testScene, error)) {
+      fprintf(stderr, "glimmer: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   HeadlessRunner runner(host);

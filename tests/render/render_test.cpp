@@ -19,6 +19,7 @@
 #include "SdlRenderer.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
+#include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Label.h"
@@ -542,25 +543,33 @@ TEST_F(ScreenshotTest, WritesTheLastFrameAsPng) {
   EXPECT_GT(differing, fromFile.size() / 16);
 }
 
-// The board test scene, as a person looks at it with `scene board` and `screenshot`: 100
-// stars, each cell centre showing the centre of its own star picture.
-TEST_F(ScreenshotTest, TheBoardTestSceneShowsAHundredStars) {
+// The board test scene, as a person looks at it with `scene board` and `screenshot`: the
+// game's grid filled by the elimination controller, each cell centre showing the centre of
+// its own star picture once the stars have dropped in; a tap on a group plays it.
+TEST_F(ScreenshotTest, TheBoardTestSceneShowsAHundredStarsAndPlays) {
   std::string error;
-  ASSERT_EQ(Run("wait 0.1\nscene board\nwait 0.1", error), 0) << error;
+  EXPECT_EQ(Run("wait 0.1\nscene board", error), 1) << "needs the hub";
+  EXPECT_NE(error.find("log in first"), std::string::npos) << error;
+  ASSERT_EQ(Run("login\nscene board\nwait 2", error), 0) << error;
   ge::Scene* scene = ge::Director::getInstance()->getRunningScene();
   ASSERT_NE(scene, nullptr);
-  ASSERT_EQ(scene->getChildrenCount(), 1u);
-  std::vector<ge::Sprite*> stars;
-  for (ge::Node* n : scene->getChildren()[0]->getChildren())
-    if (n->getLocalZOrder() >= 0)
-      if (auto* s = dynamic_cast<ge::Sprite*>(n)) stars.push_back(s);
-  ASSERT_EQ(stars.size(), 100u);
+  ASSERT_GE(scene->getChildrenCount(), 1u);
+  ge::Node* layer = scene->getChildren()[0];  // the stars' layer; effects fly above it
+  auto stars = [&] {
+    std::vector<ge::Sprite*> found;
+    for (ge::Node* n : layer->getChildren())
+      if (n->getLocalZOrder() >= 0 && n->isVisible())
+        if (auto* s = dynamic_cast<ge::Sprite*>(n)) found.push_back(s);
+    return found;
+  };
+  std::vector<ge::Sprite*> board = stars();
+  ASSERT_EQ(board.size(), 100u);
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(host->View()->readPixels(px, w, h));
   std::set<std::string> pictures;
   int wrong = 0;
-  for (ge::Sprite* star : stars) {
+  for (ge::Sprite* star : board) {
     ge::Texture2D* t = star->getTexture();
     ASSERT_NE(t, nullptr);
     pictures.insert(t->getPath());
@@ -572,6 +581,20 @@ TEST_F(ScreenshotTest, TheBoardTestSceneShowsAHundredStars) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(pictures.size(), 5u) << "all five colours on a board of a hundred";
+
+  // Two neighbours of one colour make a group: tapping one removes both (or more).
+  const ge::Sprite* tap = nullptr;
+  for (ge::Sprite* a : board)
+    for (ge::Sprite* b : board)
+      if (!tap && a->getTexture() == b->getTexture() && a->getPositionY() == b->getPositionY() &&
+          b->getPositionX() - a->getPositionX() == 64)
+        tap = a;
+  ASSERT_NE(tap, nullptr);
+  ge::EventDispatcher* touches = ge::Director::getInstance()->getEventDispatcher();
+  touches->dispatchTouchBegan(0, tap->getPosition());
+  touches->dispatchTouchEnded(0, tap->getPosition());
+  ASSERT_EQ(Run("wait 3", error), 0) << error;
+  EXPECT_LE(stars().size(), 98u);
 
   EXPECT_EQ(Run("scene nothing", error), 1);
   EXPECT_NE(error.find("unknown test scene"), std::string::npos) << error;
