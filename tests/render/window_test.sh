@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server, as a person would use it: it opens its
 # window and draws frames, a real mouse click reaches the engine's touch dispatch, and
-# leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path —
-# which saves — before a clean exit.
+# leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path, which
+# saves the player (PlayerData.db), before a clean exit.
 #
 #   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
 #
@@ -90,9 +90,14 @@ start_game() {
   [ -n "$window" ] || fail "the window cannot be found on the display"
 }
 
-# Waits for the game to end and checks it left through the background path.
+# The save the game keeps in its data directory; it is written at start-up and again on
+# the way out. Taken away just before leaving, it must be back once the game has left.
+save_file() { echo "$1/PlayerData.db"; }
+
+# Waits for the game to end and checks it left through the background path, which saves
+# the player into the data directory $3.
 check_clean_exit() {
-  local log="$1" how="$2" status=0
+  local log="$1" how="$2" data="$3" status=0
   for _ in $(seq 150); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
@@ -108,6 +113,7 @@ check_clean_exit() {
   grep -q "glimmer: background (closing)" "$log" || fail "$how did not go through the background path"
   frames="$(sed -n 's/^glimmer: closed after \([0-9]*\) frames$/\1/p' "$log")"
   [ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "no frames were drawn before $how"
+  [ -s "$(save_file "$data")" ] || fail "the way out after $how did not save the player"
 }
 
 # ---- first run: draw, click, Ctrl+Q
@@ -117,16 +123,19 @@ sleep 0.5
 xdotool mousemove --window "$window" 100 200 click 1 || fail "xdotool could not click"
 wait_for_line "glimmer: touch ended at 100,200" 50 "$work/run1.log" || fail "the click did not reach the touch dispatch"
 grep -q "glimmer: touch began at 100,200 (design " "$work/run1.log" || fail "the touch did not begin where the click was"
+[ -s "$(save_file "$work/data1")" ] || fail "the game did not save its player at start-up"
+rm -f "$(save_file "$work/data1")"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
-check_clean_exit "$work/run1.log" "Ctrl+Q"
+check_clean_exit "$work/run1.log" "Ctrl+Q" "$work/data1"
 echo "window test: Ctrl+Q left cleanly after $frames frames"
 
 # ---- second run: SIGTERM, as a session ending would send it
 start_game "$work/data2" "$work/run2.log"
 sleep 0.5
+rm -f "$(save_file "$work/data2")"
 kill -TERM "$game_pid"
-check_clean_exit "$work/run2.log" "SIGTERM"
+check_clean_exit "$work/run2.log" "SIGTERM" "$work/data2"
 echo "window test: SIGTERM left cleanly after $frames frames"
 
 echo "window test: passed"
