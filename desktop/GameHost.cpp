@@ -1,15 +1,19 @@
 #include "GameHost.h"
 
+#include "DesktopHost.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
 
 #include "app/ClientGlobal.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Node.h"
+#include "host/HostBridge.h"
+#include "host/HostCallback.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
@@ -18,6 +22,10 @@ GameHost::~GameHost() {
   // pointing at a back end that goes with it.
   if (ge::GLView* view = View())
     if (offscreen_ && view->getBackend() == offscreen_.get()) view->setBackend(nullptr);
+  if (host_) {
+    if (!options_.headless) ge::Application::setUrlOpener(nullptr);
+    host_.reset();  // uninstalls itself and takes its overlay away
+  }
   if (!launched_) return;
   if (IClientGlobal* hub = GetClientGlobal()) hub->Release();
   ge::Director::reset();
@@ -63,6 +71,13 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
       warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + why;
     }
   }
+  DesktopHostOptions hostOptions;
+  hostOptions.dataDir = files.getWritablePath();
+  hostOptions.interactive = !options_.headless;
+  host_ = std::make_unique<DesktopHost>(hostOptions);
+  SetHostBridge(host_.get());
+  // A window may open the store's pages and the privacy page in the browser.
+  if (!options_.headless) ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
   if (!app_.applicationDidFinishLaunching()) {
     error = "the game could not start";
     return false;
@@ -106,10 +121,11 @@ void GameHost::EnterForeground() {
   app_.applicationWillEnterForeground();
 }
 
-void GameHost::ReportLogin() {
-  // What the app's Java side does when its login completes.
-  ge::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("loginCall");
-}
+// What the app's Java side does when its login completes, or an ad paid out: its native
+// callback, whose engine-thread half runs here at once (this is the engine thread).
+void GameHost::ReportLogin() { DispatchHostLoginCallback(); }
+
+void GameHost::ReportAd(int32_t code, int32_t adType) { DispatchHostAdCallback(code, adType); }
 
 void GameHost::KeyReleased(int keyCode) {
   ge::EventDispatcher* d = ge::Director::getInstance()->getEventDispatcher();

@@ -3,6 +3,7 @@
 // The headless runner and the window both drive the game through it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ class ManualClock;
 }  // namespace ge
 
 class SdlRenderer;
+class DesktopHost;
 
 class GameHost {
  public:
@@ -46,8 +48,15 @@ class GameHost {
 
   void EnterBackground();
   void EnterForeground();
-  // The host side reports that its login is done.
+  // The host side reports that its login is done, through the native callback the app's
+  // Java side calls (its engine-thread half: the game has heard it when this returns).
   void ReportLogin();
+  // The host side reports an ad result (the code the ad was started with, its kind), the
+  // same way.
+  void ReportAd(int32_t code, int32_t adType);
+  // The desktop's stand-in for the Java side (videos, analytics, notifications, pages),
+  // installed as the game's host from the launch on.
+  DesktopHost* Host() const { return host_.get(); }
   void KeyReleased(int keyCode);
 
   // Seconds of game time since launch, and frames run.
@@ -60,6 +69,7 @@ class GameHost {
   RunOptions options_;
   std::shared_ptr<ge::ManualClock> clock_;
   std::unique_ptr<SdlRenderer> offscreen_;  // outlives the director, which it draws for
+  std::unique_ptr<DesktopHost> host_;
   AppDelegate app_;
   long frames_ = 0;
   bool background_ = false;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,15 @@ bool ParseSeconds(const std::string& text, double& out) {
   errno = 0;
   double v = std::strtod(text.c_str(), &end);
   if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+  out = v;
+  return true;
+}
+
+bool ParseInt32(const std::string& text, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
   out = v;
   return true;
 }
@@ -86,6 +96,16 @@ bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
     return true;
   }
   if (cmd == "key") return Key(args, error);
+  if (cmd == "ad") {
+    // The host reports an ad result, through the native callback the Java side calls.
+    long code = 0, kind = 0;
+    if (args.size() != 2 || !ParseInt32(args[0], code) || !ParseInt32(args[1], kind)) {
+      error = "'ad' needs the result code and the ad kind, like 'ad 5 1'";
+      return false;
+    }
+    host_.ReportAd(static_cast<int32_t>(code), static_cast<int32_t>(kind));
+    return true;
+  }
   if (cmd == "background") {
     if (!noArgs("background")) return false;
     host_.EnterBackground();
