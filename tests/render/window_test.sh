@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server, as a person would use it: it opens its
-# window and draws frames, a real mouse click reaches the engine's touch dispatch, and
-# leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path, which
+# window and draws frames, a real mouse click reaches the engine's touch dispatch, losing
+# and regaining the focus send the game to the background and back, and leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path, which
 # saves the player (PlayerData.db), before a clean exit.
 #
 #   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
@@ -123,7 +123,15 @@ sleep 0.5
 xdotool mousemove --window "$window" 100 200 click 1 || fail "xdotool could not click"
 wait_for_line "glimmer: touch ended at 100,200" 50 "$work/run1.log" || fail "the click did not reach the touch dispatch"
 grep -q "glimmer: touch began at 100,200 (design " "$work/run1.log" || fail "the touch did not begin where the click was"
-[ -s "$(save_file "$work/data1")" ] || fail "the game did not save its player at start-up"
+# Focus goes to the desktop (the root window) and comes back: background, then foreground.
+xdotool windowfocus --sync "$window" 2>/dev/null
+root="$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)"
+[ -n "$root" ] || fail "the root window cannot be found"
+xdotool windowfocus "$root" || fail "xdotool could not move the focus"
+wait_for_line "glimmer: background (focus lost)" 50 "$work/run1.log" || fail "losing focus did not send the game to the background"
+xdotool windowfocus --sync "$window" || fail "xdotool could not give the focus back"
+wait_for_line "glimmer: foreground (focus gained)" 50 "$work/run1.log" || fail "regaining focus did not bring the game back"
+[ -s "$(save_file "$work/data1")" ] || fail "the game did not save its player"
 rm -f "$(save_file "$work/data1")"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
