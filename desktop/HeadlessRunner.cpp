@@ -10,6 +10,7 @@
 
 #include "Screenshot.h"
 #include "app/ClientGlobal.h"
+#include "player/PlayerAccess.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 
@@ -175,6 +176,34 @@ std::string HeadlessRunner::DumpState() const {
   state["frame"] = host_.Frames();
   state["hub"] = GetClientGlobal() != nullptr;
   state["background"] = host_.InBackground();
+  sPlayerState player;
+  if (ReadPlayerState(GetMainPlayer(), player)) {
+    nlohmann::json p;
+    p["props"] = player.props;
+    p["coins"] = player.coins;
+    p["level"] = player.level;
+    p["cur_grade"] = player.levelGrade;
+    p["carried_grade"] = player.carriedGrade;
+    p["total"] = player.total;
+    p["target"] = player.target;
+    nlohmann::json history = nlohmann::json::array();
+    for (const auto& h : player.history) history.push_back({h.first, h.second});
+    p["history"] = history;
+    nlohmann::json snapshot = nlohmann::json::array();
+    for (const auto& star : player.snapshot) snapshot.push_back({star[0], star[1], star[2]});
+    p["snapshot"] = snapshot;
+    nlohmann::json goods = nlohmann::json::object();
+    for (int c = 0; c < 4; ++c) {
+      if (player.goods[c].empty()) continue;
+      nlohmann::json box = nlohmann::json::object();
+      for (const auto& g : player.goods[c]) box[std::to_string(g.first)] = g.second;
+      goods[std::to_string(c)] = box;
+    }
+    p["goods"] = goods;
+    state["player"] = p;
+  } else {
+    state["player"] = nullptr;
+  }
   return state.dump(2) + "\n";
 }
 

@@ -46,6 +46,15 @@ TEST_F(RunnerTest, LoginThenDumpShowsTheHub) {
   EXPECT_EQ(state["hub"], true);
   EXPECT_EQ(state["frame"], 60);
   EXPECT_DOUBLE_EQ(state["time"].get<double>(), 1.0);
+  // A brand-new player on level 1 with the sixteen properties.
+  ASSERT_TRUE(state["player"].is_object());
+  EXPECT_EQ(state["player"]["level"], 1);
+  EXPECT_EQ(state["player"]["props"].size(), 16u);
+  EXPECT_TRUE(state["player"]["history"].is_array());
+}
+
+TEST_F(RunnerTest, BeforeLoginThereIsNoPlayer) {
+  EXPECT_TRUE(Dump()["player"].is_null());
 }
 
 TEST_F(RunnerTest, WithoutLoginTheHubComesAtTenSeconds) {
