@@ -97,8 +97,8 @@ TEST_F(DesktopHostTest, ACoinVideoCountsDownThenPaysThroughTheNativeCallback) {
   AdResultRecorder results(&hub.Events());
   hub.Platform()->GetOssEngine()->PlayAd(AD_COIN_VIDEO, 5);
   ASSERT_TRUE(host->VideoPlaying());
-  ge::Node* overlay = host->VideoOverlay();
-  ASSERT_NE(overlay, nullptr);
+  ge::RefPtr<ge::Node> overlay(host->VideoOverlay());  // held, to see it leave the scene
+  ASSERT_TRUE(overlay);
   EXPECT_EQ(overlay->getParent(), hub.Scene());
   auto countdown = [&] {
     for (ge::Node* n : overlay->getChildren())
