@@ -22,6 +22,12 @@ int MixerVolume(float volume) {
   return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
+// The mixer marks a paused channel with the tick count of the pause, and a count of 0
+// reads as "not paused": a pause in the first millisecond after start would be lost.
+void WaitForFirstTick() {
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+}
+
 }  // namespace
 
 struct SdlAudio::Music {
@@ -128,6 +134,7 @@ void SdlAudio::stopMusic(bool releaseData) {
 }
 
 void SdlAudio::pauseMusic() {
+  WaitForFirstTick();
   Mix_PauseMusic();
 }
 
@@ -202,6 +209,7 @@ void SdlAudio::stopAllEffects() {
 }
 
 void SdlAudio::pauseAllEffects() {
+  WaitForFirstTick();
   Mix_Pause(-1);
 }
 

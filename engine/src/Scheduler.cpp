@@ -90,7 +90,7 @@ bool Scheduler::isTargetPaused(void* target) const {
   return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
 }
 
-void Scheduler::performFunctionInCocosThread(std::function<void()> func) {
+void Scheduler::runOnEngineThread(std::function<void()> func) {
   if (!func) return;
   std::lock_guard<std::mutex> lock(queueMutex_);
   queue_.push_back(std::move(func));

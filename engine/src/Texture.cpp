@@ -170,7 +170,7 @@ void TextureCache::addImageAsync(const std::string& fileName, Callback callback)
     // Cached (or missing): nothing to decode, but the answer still comes in a frame.
     if (known == textures_.end()) logError("picture \"%s\" not found in the search paths", fileName.c_str());
     RefPtr<Texture2D> texture(known == textures_.end() ? nullptr : known->second);
-    scheduler->performFunctionInCocosThread([texture, callback] {
+    scheduler->runOnEngineThread([texture, callback] {
       if (callback) callback(texture.get());
     });
     return;
@@ -186,12 +186,12 @@ void TextureCache::addImageAsync(const std::string& fileName, Callback callback)
   wake_.notify_one();
   // The worker never touches the scheduler: the engine thread looks for the result once
   // a frame. So a director reset while a picture is decoding leaves nothing dangling.
-  scheduler->performFunctionInCocosThread([job, full, callback] { poll(job, full, callback); });
+  scheduler->runOnEngineThread([job, full, callback] { poll(job, full, callback); });
 }
 
 void TextureCache::poll(std::shared_ptr<Job> job, std::string key, Callback callback) {
   if (!job->done.load(std::memory_order_acquire)) {
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+    Director::getInstance()->getScheduler()->runOnEngineThread(
         [job, key, callback] { poll(job, key, callback); });
     return;
   }

@@ -37,9 +37,7 @@ class Scheduler : public Ref {
 
   // Queues a function for the engine thread; safe to call from any thread. Queued
   // functions run at the start of the next update, in the order queued.
-  void performFunctionInCocosThread(std::function<void()> func);
-  // Same as above with an engine-neutral name.
-  void runOnEngineThread(std::function<void()> func) { performFunctionInCocosThread(std::move(func)); }
+  void runOnEngineThread(std::function<void()> func);
   size_t pendingFunctionCount() const;
 
   // Time scale applied to every delta (1 = real time).
