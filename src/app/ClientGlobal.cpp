@@ -18,6 +18,7 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
+#include "host/PlatformSystem.h"
 #include "player/EntitySystem.h"
 
 namespace {
@@ -84,6 +85,9 @@ bool CClientGlobal::Create() {
   m_pGameDataCenter = CreateGameDataCenter();
   if (!m_pGameDataCenter) return false;
 
+  m_pPlatformSystem = CreatePlatformSystem();
+  if (!m_pPlatformSystem) return false;
+
   m_pEntitySystem = CreateEntitySystem();
   if (!m_pEntitySystem) return false;
 
@@ -146,6 +150,10 @@ void CClientGlobal::Release() {
   if (m_pEntitySystem) {
     m_pEntitySystem->Release();
     m_pEntitySystem = nullptr;
+  }
+  if (m_pPlatformSystem) {
+    m_pPlatformSystem->Release();
+    m_pPlatformSystem = nullptr;
   }
   if (m_pGameDataCenter) {
     m_pGameDataCenter->Release();

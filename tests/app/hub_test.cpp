@@ -110,6 +110,8 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   ASSERT_NE(hub->GetTrusteeshipEngine(), nullptr);
   ASSERT_NE(hub->GetAudioEngine(), nullptr);
   ASSERT_NE(hub->GetGameDataCenter(), nullptr);
+  ASSERT_NE(hub->GetPlatformSystem(), nullptr);
+  ASSERT_NE(hub->GetEntitySystem(), nullptr);
   Recorder rec;
   hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, "");
   host->ReportLogin();
@@ -228,7 +230,8 @@ TEST_F(HubTest, ReleaseTakesTheHubOutOfTheEngine) {
   hub->Release();
   EXPECT_EQ(GetClientGlobal(), nullptr);
   EXPECT_FALSE(ge::Director::getInstance()->getScheduler()->isScheduled(CClientGlobal::kUpdateKey, hub));
-  EXPECT_EQ(ge::Director::getInstance()->getEventDispatcher()->listenerCount(), listeners - 1);
+  // The Back key's listener and the platform system's "adCallback" listener leave with it.
+  EXPECT_EQ(ge::Director::getInstance()->getEventDispatcher()->listenerCount(), listeners - 2);
   host->Advance(1);  // frames go on without the hub
 }
 
