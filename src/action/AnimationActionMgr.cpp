@@ -87,14 +87,19 @@ bool CAnimationActionMgr::Create(IFightUnit* pOwner) {
   return true;
 }
 
-void CAnimationActionMgr::Release() {
-  // The trees still running would call back into the director and its layer.
+void CAnimationActionMgr::StopAll() {
   std::set<ITyAction*> running;
   running.swap(m_Running);
-  m_pLife.reset();
   if (ITrusteeshipEngine* pChannels = ActionChannels()) {
     for (ITyAction* pTree : running) pChannels->CancelAutoAction(pTree);
   }
+}
+
+void CAnimationActionMgr::Release() {
+  // The trees still running would call back into the director and its layer.
+  m_pLife.reset();
+  StopAll();
+  m_Pool.Clear();
   if (IClientGlobal* pHub = GetClientGlobal()) {
     if (IEventEngine* pEvents = pHub->GetEventEngine()) {
       pEvents->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
@@ -133,7 +138,7 @@ bool CAnimationActionMgr::Run(ITyAction* pTree, std::function<void(void*)> onEnd
 
 ge::Label* CAnimationActionMgr::AddLabel(const std::string& font, const std::string& text,
                                          const ge::Vec2& point, float fScale) {
-  ge::Label* pLabel = ge::Label::createWithBMFont(font, text);
+  ge::Label* pLabel = m_Pool.TakeLabel(font, text);
   if (pLabel == nullptr) pLabel = ge::Label::create();
   if (pLabel == nullptr) return nullptr;
   pLabel->setScale(fScale);
@@ -160,7 +165,7 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
   for (size_t i = 0; i < pBatch->list.size(); ++i) {
     const sElement_Dead* pDead = pBatch->list[i];
     const ge::Vec2 point = pTransform->CoordToScreen(pDead->x, pDead->y);
-    ge::Armature* pArmature = ge::Armature::create(ExplodeArmatureOf(pDead->value));
+    ge::Armature* pArmature = m_Pool.TakeArmature(ExplodeArmatureOf(pDead->value));
     if (pArmature != nullptr) {
       m_pEffectLayer->addChild(pArmature);
       pArmature->setPosition(point);
@@ -177,7 +182,7 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
   const size_t n = pBatch->list.size();
   if (n >= 7) {
     const bool bPerfect = n >= 9;
-    ge::Armature* pPopup = ge::Armature::create(bPerfect ? "Popup_prefect" : "Popup_good");
+    ge::Armature* pPopup = m_Pool.TakeArmature(bPerfect ? "Popup_prefect" : "Popup_good");
     if (pPopup != nullptr) {
       m_pEffectLayer->addChild(pPopup);
       pPopup->setPosition(bPerfect ? tapPoint : ge::Vec2(tapPoint.x + kGoodPopupShift, tapPoint.y));
@@ -207,9 +212,11 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
   pRoot->PushBack(CTyDalayTime::create(kAllDeadStill));
   for (size_t i = 0; i < pBatch->list.size(); ++i) {
     const sElement_Dead* pDead = pBatch->list[i];
-    ge::Armature* pArmature = ge::Armature::create(ExplodeArmatureOf(pDead->value));
+    ge::Armature* pArmature = m_Pool.TakeArmature(ExplodeArmatureOf(pDead->value));
     CArmatureEleAction* pExplosion = CArmatureEleAction::create(pDead->id, pArmature, kMovement, true);
     if (pArmature != nullptr) {
+      // Out of sight until its explosion starts: the stars blink undisturbed meanwhile.
+      pArmature->setVisible(false);
       m_pEffectLayer->addChild(pArmature);
       pArmature->setPosition(pTransform->CoordToScreen(pDead->x, pDead->y));
     }

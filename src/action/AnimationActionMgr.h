@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "action/EffectNodePool.h"
 #include "board/BoardDefine.h"
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
@@ -25,8 +26,9 @@ class Label;
 // that flies to the score and adds its points on arrival, a popup of praise for large
 // groups, the floating score texts, the slow clearing of the stars left at the end of a
 // level), and calls a batch's callback when the batch has finished. Its action trees run
-// on the action channels; armatures and labels live on the effect layer. Owns nothing but
-// the trees still running, which it stops when it is released.
+// on the action channels; armatures and labels live on the effect layer and come from a
+// pool of its own, so that the later turns of a board reuse them. Owns the pool and the
+// trees still running, which it stops when it is released.
 class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
  public:
   // The armature files, in the order they are registered.
@@ -44,6 +46,8 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   virtual bool Create(IFightUnit* pOwner);
   // Stops the trees still running, cancels the subscription and deletes the director.
   virtual void Release();
+  // Stops every tree still running, without its callback; what they showed leaves the layer.
+  void StopAll();
   // Takes the effect layer from the grid "EffectEMgr" and registers the armature files.
   void init();
 
@@ -61,6 +65,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   ge::Node* GetEffectLayer() const { return m_pEffectLayer; }
   // Trees started and not yet ended.
   size_t GetRunningCount() const { return m_Running.size(); }
+  const CEffectNodePool& GetPool() const { return m_Pool; }
 
  protected:
   ~CAnimationActionMgr() override = default;
@@ -79,6 +84,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   std::function<void(void*)> m_ElimateCallback;
   std::function<void(void*)> m_AllDeadCallback;
   std::set<ITyAction*> m_Running;
+  CEffectNodePool m_Pool;
   // Expires with the director; callbacks held by the channels check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
 };

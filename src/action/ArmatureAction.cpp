@@ -11,6 +11,8 @@ bool CArmatureAction::StartMovement() {
         if (!token.expired()) pSelf->OnMovementEvent(eType);
       });
   m_pArmature->stopAllActions();
+  // An armature waiting for its turn is kept out of sight; it shows from its start.
+  m_pArmature->setVisible(true);
   m_pArmature->getAnimation()->play(m_strMovement, -1, -1);
   return true;
 }

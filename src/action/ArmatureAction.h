@@ -16,8 +16,8 @@ class CArmatureAction : public CTyAction {
     return new CArmatureAction(pArmature, movement, bRemoveOnRelease);
   }
 
-  // Stops the armature's engine actions and plays the movement with its exported
-  // transition and loop settings. Without an armature there is nothing to wait for and
+  // Stops the armature's engine actions, shows the armature and plays the movement with its
+  // exported transition and loop settings. Without an armature there is nothing to wait for and
   // the action ends at once.
   void OnExecute(void* pData) override;
   void Release() override;

@@ -124,10 +124,7 @@ void CEliminateCtrl::OnTips() {
   std::vector<CElement*> group;
   CMathEliminate::VisitedSet visited;
   for (int32_t nId : ids) {
-    CElement* pElement = pMgr->GetNode(nId);
-    group.clear();
-    visited.clear();
-    CMathEliminate::FileCloseToNode(pMgr, pElement, pElement, group, visited);
+    CMathEliminate::FindGroup(pMgr, pMgr->GetNode(nId), group, visited);
     if (static_cast<int>(group.size()) >= kMinGroup) candidates.push_back(group);
   }
   if (candidates.empty()) return;

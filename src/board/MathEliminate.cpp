@@ -29,6 +29,13 @@ std::vector<CElement*> CMathEliminate::FindGroup(const CElementMgr* pMgr, CEleme
   return group;
 }
 
+void CMathEliminate::FindGroup(const CElementMgr* pMgr, CElement* pStart, std::vector<CElement*>& group,
+                               VisitedSet& visited) {
+  group.clear();
+  visited.clear();
+  FileCloseToNode(pMgr, pStart, pStart, group, visited);
+}
+
 bool CMathEliminate::ElementSort(const sElement_Dead* a, const sElement_Dead* b) {
   if (a->y != b->y) return a->y > b->y;
   return a->x < b->x;

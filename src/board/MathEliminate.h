@@ -23,6 +23,9 @@ class CMathEliminate {
                               std::vector<CElement*>& group, VisitedSet& visited);
   // The group of a star in search order (a convenience over FileCloseToNode).
   static std::vector<CElement*> FindGroup(const CElementMgr* pMgr, CElement* pStart);
+  // The same into containers the caller keeps, emptied first, for searches run star by star.
+  static void FindGroup(const CElementMgr* pMgr, CElement* pStart, std::vector<CElement*>& group,
+                        VisitedSet& visited);
   // Sorts the records into reading order (top row first, each row left to right) and
   // answers their number.
   static int GetEleListSort(std::vector<sElement_Dead*>& list);

@@ -1,5 +1,6 @@
 #include "core/AudioEngine.h"
 
+#include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
 
 namespace {
@@ -8,11 +9,18 @@ ge::SimpleAudioEngine* Audio() {
   return ge::SimpleAudioEngine::getInstance();
 }
 
-std::string FileOf(const std::string& name) {
-  return name + CAudioEngine::kExtension;
-}
-
 }  // namespace
+
+std::string CAudioEngine::FileOf(const std::string& name) {
+  auto found = m_FoundFiles.find(name);
+  if (found != m_FoundFiles.end()) return found->second;
+  std::string file = name + kExtension;
+  std::string full = ge::FileUtils::getInstance().fullPathForFilename(file);
+  // A file not found is looked for again next time.
+  if (full.empty()) return file;
+  m_FoundFiles.emplace(name, full);
+  return full;
+}
 
 float CAudioEngine::ToEngineVolume(int nVolume) {
   // The engine runs from 0 to 1; the game's switch stores 0 or 100.

@@ -2,6 +2,7 @@
 // fire-and-forget sound effects, named by base name; ".mp3" is always appended.
 #pragma once
 
+#include <map>
 #include <string>
 
 // The service as the rest of the game sees it. Made with Create, ended with Release.
@@ -30,7 +31,9 @@ class IAudioEngine {
 };
 
 // Forwards to the engine's simple audio engine and keeps the two volumes (both 100 at the
-// start). Owns nothing but the volumes.
+// start). It remembers where each sound file was found, so that an effect played on every
+// tap is not looked up in every search path again. Owns nothing but the volumes and that
+// list.
 class CAudioEngine final : public IAudioEngine {
  public:
   static constexpr const char* kExtension = ".mp3";
@@ -58,7 +61,11 @@ class CAudioEngine final : public IAudioEngine {
 
  private:
   ~CAudioEngine() = default;
+  // The file of a sound: its full path once found, else the name with the extension (the
+  // engine then reports it missing and plays nothing).
+  std::string FileOf(const std::string& name);
 
+  std::map<std::string, std::string> m_FoundFiles;
   int m_nMusicVolume = kFullVolume;
   int m_nEffectVolume = kFullVolume;
 };

@@ -119,20 +119,33 @@ class TestPlayer : public ISL_Player {
   int32_t props_[16] = {};
 };
 
+// Which pictures, fonts, armatures and sounds a stage finds.
+enum class Assets {
+  Fixtures,  // the small stand-ins of tests/fixtures/board, movements of a known 0.5 s
+  Game,      // the game's own assets, under the search paths the game sets
+};
+
 class Stage : public IClientGlobal {
  public:
   static constexpr const char* kDefaultConfig =
       "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\nFIGHT_GOOD_COLOR_PRICE=5\r\n";
 
-  explicit Stage(const std::string& configIni = kDefaultConfig, bool bWithConfig = true) {
+  explicit Stage(const std::string& configIni = kDefaultConfig, bool bWithConfig = true,
+                 Assets assets = Assets::Fixtures) {
     clock_ = std::make_shared<ge::ManualClock>(kStartMicros);
     ge::setClock(clock_);
     ge::Director::reset();
     ge::FileUtils& files = ge::FileUtils::getInstance();
     files.reset();
-    files.setDefaultResourceRootPath(glimmer_test::SourcePath("tests/fixtures/board"));
-    files.addSearchPath(sounds_.Path());
-    for (const std::string& name : SoundNames()) std::ofstream(sounds_.File(name + ".mp3")).put('\0');
+    if (assets == Assets::Game) {
+      files.setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
+      for (const char* path : {"scp", "res", "UI", "UIImage", "Animation", "Music"})
+        files.addSearchPath(path);
+    } else {
+      files.setDefaultResourceRootPath(glimmer_test::SourcePath("tests/fixtures/board"));
+      files.addSearchPath(sounds_.Path());
+      for (const std::string& name : SoundNames()) std::ofstream(sounds_.File(name + ".mp3")).put('\0');
+    }
     ge::SimpleAudioEngine::end();
     scene_ = ge::Scene::create();
     ge::Director::getInstance()->runWithScene(scene_);

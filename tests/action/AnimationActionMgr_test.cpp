@@ -137,6 +137,36 @@ TEST(AnimationActionMgrTest, LargeGroupsBringAPopup) {
   }
 }
 
+TEST(AnimationActionMgrTest, LaterTurnsReuseTheArmaturesAndLabelsOfEarlierOnes) {
+  Stage stage;
+  TestUnit unit(stage);
+  unit.Lay({"RR", "BB", "RR"});
+  Tap(unit, 0, 0);
+  ASSERT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 5));
+  stage.Run(1.0);  // the floating score goes too
+  const size_t armatures = unit.Animations()->GetPool().GetArmatureCount();
+  const size_t labels = unit.Animations()->GetPool().GetLabelCount();
+  EXPECT_EQ(armatures, 2u);
+  EXPECT_EQ(labels, 3u);
+  // The blue pair has fallen to the bottom row: the same armatures explode again, the same
+  // labels fly again, each as a fresh one would.
+  Tap(unit, 0, 0);
+  EXPECT_EQ(unit.Animations()->GetPool().GetArmatureCount(), armatures + 2);  // other colour
+  ASSERT_EQ(unit.Labels("15").size(), 1u);
+  EXPECT_EQ(unit.Labels("15")[0]->getOpacity(), 255);
+  EXPECT_EQ(unit.Animations()->GetPool().GetLabelCount(), labels);
+  ASSERT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 5));
+  EXPECT_EQ(unit.Score(), 40);
+  stage.Run(1.0);
+  Tap(unit, 0, 0);
+  EXPECT_EQ(unit.Animations()->GetPool().GetArmatureCount(), armatures + 2);
+  EXPECT_EQ(unit.Armatures("starsExplode_red").size(), 2u);
+  EXPECT_EQ(unit.Armatures("starsExplode_red")[1]->getPosition(),
+            CCoordTransform::getInstance()->CoordToScreen(1, 0));
+  ASSERT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 5));
+  EXPECT_EQ(unit.Score(), 60 + 2000);
+}
+
 TEST(AnimationActionMgrTest, ThreeStarsLeftExplodeAtTwoPointOneTwoAndThree) {
   Stage stage;
   TestUnit unit(stage);
@@ -178,6 +208,29 @@ TEST(AnimationActionMgrTest, FromTheEleventhStarTheRestGoTogetherWithOneBoom) {
   EXPECT_EQ(timeline.SoundCount("boom"), 1u);
   ASSERT_EQ(batch.callbackTimes.size(), 1u);
   EXPECT_NEAR(batch.callbackTimes[0] - start, 3.5 + 0.5 + 1.5, 0.1);
+}
+
+TEST(AnimationActionMgrTest, TheGamesOwnAssetsPlayTheWholeSequence) {
+  Stage stage(Stage::kDefaultConfig, true, board_test::Assets::Game);
+  ge::resetErrorCount();
+  TestUnit unit(stage);
+  unit.Lay({"BBBBBBBBB", "RYPGRYPGR", "YPGRYPGRY"});
+  Tap(unit, 0, 2);
+  // Every label shows its glyphs.
+  ASSERT_EQ(unit.Labels("405").size(), 1u);
+  EXPECT_FALSE(unit.Labels("405")[0]->getLetters().empty());
+  EXPECT_EQ(unit.Armatures("Popup_prefect").size(), 1u);
+  // No move is left: the bonus text and the clearing of the 18 stars.
+  ASSERT_EQ(unit.Labels("REMAINING 18, BONUS: 0 POINTS").size(), 1u);
+  EXPECT_EQ(unit.Labels("REMAINING 18, BONUS: 0 POINTS")[0]->getLetters().size(), 25u);
+  ASSERT_TRUE(stage.RunUntil([&] { return !unit.notices.empty(); }, 15));
+  EXPECT_EQ(unit.notices[0].kind, CTRL_LEVEL_OVER);
+  ASSERT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 15));
+  EXPECT_EQ(unit.Score(), 405);
+  for (const char* sound : {"broken", "boom", "sound_excellent", "sound_bonus_time"}) {
+    EXPECT_GE(stage.CountEffect(sound), 1u) << sound;
+  }
+  EXPECT_EQ(ge::errorCount(), 0);
 }
 
 TEST(AnimationActionMgrTest, AFloatingTextGrowsWhileItFadesInThenGoes) {

@@ -1,4 +1,5 @@
-// Whole levels played on the model and the animations together: a seeded board, taps
+// Whole levels played on the model and the animations together, with the game's own
+// pictures, fonts, armatures and sounds: a seeded board, taps
 // chosen by a simple search (the largest group, the lowest id first), time moved on the
 // manual clock. After every turn no star floats above an empty cell, no column left of a
 // filled column is empty, and, once every label has landed, the score is the sum of 5 n n
@@ -60,7 +61,8 @@ void ExpectSettledShape(TestUnit& unit, const std::string& when) {
 
 Game Play(long seed, int levels) {
   Game game;
-  Stage stage;
+  Stage stage(Stage::kDefaultConfig, true, board_test::Assets::Game);
+  ge::resetErrorCount();
   TestUnit unit(stage);
   srand48(seed);
   int32_t expected = 0;
@@ -110,6 +112,10 @@ Game Play(long seed, int levels) {
     }
   }
   game.score = unit.Score();
+  // Every picture, font, armature and sound was found and read.
+  EXPECT_EQ(ge::errorCount(), 0);
+  EXPECT_GT(stage.CountEffect("broken"), 0u);
+  EXPECT_EQ(stage.CountEffect("sound_bonus_time"), static_cast<size_t>(levels));
   // The board screen is left with nothing running.
   EXPECT_EQ(stage.Channels()->GetAutoCount(), 0u);
   EXPECT_EQ(unit.EffectLayer()->getChildrenCount(), 0u);
