@@ -14,6 +14,7 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "ui/LayoutTeardown.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
@@ -27,6 +28,8 @@ GameHost::~GameHost() {
     host_.reset();  // uninstalls itself and takes its overlay away
   }
   if (!launched_) return;
+  // The screens go first, while the hub they unsubscribe from still exists.
+  ReleaseLayoutsAndWindows();
   if (IClientGlobal* hub = GetClientGlobal()) hub->Release();
   ge::Director::reset();
   ge::FileUtils::getInstance().reset();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ScreenScript.h"
 #include "Screenshot.h"
 #include "app/ClientGlobal.h"
 #include "player/PlayerAccess.h"
@@ -117,6 +118,9 @@ bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
     host_.EnterForeground();
     return true;
   }
+  if (cmd == "start") return screen_script::Start(args, error);
+  if (cmd == "tap") return screen_script::Tap(args, error);
+  if (cmd == "tap-cell") return screen_script::TapCell(args, error);
   if (cmd == "dump") return Dump(args, error);
   if (cmd == "screenshot") return Screenshot(args, error);
   if (cmd == "scene") {
@@ -204,6 +208,7 @@ std::string HeadlessRunner::DumpState() const {
   } else {
     state["player"] = nullptr;
   }
+  screen_script::AddToState(state);
   return state.dump(2) + "\n";
 }
 

@@ -2,8 +2,13 @@
 
 #include "app/ClientGlobal.h"
 #include "player/EntitySystem.h"
+#include "ui/CommonLayout.h"
+#include "ui/FightLayout.h"
+#include "ui/MainLayout.h"
 
-CGameScene* CGameScene::create() { return ge::createNode<CGameScene>(); }
+CGameScene* CGameScene::create() {
+  return ge::createNode<CGameScene>();
+}
 
 bool CGameScene::init() {
   if (!ge::Scene::init()) return false;
@@ -11,5 +16,19 @@ bool CGameScene::init() {
   // its absence, so its result is not examined here.
   if (IClientGlobal* hub = GetClientGlobal())
     if (CEntitySystem* entities = hub->GetEntitySystem()) entities->CreateMainPlayer();
+
+  // The three layouts, back to front: the main menu, the board, the dialogs over both.
+  CMainLayout* main = new CMainLayout();
+  if (!main->Create()) return false;
+  main->LoadLayer(this, 0);
+  CFightLayout* fight = new CFightLayout();
+  if (!fight->Create()) return false;
+  fight->LoadLayer(this, 2);
+  CCommonLayout* common = new CCommonLayout();
+  if (!common->Create()) return false;
+  common->LoadLayer(this, 10);
+
+  common->Show(nullptr, 0);
+  main->Show(nullptr, 0);
   return true;
 }

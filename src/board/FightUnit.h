@@ -1,14 +1,31 @@
-// What the board's rules and animations ask of the board unit that owns them: the named
-// star grids, the animation director, and the notices of the elimination controller.
+// The board unit: everything that exists while the board screen is shown, and what the
+// board's rules and animations ask of it.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "board/BoardDefine.h"
+#include "core/EventEngine.h"
+#include "engine/Ref.h"
+
+namespace ge {
+class Node;
+}
 
 class CAnimationActionMgr;
 class CElementMgr;
+class CEliminateCtrl;
+class CInputMgr;
+class IBoardWndFinder;
+class CUIBoardWndFinder;
+struct sElementInfo;
+struct sTouchData;
 
+// What the board's rules and animations ask of the board unit that owns them: the named
+// star grids, the animation director, and the notices of the elimination controller.
 class IFightUnit {
  public:
   // The grid of that name ("BGEMgr", "EffectEMgr"), made when missing.
@@ -20,4 +37,107 @@ class IFightUnit {
 
  protected:
   ~IFightUnit() = default;
+};
+
+// How a visit to the board screen starts.
+constexpr int32_t FIGHT_START_NEW = 0;       // a new game from level 1
+constexpr int32_t FIGHT_START_CONTINUE = 1;  // the interrupted level, from its snapshot
+constexpr int32_t FIGHT_START_LEVEL = 2;     // a level of the history (any other mode too)
+
+// The start request handed to the board layout's Show, 8 bytes.
+struct sFightStartData {
+  int32_t mode = FIGHT_START_NEW;
+  int32_t level = 0;  // for FIGHT_START_LEVEL: the level to play
+};
+static_assert(sizeof(sFightStartData) == 8, "the start request is two 32-bit words");
+
+// The board unit. It loads the board screen's layout, makes the star grid and the
+// coordinate transform, loads the four board windows, turns taps and tool requests into
+// turns, decides pass or fail when a level is over, and snapshots the board into the fight
+// part when the app goes to the background.
+//
+// Owns the touch input, the elimination controller and the animation director; the stars
+// belong to their grid, which the unit clears when it goes. The root (the board layer of
+// the board layout) belongs to the scene graph; the unit keeps a reference to it. Made with
+// new and Create, ended with Release, which deletes it.
+class CFightUnit : public IEventExecuteSink, public IFightUnit {
+ public:
+  // Where the parts of the board screen sit under the root, back to front.
+  static constexpr int kScreenZOrder = 0;
+  static constexpr int kInputZOrder = 5;
+  static constexpr int kEffectZOrder = 6;
+  static constexpr int kWindowZOrder = 7;
+  // The star layer sits above everything else of the board screen's layout.
+  static constexpr int kStarLayerZOrder = 100;
+
+  CFightUnit();
+  CFightUnit(const CFightUnit&) = delete;
+  CFightUnit& operator=(const CFightUnit&) = delete;
+
+  void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                 int nLen) override;
+
+  // Makes the input, the controller and the director and subscribes; false for a null root.
+  virtual bool Create(ge::Node* pRoot);
+  // Builds the board screen under the root and asks for the first board. The start request
+  // stays the caller's and must live as long as the unit; null plays the fight part's
+  // current level on a fresh board.
+  virtual bool Init(const sFightStartData* pStart);
+  // Tears everything down and deletes the unit.
+  virtual void Release();
+  // Closes touch input; it opens when the first star of the board lands.
+  virtual void Launch();
+  CElementMgr* GetElementMgr(const std::string& name) override;
+
+  ge::Node* GetRootNode() const { return m_pRoot.get(); }
+  CInputMgr* GetInputMgr() const { return m_pInput; }
+  CAnimationActionMgr* GetAnimationActionMgr() override { return m_pAnimations; }
+  CEliminateCtrl* GetEliminateCtrl() const { return m_pCtrl; }
+  // The layer the board windows are loaded into, or null before InitUI.
+  ge::Node* GetUILayer() const { return m_pUILayer; }
+
+  // One tap on a board cell.
+  void InputCall(const sTouchData* pTap);
+  // One tool request from the HUD.
+  void ToolsInput(const sToolsData* pRequest);
+  void ElimentCtrlCall(sCtrlNotice* pNotice) override;
+
+  // The colour chosen for the colour tool and not used yet; 0 = none.
+  int32_t GetSelectColor() const { return m_nSelectColor; }
+  void SetSelectColor(int32_t nColor) { m_nSelectColor = nColor; }
+
+  // Every live star of the grid "BGEMgr" as a snapshot record, keyed by id, in new records
+  // that the caller frees (FreeSnapshot).
+  static std::map<int32_t, sElementInfo*> MakeSnapshot();
+  static void FreeSnapshot(std::map<int32_t, sElementInfo*>& records);
+
+  // The steps of Init and of the end of a level.
+  void InitElement();
+  void InitUI();
+  void FreeUI();
+  void OnSuccess();
+  void OnFail();
+  void OnRevive();
+  // The first star of a board has landed: input opens.
+  void InitEnd();
+
+ protected:
+  virtual ~CFightUnit();
+
+ private:
+  void OnEnterBackground();
+
+  ge::RefPtr<ge::Node> m_pRoot;
+  CInputMgr* m_pInput = nullptr;                 // owned
+  CEliminateCtrl* m_pCtrl = nullptr;             // owned
+  CAnimationActionMgr* m_pAnimations = nullptr;  // owned
+  const sFightStartData* m_pStart = nullptr;     // not owned
+  int32_t m_nSelectColor = 0;
+  ge::Node* m_pUILayer = nullptr;  // a child of the root
+  bool m_bSubscribed = false;
+  // The board's windows answer through the window registry while the unit lives.
+  std::unique_ptr<CUIBoardWndFinder> m_pWndFinder;
+  IBoardWndFinder* m_pPreviousFinder = nullptr;
+  // Expires with the unit; callables held by the windows check it first.
+  std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
 };

@@ -1,0 +1,195 @@
+#include "ScreenScript.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "board/CoordTransform.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/FightUnit.h"
+#include "board/InputMgr.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "ui/FightLayout.h"
+#include "ui/LayoutBase.h"
+#include "ui/LayoutMgr.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace screen_script {
+namespace {
+
+// The script's touches use one id of their own.
+constexpr int kScriptTouchId = 0;
+
+bool ParseInt(const std::string& text, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+  out = v;
+  return true;
+}
+
+bool ParseCoordinate(const std::string& text, float& out) {
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.c_str(), &end);
+  // Far beyond any screen is a typo, not a touch.
+  if (errno != 0 || end == text.c_str() || *end != '\0' || !(v > -100000.0 && v < 100000.0)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+// Walks the tree in drawing order (children behind the node, the node, children in front),
+// skipping what is not drawn, and keeps the last widget of the name: the front-most.
+void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*& found) {
+  if (node == nullptr || !node->isVisible()) return;
+  const std::vector<ge::Node*>& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    FindInDrawingOrder(children[i], name, found);
+  if (node->getName() == name)
+    if (auto* widget = dynamic_cast<ge::ui::Widget*>(node)) found = widget;
+  for (; i < children.size(); ++i) FindInDrawingOrder(children[i], name, found);
+}
+
+}  // namespace
+
+bool Start(const std::vector<std::string>& args, std::string& error) {
+  sFightStartData start;
+  if (args.size() == 1 && args[0] == "new") {
+    start.mode = FIGHT_START_NEW;
+  } else if (args.size() == 1 && args[0] == "continue") {
+    start.mode = FIGHT_START_CONTINUE;
+  } else if (args.size() == 2 && args[0] == "level") {
+    long level = 0;
+    if (!ParseInt(args[1], level)) {
+      error = "'start level' needs a level number, like 'start level 3'";
+      return false;
+    }
+    start.mode = FIGHT_START_LEVEL;
+    start.level = static_cast<int32_t>(level);
+  } else {
+    error = "'start' needs 'new', 'continue' or 'level N'";
+    return false;
+  }
+  CLayoutMgr* layouts = CLayoutMgr::peekInstance();
+  ILayoutBase* board = layouts != nullptr ? layouts->GetLayout(CFightLayout::kName) : nullptr;
+  if (board == nullptr) {
+    error = "there is no board layout yet (log in first, e.g. 'login' then 'wait 1')";
+    return false;
+  }
+  if (!board->Show(&start, sizeof start)) {
+    error = "the board layout could not be shown";
+    return false;
+  }
+  return true;
+}
+
+void TapAt(const ge::Vec2& point) {
+  ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
+  dispatcher->dispatchTouchBegan(kScriptTouchId, point);
+  dispatcher->dispatchTouchEnded(kScriptTouchId, point);
+}
+
+bool FindVisibleWidget(const std::string& name, ge::Vec2& centre) {
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  ge::ui::Widget* found = nullptr;
+  FindInDrawingOrder(scene, name, found);
+  if (found == nullptr) return false;
+  const ge::Size size = found->getContentSize();
+  centre = found->convertToWorldSpace(ge::Vec2(size.width * 0.5f, size.height * 0.5f));
+  return true;
+}
+
+bool Tap(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() == 2) {
+    ge::Vec2 point;
+    if (!ParseCoordinate(args[0], point.x) || !ParseCoordinate(args[1], point.y)) {
+      error = "'tap' needs a design point 'tap X Y' or a widget name 'tap NAME'";
+      return false;
+    }
+    TapAt(point);
+    return true;
+  }
+  if (args.size() != 1) {
+    error = "'tap' needs a design point 'tap X Y' or a widget name 'tap NAME'";
+    return false;
+  }
+  ge::Vec2 centre;
+  if (!FindVisibleWidget(args[0], centre)) {
+    error = "no visible widget named '" + args[0] + "'";
+    return false;
+  }
+  TapAt(centre);
+  return true;
+}
+
+bool TapCell(const std::vector<std::string>& args, std::string& error) {
+  long x = 0, y = 0;
+  if (args.size() != 2 || !ParseInt(args[0], x) || !ParseInt(args[1], y)) {
+    error = "'tap-cell' needs a column and a row, like 'tap-cell 3 0'";
+    return false;
+  }
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+  if (unit == nullptr || grid == nullptr) {
+    error = "no board is shown (use 'start new' first)";
+    return false;
+  }
+  if (!grid->isInArea(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+    error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
+    return false;
+  }
+  TapAt(CCoordTransform::getInstance()->CoordToScreen(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+  return true;
+}
+
+void AddToState(nlohmann::json& state) {
+  nlohmann::json layouts = nlohmann::json::object();
+  if (CLayoutMgr* mgr = CLayoutMgr::peekInstance()) {
+    for (const char* name : {"MainLayout", "FightLayout", "CommonLayout"}) {
+      if (ILayoutBase* layout = mgr->GetLayout(name)) layouts[name] = layout->IsVisable();
+    }
+  }
+  state["layouts"] = layouts;
+
+  nlohmann::json windows = nlohmann::json::array();
+  if (CUIMgr* mgr = CUIMgr::peekInstance()) {
+    for (const auto& entry : mgr->GetAllWnd())
+      if (entry.second != nullptr && entry.second->IsVisable()) windows.push_back(entry.first);
+  }
+  state["windows_visible"] = windows;
+
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  if (unit == nullptr) {
+    state["board"] = nullptr;
+    return;
+  }
+  nlohmann::json board;
+  board["input_open"] = unit->GetInputMgr() != nullptr && unit->GetInputMgr()->IsOpen();
+  std::vector<std::array<int32_t, 3>> stars;
+  if (grid != nullptr) {
+    std::vector<int32_t> ids;
+    grid->GetAllNode(ids);
+    for (int32_t id : ids)
+      if (const CElement* star = grid->GetNode(id))
+        stars.push_back({star->GetCoord().x, star->GetCoord().y, star->GetValue()});
+  }
+  // Column by column, bottom to top: the same board always reads the same.
+  std::sort(stars.begin(), stars.end());
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& s : stars) list.push_back({s[0], s[1], s[2]});
+  board["stars"] = list;
+  state["board"] = board;
+}
+
+}  // namespace screen_script

@@ -1,0 +1,31 @@
+// The headless script's commands for the game's screens — starting a game, tapping points,
+// widgets and board cells — and the screens' part of the state dump: which layouts and
+// windows show, and the board. The headless runner hands these commands here.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+
+namespace screen_script {
+
+// `start new | continue | level N`: shows the board layout with that start request.
+bool Start(const std::vector<std::string>& args, std::string& error);
+// `tap X Y` (a design point) or `tap NAME` (the centre of the front-most visible widget of
+// that name): a touch goes down and up there.
+bool Tap(const std::vector<std::string>& args, std::string& error);
+// `tap-cell X Y`: a tap at the centre of board cell (column X, row Y).
+bool TapCell(const std::vector<std::string>& args, std::string& error);
+
+// A touch down and up at a design point.
+void TapAt(const ge::Vec2& point);
+// The centre, in design space, of the front-most widget of that name that is drawn (it and
+// every node above it visible, in the running scene); false when there is none.
+bool FindVisibleWidget(const std::string& name, ge::Vec2& centre);
+
+// Adds "layouts", "windows_visible" and "board" to a state dump.
+void AddToState(nlohmann::json& state);
+
+}  // namespace screen_script

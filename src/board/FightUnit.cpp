@@ -1,0 +1,322 @@
+#include "board/FightUnit.h"
+
+#include <vector>
+
+#include "action/AnimationActionMgr.h"
+#include "app/ClientGlobal.h"
+#include "board/BoardPlayer.h"
+#include "board/CoordTransform.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/EliminateCtrl.h"
+#include "board/InputMgr.h"
+#include "core/EventDefine.h"
+#include "engine/Node.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+#include "player/FightPart.h"
+#include "player/SLObject.h"
+#include "ui/BoardWndFinder.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace {
+
+constexpr const char* kGridName = "BGEMgr";
+constexpr const char* kEffectMgrName = "EffectEMgr";
+constexpr const char* kScreenLayout = "UI_Fight.json";
+// The board has ten columns of ten rows, whatever the configuration fills of it.
+constexpr int32_t kGridSize = 10;
+// The board windows sit in the window layer: the HUD at the back, the three dialogs above it.
+constexpr int kHudZOrder = 0;
+constexpr int kDialogZOrder = 2;
+// Both subscriptions carry the same label.
+constexpr const char* kSubscribeLabel = "进入后台";
+
+IEventEngine* Events() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
+}
+
+CUIBase* Window(const char* pszName) {
+  return CUIMgr::getInstance()->GetWnd(pszName);
+}
+
+ge::Node* FindIn(ge::Node* pRoot, const char* pszName) {
+  return pRoot != nullptr ? SeekNodeFromRootNode(pRoot, pszName) : nullptr;
+}
+
+// How many records of a snapshot the rules can place on the grid.
+int CountPlaceable(const std::vector<sElementInfo*>& records) {
+  int n = 0;
+  for (const sElementInfo* pInfo : records) {
+    if (pInfo != nullptr && IsElementValue(pInfo->value) && pInfo->x >= 0 && pInfo->x < kGridSize &&
+        pInfo->y >= 0 && pInfo->y < kGridSize)
+      ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+CFightUnit::CFightUnit() = default;
+
+CFightUnit::~CFightUnit() = default;
+
+bool CFightUnit::Create(ge::Node* pRoot) {
+  if (pRoot == nullptr) return false;
+  m_pRoot = pRoot;
+  m_pInput = new CInputMgr();
+  m_pInput->Create(this);
+  m_pCtrl = new CEliminateCtrl();
+  m_pCtrl->Create(this);
+  m_pAnimations = new CAnimationActionMgr();
+  m_pAnimations->Create(this);
+  m_nSelectColor = 0;
+
+  m_pWndFinder = std::make_unique<CUIBoardWndFinder>();
+  m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+
+  if (IEventEngine* pEvents = Events()) {
+    pEvents->Subscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
+    pEvents->Subscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, kSubscribeLabel);
+    m_bSubscribed = true;
+  }
+  return true;
+}
+
+bool CFightUnit::Init(const sFightStartData* pStart) {
+  m_pStart = pStart;
+  if (!m_pRoot) return false;
+
+  ge::ui::Widget* pScreen = ge::ui::LayoutReader::loadFile(kScreenLayout);
+  ge::Node* pStarLayer = nullptr;
+  if (pScreen != nullptr) {
+    ge::Node* pImgRoot = FindIn(pScreen, "Img_Root");
+    ge::Node* pBoardArea = FindIn(pImgRoot, "ElementLayer");
+    pStarLayer = FindIn(pImgRoot, "ElementRoot");
+    if (pStarLayer != nullptr) pStarLayer->setLocalZOrder(kStarLayerZOrder);
+    m_pRoot->addChild(pScreen, kScreenZOrder);
+    if (pBoardArea != nullptr) {
+      // The board area's position is the middle of its bottom edge.
+      const ge::Size size = pBoardArea->getContentSize();
+      const ge::Vec2 pos = pBoardArea->getPosition();
+      CCoordTransform::getInstance()->Init(
+          static_cast<int32_t>(pos.x - size.width * 0.5f), static_cast<int32_t>(pos.y),
+          static_cast<int32_t>(size.width / kGridSize), static_cast<int32_t>(size.height / kGridSize));
+    }
+  }
+
+  CElementMgr* pGrid = GetElementMgr(kGridName);
+  pGrid->Create(sCoord(kGridSize, kGridSize));
+  pGrid->SetLayer(pStarLayer);
+
+  ge::Layer* pEffectLayer = ge::Layer::create();
+  m_pRoot->addChild(pEffectLayer, kEffectZOrder);
+  GetElementMgr(kEffectMgrName)->SetLayer(pEffectLayer);
+
+  m_pCtrl->init();
+  m_pInput->init();
+  m_pAnimations->init();
+  InitUI();
+  return true;
+}
+
+void CFightUnit::Launch() {
+  m_pInput->stop();
+}
+
+void CFightUnit::Release() {
+  if (m_bSubscribed) {
+    if (IEventEngine* pEvents = Events()) {
+      pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
+      pEvents->UnSubscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
+    }
+    m_bSubscribed = false;
+  }
+  m_pLife.reset();
+  if (m_pInput != nullptr) {
+    m_pInput->Release();
+    m_pInput = nullptr;
+  }
+  if (m_pCtrl != nullptr) {
+    m_pCtrl->Release();
+    delete m_pCtrl;
+    m_pCtrl = nullptr;
+  }
+  if (m_pAnimations != nullptr) {
+    m_pAnimations->Release();
+    m_pAnimations = nullptr;
+  }
+  FreeUI();
+  CElementMgr::ClearAllMgr();
+  if (m_pWndFinder) {
+    // Put back whoever answered before, unless someone replaced this unit's finder since.
+    IBoardWndFinder* pCurrent = SetBoardWndFinder(m_pPreviousFinder);
+    if (pCurrent != m_pWndFinder.get()) SetBoardWndFinder(pCurrent);
+    m_pWndFinder.reset();
+  }
+  delete this;
+}
+
+CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
+  return CElementMgr::GetElementMgr(name);
+}
+
+void CFightUnit::InitUI() {
+  ge::Layer* pLayer = ge::Layer::create();
+  m_pRoot->addChild(pLayer, kWindowZOrder);
+  m_pUILayer = pLayer;
+
+  if (CUIBase* pPass = Window("UI_Fight_Pass")) pPass->LoadWiget(pLayer, kDialogZOrder);
+  InitElement();
+  if (CUIBase* pHud = Window("UI_Fight_Main")) {
+    pHud->LoadWiget(pLayer, kHudZOrder);
+    pHud->Show(nullptr, 0);
+  }
+  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->LoadWiget(pLayer, kDialogZOrder);
+  if (CUIBase* pPause = Window("UI_Fight_Pause")) pPause->LoadWiget(pLayer, kDialogZOrder);
+}
+
+void CFightUnit::FreeUI() {
+  for (const char* pszName : {"UI_Fight_Main", "UI_Fight_Pass", "UI_Fight_Fail", "UI_Fight_Pause"}) {
+    if (CUIBase* pWnd = Window(pszName)) pWnd->FreeWiget();
+  }
+}
+
+void CFightUnit::InitElement() {
+  IFightPart* pFight = GetBoardFightPart();
+  if (pFight == nullptr) return;
+  // Without a start request the current level is played on a fresh board: nothing of the
+  // player's progress is thrown away.
+  const int32_t nMode = m_pStart != nullptr ? m_pStart->mode : FIGHT_START_LEVEL;
+  const int32_t nLevel = m_pStart != nullptr ? m_pStart->level : 0;
+  if (nMode == FIGHT_START_NEW) {
+    pFight->ClearCur();
+    m_pCtrl->InitNextLevel(INIT_RANDOM);
+  } else if (nMode == FIGHT_START_CONTINUE) {
+    // A snapshot taken while no star was on the board (between two levels) holds nothing
+    // to restore; the saved level is then dealt a fresh board instead of an empty one on
+    // which input would never open.
+    std::vector<sElementInfo*> records;
+    pFight->GetElementInfo(records);
+    m_pCtrl->InitNextLevel(CountPlaceable(records) > 0 ? INIT_RESTORE : INIT_RANDOM);
+  } else {
+    pFight->SetCurLevel(nLevel);  // a level not in the history leaves the current one
+    m_pCtrl->InitNextLevel(INIT_RANDOM);
+  }
+}
+
+void CFightUnit::InputCall(const sTouchData* pTap) {
+  if (pTap == nullptr) return;
+  m_pInput->stop();
+  if (m_nSelectColor != 0) {
+    sToolsData request;
+    request.type = TOOLS_CHANGE_COLOR;
+    request.value = m_nSelectColor;
+    request.x = static_cast<float>(pTap->x);
+    request.y = static_cast<float>(pTap->y);
+    m_nSelectColor = 0;
+    m_pCtrl->InputTools(&request);
+    return;
+  }
+  const sCoord cell(pTap->x, pTap->y);
+  m_pCtrl->Execute(&cell);
+}
+
+void CFightUnit::ToolsInput(const sToolsData* pRequest) {
+  if (pRequest == nullptr) return;
+  if (pRequest->type == TOOLS_CHANGE_COLOR) {
+    // The colour is applied by the next tap on the board.
+    m_pInput->launch();
+    m_nSelectColor = pRequest->value;
+    return;
+  }
+  m_pInput->stop();
+  m_pCtrl->InputTools(pRequest);
+}
+
+void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
+  if (pNotice == nullptr) return;
+  IFightPart* pFight = GetBoardFightPart();
+  if (pFight == nullptr) return;
+  if (pNotice->kind == CTRL_LEVEL_OVER) {
+    if (pFight->IsPassLevel()) {
+      pFight->SysCountTarget();
+      OnSuccess();
+    } else {
+      OnFail();
+    }
+  } else if (pNotice->kind == CTRL_BOARD_READY && pNotice->detail == 0) {
+    m_pInput->launch();
+  }
+}
+
+void CFightUnit::OnSuccess() {
+  m_pCtrl->InitNextLevel(INIT_RANDOM);
+}
+
+void CFightUnit::OnFail() {
+  // The window keeps a copy of the callable, which may outlive the unit.
+  std::weak_ptr<char> alive = m_pLife;
+  std::function<void()> revive = [this, alive] {
+    if (!alive.expired()) OnRevive();
+  };
+  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
+}
+
+void CFightUnit::OnRevive() {
+  IFightPart* pFight = GetBoardFightPart();
+  if (pFight == nullptr) return;
+  // The level stays, and so does the score carried into it; this attempt's score goes.
+  pFight->SetCurGrade(0);
+  if (IEventEngine* pEvents = Events())
+    pEvents->FireExecute(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
+  m_pCtrl->InitNextLevel(INIT_RANDOM);
+}
+
+void CFightUnit::InitEnd() {
+  m_pInput->launch();
+}
+
+void CFightUnit::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                           int nLen) {
+  if (wEventID == EVENT_SYS_ENTER_BACKGROUND && bSrcType == EVENT_SRC_SYSTEM) {
+    OnEnterBackground();
+  } else if (wEventID == EVENT_ELEMENT_INIT_END && bSrcType == EVENT_SRC_GAME) {
+    InitEnd();
+  }
+}
+
+void CFightUnit::OnEnterBackground() {
+  IFightPart* pFight = GetBoardFightPart();
+  if (pFight == nullptr) return;
+  std::map<int32_t, sElementInfo*> records = MakeSnapshot();
+  pFight->SysElementInfo(records);
+  FreeSnapshot(records);
+  if (ISL_Player* pPlayer = GetBoardPlayer()) pPlayer->Save();
+}
+
+std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() {
+  std::map<int32_t, sElementInfo*> records;
+  CElementMgr* pGrid = CElementMgr::FindElementMgr(kGridName);
+  if (pGrid == nullptr) return records;
+  std::vector<int32_t> ids;
+  pGrid->GetAllNode(ids);
+  for (int32_t nId : ids) {
+    const CElement* pElement = pGrid->GetNode(nId);
+    if (pElement == nullptr) continue;
+    sElementInfo* pInfo = new sElementInfo();
+    pInfo->id = nId;
+    pInfo->x = pElement->GetCoord().x;
+    pInfo->y = pElement->GetCoord().y;
+    pInfo->value = pElement->GetValue();
+    records[nId] = pInfo;
+  }
+  return records;
+}
+
+void CFightUnit::FreeSnapshot(std::map<int32_t, sElementInfo*>& records) {
+  for (auto& entry : records) delete entry.second;
+  records.clear();
+}

@@ -1,0 +1,51 @@
+#include "screens/ScreenServices.h"
+
+#include "app/ClientGlobal.h"
+#include "core/AudioEngine.h"
+#include "host/PlatformSystem.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace screens {
+
+void PlaySound(const char* pszName) {
+  IClientGlobal* pHub = GetClientGlobal();
+  if (pHub == nullptr || pszName == nullptr) return;
+  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect(pszName, false);
+}
+
+void StopMusic() {
+  IClientGlobal* pHub = GetClientGlobal();
+  if (pHub == nullptr) return;
+  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->StopMusic();
+}
+
+CIniReader* Config() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
+}
+
+IOssEngine* Oss() {
+  IClientGlobal* pHub = GetClientGlobal();
+  CPlatformSystem* pPlatform = pHub != nullptr ? pHub->GetPlatformSystem() : nullptr;
+  return pPlatform != nullptr ? pPlatform->GetOssEngine() : nullptr;
+}
+
+void PlayAd(eADType eType, int32_t nCode) {
+  if (IOssEngine* pOss = Oss()) pOss->PlayAd(eType, nCode);
+}
+
+void HideAd(eADType eType, int32_t nCode) {
+  if (IOssEngine* pOss = Oss()) pOss->HideAd(eType, nCode);
+}
+
+CUIBase* Wnd(const char* pszName) {
+  return pszName != nullptr ? CUIMgr::getInstance()->GetWnd(pszName) : nullptr;
+}
+
+bool ShowWnd(const char* pszName, void* pData, int nSize) {
+  CUIBase* pWnd = Wnd(pszName);
+  return pWnd != nullptr && pWnd->Show(pData, nSize);
+}
+
+}  // namespace screens

@@ -1,0 +1,431 @@
+#include "screens/UI_Fight_Main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/ClientGlobal.h"
+#include "board/FightUnit.h"
+#include "board/InputMgr.h"
+#include "config/GoodsDefine.h"
+#include "core/EventDefine.h"
+#include "data/IniReader.h"
+#include "engine/Action.h"
+#include "engine/ActionEase.h"
+#include "engine/Actions.h"
+#include "engine/Armature.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/Director.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "host/RewardShowData.h"
+#include "player/Container.h"
+#include "player/FightPart.h"
+#include "player/PlayerAccess.h"
+#include "screens/ScreenServices.h"
+#include "screens/UI_Com_Sure.h"
+#include "ui/FightLayout.h"
+
+namespace {
+
+constexpr const char* kPassFile = "Ani_pass.ExportJson";
+constexpr const char* kPassArmature = "Ani_pass";
+constexpr const char* kPassMovement = "play";
+constexpr const char* kColorPriceKey = "FIGHT_GOOD_COLOR_PRICE";
+constexpr const char* kChangePriceKey = "FIGHT_GOOD_COLOR_CHANGE";
+constexpr int kColorCount = 5;
+
+// The pass stamp's flight into place, and the tip's fade.
+constexpr float kPassFlySeconds = 0.3f;
+constexpr float kPassStampScale = 0.3f;
+constexpr float kTipInSeconds = 0.3f;
+constexpr float kTipHoldSeconds = 5.0f;
+constexpr float kTipOutSeconds = 0.5f;
+constexpr float kTipStartScale = 0.8f;
+// The picker slides in and out in 0.3 s.
+constexpr float kSelectSlideSeconds = 0.3f;
+
+std::string FormatInt(const char* pszFormat, int n) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof(buffer), pszFormat, n);
+  return buffer;
+}
+
+IEventEngine* Events() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
+}
+
+ITimerAxis* Timers() {
+  IClientGlobal* pHub = GetClientGlobal();
+  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
+}
+
+ge::Size WindowSize() {
+  return ge::Director::getInstance()->getWinSize();
+}
+
+void AskCoinVideo(const char* pszTips, int32_t nCode) {
+  sComSureData data;
+  data.strTips = pszTips;
+  data.strBt1 = "Watch";
+  data.strBt2 = "No";
+  data.nMode = COM_SURE_QUESTION;
+  data.fnCallback = [nCode](int nButton) {
+    if (nButton == 1) screens::PlayAd(AD_COIN_VIDEO, nCode);
+  };
+  screens::ShowWnd("UI_Com_Sure", &data, 0);
+}
+
+}  // namespace
+
+CUI_Fight_Main::CUI_Fight_Main() {
+  m_strWndName = "UI_Fight_Main";
+  m_strLayoutName = "UI_Fight_Main.json";
+}
+
+CUI_Fight_Main::~CUI_Fight_Main() {
+  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  Subscribe(false);
+  if (m_pPassArmature != nullptr) m_pPassArmature->release();
+}
+
+void CUI_Fight_Main::Subscribe(bool bOn) {
+  if (bOn == m_bSubscribed) return;
+  IEventEngine* pEvents = Events();
+  if (pEvents == nullptr) return;
+  for (uint16_t wEvent : {EVENT_GRADE_CHANGED, EVENT_LEVEL_PASSED, EVENT_PACK_CHANGED}) {
+    if (bOn)
+      pEvents->Subscibe(this, wEvent, EVENT_SRC_GAME, 0, "UI_Fight_Main");
+    else
+      pEvents->UnSubscibe(this, wEvent, EVENT_SRC_GAME, 0);
+  }
+  m_bSubscribed = bOn;
+}
+
+void CUI_Fight_Main::BindButton(const char* pszName, const char* pszSound, std::function<void()> fnAction) {
+  ge::ui::Widget* pButton = GetNode(pszName);
+  if (pButton == nullptr) return;
+  std::string strSound = pszSound;
+  pButton->addTouchEventListener([strSound, fnAction](ge::Ref*, ge::ui::TouchEventType eType) {
+    if (eType != ge::ui::TouchEventType::ENDED) return;
+    screens::PlaySound(strSound.c_str());
+    fnAction();
+  });
+}
+
+void CUI_Fight_Main::SetText(const char* pszName, const std::string& strText) {
+  if (auto* pText = dynamic_cast<ge::ui::Text*>(GetNode(pszName))) pText->setString(strText);
+}
+
+bool CUI_Fight_Main::OnLoadWiget() {
+  BindButton("Bt_Pause", "click", [this] { OnClickPause(); });
+  BindButton("Bt_Change", "click", [this] { OnClickChange(); });
+  BindButton("Bt_Mofa", "click", [this] { OnClickMofa(); });
+  BindButton("Bt_SelectHide", "click", [this] { HideSelect(); });
+  for (int n = 1; n <= kColorCount; ++n) {
+    const std::string strName = FormatInt("Bt_Color%d", n);
+    BindButton(strName.c_str(), "select", [this, n] { SelectColor(n); });
+  }
+  BindButton("Bt_Free", "click", [this] { OnClickAd(); });
+  BindButton("Bt_Coin", "click", [this] { OnClickAd(); });
+  BindButton("Bt_UFO", "click", [this] {
+    OnClickUfo();
+    if (ge::ui::Widget* pUfo = GetNode("Bt_UFO")) pUfo->setVisible(false);
+  });
+  BindButton("Bt_Gift", "click", [this] {
+    OnClickAppWall();
+    if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) pGift->setVisible(false);
+  });
+
+  // The picker waits parked above the top edge.
+  if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
+    m_SelectHome = pSelect->getPosition();
+    pSelect->setPosition(m_SelectHome.x, WindowSize().height);
+  }
+  m_bSelectOpen = false;
+
+  if (m_pRootWidget != nullptr && ge::ArmatureDataManager::getInstance()->addArmatureFileInfo(kPassFile)) {
+    if (ge::Armature* pArmature = ge::Armature::create(kPassArmature)) {
+      pArmature->retain();
+      m_pPassArmature = pArmature;
+      m_pRootWidget->addChild(pArmature);
+      pArmature->getAnimation()->setMovementEventCallFunc(
+          [this](ge::Armature* pSender, ge::MovementEventType eType, const std::string&) {
+            PassLevelCall(pSender, eType);
+          });
+      pArmature->setVisible(false);
+    }
+  }
+  m_bPassPlaying = false;
+  Subscribe(true);
+  return true;
+}
+
+void CUI_Fight_Main::OnFreeWiget() {
+  if (m_pPassArmature != nullptr) {
+    m_pPassArmature->getAnimation()->setMovementEventCallFunc(nullptr);
+    m_pPassArmature->removeFromParentAndCleanup(true);
+    m_pPassArmature->release();
+    m_pPassArmature = nullptr;
+  }
+  m_bPassPlaying = false;
+  Subscribe(false);
+}
+
+void CUI_Fight_Main::OnRelease() {
+  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  Subscribe(false);
+}
+
+void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
+  m_Score.BindLabel(GetNode("Bmf_CurScore"));
+  if (ge::ui::Widget* pSelect = GetNode("Img_Select")) pSelect->setVisible(false);
+
+  int nPrice = 0;
+  if (!ReadPrice(kColorPriceKey, nPrice)) return;
+  SetText("Bmf_ColorTips", FormatInt("Cost %d gold coins to change the color of a star", nPrice));
+
+  UpdatePassLevel();
+  InitInfo();
+
+  if (ge::ui::Widget* pChange = GetNode("Bt_Change")) {
+    pChange->runAction(ge::RepeatForever::create(
+        ge::Sequence::create(ge::DelayTime::create(2.0f), ge::ScaleTo::create(1.0f, 0.5f, 1.0f),
+                             ge::ScaleTo::create(1.0f, 1.0f, 1.0f))));
+  }
+  if (ge::ui::Widget* pMofa = GetNode("Bt_Mofa")) {
+    pMofa->runAction(ge::RepeatForever::create(
+        ge::Sequence::create(ge::DelayTime::create(2.0f), ge::RotateTo::create(0.5f, 30.0f),
+                             ge::RotateTo::create(1.0f, -30.0f), ge::RotateTo::create(0.5f, 0.0f))));
+  }
+  if (ITimerAxis* pTimers = Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
+  if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) {
+    pGift->runAction(ge::RepeatForever::create(ge::Sequence::create(
+        ge::JumpBy::create(1.0f, ge::Vec2(0, 0), 10.0f, 3), ge::DelayTime::create(3.0f))));
+  }
+}
+
+void CUI_Fight_Main::OnHideEnd() {
+  m_Score.UnBindLabel();
+  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  screens::StopMusic();
+}
+
+void CUI_Fight_Main::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                               int nLen) {
+  if (bSrcType != EVENT_SRC_GAME) return;
+  if (wEventID == EVENT_GRADE_CHANGED || wEventID == EVENT_PACK_CHANGED) {
+    InitInfo();
+  } else if (wEventID == EVENT_LEVEL_PASSED) {
+    UpdatePassLevel();
+    if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) pGift->setVisible(true);
+    InitInfo();
+  }
+}
+
+void CUI_Fight_Main::OnTimer(uint32_t dwTimerID) {
+  PlayUFOAction();
+}
+
+// ---- numbers and tips ----
+
+void CUI_Fight_Main::InitInfo() {
+  IFightPart* pFight = GetMainFightPart();
+  if (pFight == nullptr) return;
+  m_Score.RunToValue(pFight->GetCurGrade());
+  SetText("Bmf_curTarget", FormatInt("%d", pFight->GetTarget()));
+  SetText("Bmf_curLevel", FormatInt("%d", pFight->GetCurLevel()));
+  const int32_t nCoins = CoinCount();
+  if (nCoins < 0) return;
+  SetText("Bmf_Coin", FormatInt("%d", nCoins));
+  if (pFight->IsPassLevel()) PlayPassLevel();
+}
+
+void CUI_Fight_Main::PlayTips(const char* pszText) {
+  ge::ui::Widget* pTips = GetNode("Bmf_Tips");
+  if (pTips == nullptr) return;
+  pTips->setOpacity(0);
+  pTips->stopAllActions();
+  if (auto* pText = dynamic_cast<ge::ui::Text*>(pTips)) pText->setString(pszText != nullptr ? pszText : "");
+  pTips->setScale(kTipStartScale);
+  pTips->runAction(ge::Sequence::create(
+      ge::Spawn::create(ge::FadeIn::create(kTipInSeconds), ge::ScaleTo::create(kTipInSeconds, 1.0f)),
+      ge::DelayTime::create(kTipHoldSeconds), ge::FadeOut::create(kTipOutSeconds)));
+}
+
+ge::Vec2 CUI_Fight_Main::GetGradePos() {
+  ge::ui::Widget* pScore = GetNode("Bmf_CurScore");
+  return pScore != nullptr ? pScore->getPosition() : ge::Vec2(0, 0);
+}
+
+// ---- the pass stamp ----
+
+void CUI_Fight_Main::PlayPassLevel() {
+  if (m_bPassPlaying || m_pPassArmature == nullptr) return;
+  ge::ui::Widget* pStamp = GetNode("Img_Pass");
+  if (pStamp == nullptr || pStamp->isVisible()) return;
+  const ge::Size size = WindowSize();
+  m_pPassArmature->setVisible(true);
+  m_pPassArmature->setScale(1.0f);
+  m_pPassArmature->setPosition(size.width * 0.5f, size.height * 0.5f);
+  m_pPassArmature->stopAllActions();
+  m_pPassArmature->getAnimation()->play(kPassMovement);
+  m_bPassPlaying = true;
+  screens::PlaySound("pass");
+}
+
+void CUI_Fight_Main::PassLevelCall(ge::Armature* pArmature, ge::MovementEventType eType) {
+  if (eType != ge::MovementEventType::COMPLETE || m_pPassArmature == nullptr) return;
+  ge::ui::Widget* pStamp = GetNode("Img_Pass");
+  if (pStamp == nullptr) return;
+  m_pPassArmature->runAction(ge::Sequence::create(ge::MoveTo::create(kPassFlySeconds, pStamp->getPosition()),
+                                                  ge::ScaleTo::create(kPassFlySeconds, kPassStampScale),
+                                                  ge::CallFunc::create([this] { UpdatePassLevel(); })));
+}
+
+void CUI_Fight_Main::UpdatePassLevel() {
+  ge::ui::Widget* pStamp = GetNode("Img_Pass");
+  IFightPart* pFight = GetMainFightPart();
+  if (pStamp == nullptr || pFight == nullptr) return;
+  m_bPassPlaying = false;
+  if (m_pPassArmature != nullptr) m_pPassArmature->setVisible(false);
+  pStamp->setVisible(pFight->IsPassLevel());
+}
+
+// ---- buttons ----
+
+int32_t CUI_Fight_Main::CoinCount() {
+  IContainer* pPack = GetMainPack();
+  return pPack != nullptr ? pPack->GetGoodsNum(GOODS_COIN) : -1;
+}
+
+bool CUI_Fight_Main::ReadPrice(const char* pszKey, int& nPrice) {
+  CIniReader* pConfig = screens::Config();
+  if (pConfig == nullptr) return false;
+  nPrice = pConfig->getInt("FIGHT", pszKey, kDefaultPrice);
+  return true;
+}
+
+void CUI_Fight_Main::ShowNotEnough() {
+  sComSureData data;
+  data.strTips = "Gold is insufficient, whether it is free";
+  data.strBt1 = "Yes";
+  data.strBt2 = "No";
+  data.nMode = COM_SURE_QUESTION;
+  data.fnCallback = [this](int nButton) { NotEnoughCall(nButton); };
+  screens::ShowWnd("UI_Com_Sure", &data, 0);
+}
+
+void CUI_Fight_Main::NotEnoughCall(int nButton) {
+  if (nButton == 1) OnClickAd();
+}
+
+void CUI_Fight_Main::OnClickPause() {
+  screens::ShowWnd("UI_Fight_Pause", nullptr, 0);
+}
+
+void CUI_Fight_Main::OnClickChange() {
+  int nPrice = 0;
+  if (!ReadPrice(kChangePriceKey, nPrice)) return;
+  const int32_t nCoins = CoinCount();
+  if (nCoins < 0) return;
+  if (nCoins < nPrice) {
+    ShowNotEnough();
+    return;
+  }
+  CFightUnit* pUnit = CFightLayout::FindFightUnit();
+  if (pUnit == nullptr) return;
+  // The board takes a tool only while it waits for a move: during a level's clearing or
+  // before a new board has landed a reshuffle would end the level a second time.
+  if (pUnit->GetInputMgr() == nullptr || !pUnit->GetInputMgr()->IsOpen()) return;
+  IContainer* pPack = GetMainPack();
+  if (pPack == nullptr || !pPack->RemoveGoods(GOODS_COIN, nPrice)) return;
+  sToolsData request;
+  request.type = TOOLS_RESET;
+  pUnit->ToolsInput(&request);
+}
+
+void CUI_Fight_Main::OnClickMofa() {
+  CFightUnit* pUnit = CFightLayout::FindFightUnit();
+  if (pUnit == nullptr || pUnit->GetInputMgr() == nullptr) return;
+  // As for the reshuffle: a colour change only while the board waits for a move.
+  if (!pUnit->GetInputMgr()->IsOpen()) return;
+  pUnit->GetInputMgr()->stop();
+  if (ge::ui::Widget* pPanel = GetNode("panel_Select")) pPanel->setVisible(true);
+  if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
+    pSelect->setVisible(true);
+    pSelect->stopAllActions();
+    pSelect->setPosition(pSelect->getPositionX(), WindowSize().height);
+    pSelect->runAction(ge::EaseSineOut::create(ge::MoveTo::create(kSelectSlideSeconds, m_SelectHome)));
+  }
+  m_bSelectOpen = true;
+}
+
+void CUI_Fight_Main::HideSelect() {
+  CFightUnit* pUnit = CFightLayout::FindFightUnit();
+  if (pUnit == nullptr) return;
+  if (pUnit->GetInputMgr() != nullptr) pUnit->GetInputMgr()->launch();
+  ge::ui::Widget* pSelect = GetNode("Img_Select");
+  if (pSelect == nullptr) return;
+  ClearColorState();
+  pSelect->stopAllActions();
+  pSelect->runAction(ge::EaseSineIn::create(
+      ge::MoveTo::create(kSelectSlideSeconds, ge::Vec2(pSelect->getPositionX(), WindowSize().height))));
+  m_bSelectOpen = false;
+}
+
+void CUI_Fight_Main::SelectColor(int32_t nColor) {
+  int nPrice = 0;
+  if (!ReadPrice(kColorPriceKey, nPrice)) return;
+  const int32_t nCoins = CoinCount();
+  if (nCoins < 0) return;
+  if (nCoins < nPrice) {
+    ShowNotEnough();
+    return;
+  }
+  ClearColorState();
+  if (ge::ui::Widget* pButton = GetNode(FormatInt("Bt_Color%d", nColor))) pButton->setBright(false);
+  CFightUnit* pUnit = CFightLayout::FindFightUnit();
+  if (pUnit == nullptr) return;
+  sToolsData request;
+  request.type = TOOLS_CHANGE_COLOR;
+  request.value = nColor;
+  pUnit->ToolsInput(&request);
+}
+
+void CUI_Fight_Main::ClearColorState() {
+  for (int n = 1; n <= kColorCount; ++n) {
+    if (ge::ui::Widget* pButton = GetNode(FormatInt("Bt_Color%d", n))) pButton->setBright(true);
+  }
+  if (CFightUnit* pUnit = CFightLayout::FindFightUnit()) pUnit->SetSelectColor(0);
+}
+
+void CUI_Fight_Main::OnClickAd() {
+  AskCoinVideo("Watch a shot vedio and get more coins!", kCoinVideoCode);
+}
+
+void CUI_Fight_Main::OnClickUfo() {
+  AskCoinVideo("Good Luck!You've caught a balloon.", kBalloonVideoCode);
+}
+
+void CUI_Fight_Main::OnClickAppWall() {
+  screens::PlayAd(AD_MORE_GAMES, 0);
+  IContainer* pPack = GetMainPack();
+  if (pPack == nullptr) return;
+  pPack->AddGoods(GOODS_COIN, kGiftCoins);
+  sRewardShowData reward;
+  reward.goods[GOODS_COIN] = kGiftCoins;
+  reward.nBundleId = 0;
+  reward.nPresentation = REWARD_SHOW_GIFTBOX;
+  screens::ShowWnd("UI_CommonRewardTips", &reward, 0);
+}
+
+void CUI_Fight_Main::PlayUFOAction() {
+  ge::ui::Widget* pUfo = GetNode("Bt_UFO");
+  if (pUfo == nullptr) return;
+  pUfo->setVisible(true);
+  const float fWidth = pUfo->getContentSize().width;
+  pUfo->setPositionX(WindowSize().width + fWidth);
+  pUfo->runAction(ge::JumpTo::create(kUfoFlightSeconds, ge::Vec2(-fWidth, pUfo->getPositionY()), 50.0f, 5));
+}

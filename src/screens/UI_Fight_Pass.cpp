@@ -1,0 +1,89 @@
+#include "screens/UI_Fight_Pass.h"
+
+#include <cstdio>
+#include <string>
+
+#include "config/MathUtil.h"
+#include "engine/Action.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/ui/Text.h"
+#include "player/FightPart.h"
+#include "player/PlayerAccess.h"
+#include "screens/ScreenServices.h"
+
+namespace {
+
+std::string FormatInt(const char* pszFormat, int n) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), pszFormat, n);
+  return buffer;
+}
+
+}  // namespace
+
+CUI_Fight_Pass::CUI_Fight_Pass() {
+  m_strWndName = "UI_Fight_Pass";
+  m_strLayoutName = "UI_Fight_Pass.json";
+}
+
+bool CUI_Fight_Pass::IsAdDraw(float r) {
+  return static_cast<int>(r * static_cast<float>(kAdDraws)) < kAdChances;
+}
+
+void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
+  if (pData == nullptr) {
+    Hide();
+    return;
+  }
+  m_fnContinue = *static_cast<const std::function<void()>*>(pData);
+
+  IFightPart* pFight = GetMainFightPart();
+  if (pFight == nullptr) return;
+  const int32_t nScore = pFight->GetCurGrade();
+  const int32_t nTarget = pFight->GetTarget();
+  const float fWidth = ge::Director::getInstance()->getWinSize().width;
+
+  // The target comes in from the left and leaves to the right; its end goes on with the game.
+  if (auto* pTarget = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_TarGrade"))) {
+    pTarget->stopAllActions();
+    pTarget->setString(FormatInt("Target Score : %d", nTarget));
+    const float w = pTarget->getContentSize().width;
+    const float y = pTarget->getPositionY();
+    pTarget->setPositionX(-w / 2);
+    pTarget->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth / 2, y)),
+                                            ge::DelayTime::create(kHoldSeconds),
+                                            ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth + w / 2, y)),
+                                            ge::CallFunc::create([this] { OnUIActionCall(); })));
+  }
+  // The score crosses it the other way.
+  if (auto* pScore = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_CurGrade"))) {
+    pScore->stopAllActions();
+    pScore->setString(FormatInt("Current Score : %d", nScore));
+    const float w = pScore->getContentSize().width;
+    const float y = pScore->getPositionY();
+    pScore->setPositionX(fWidth + w / 2);
+    pScore->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth / 2, y)),
+                                           ge::DelayTime::create(kHoldSeconds),
+                                           ge::MoveTo::create(kSlideSeconds, ge::Vec2(-w / 2, y))));
+  }
+
+  if (IOssEngine* pOss = screens::Oss()) {
+    const std::string strLevel = FormatInt("Level_%d", pFight->GetCurLevel());
+    pOss->OssEvent("Level_Enter", "Level_Enter", strLevel.c_str());
+  }
+  screens::PlaySound("gameEndWin");
+  screens::PlayAd(AD_DIALOG, 6);
+}
+
+void CUI_Fight_Pass::OnUIActionCall() {
+  IFightPart* pFight = GetMainFightPart();
+  if (pFight == nullptr) return;
+  if (pFight->GetCurLevel() >= kAdFromLevel && IsAdDraw(CMathUtil::GetRandomFloat()))
+    screens::PlayAd(AD_TRANSITION, 6);
+  screens::HideAd(AD_DIALOG, 9);
+  // The callback may show this window again; it runs on a copy.
+  std::function<void()> fnContinue = m_fnContinue;
+  if (fnContinue) fnContinue();
+  Hide();
+}

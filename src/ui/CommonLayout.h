@@ -1,0 +1,32 @@
+// The common layout: the dialogs both the main menu and the board use.
+#pragma once
+
+#include "ui/LayoutBase.h"
+
+namespace ge {
+class Layer;
+}
+
+// The common layout "CommonLayout". It is shown once at start and never hidden, above
+// both other layouts, so its dialogs (the confirmation dialog, the reward window, the
+// rate-for-reward dialog) can open over either screen. Creates them once; its showing
+// puts them on a fresh dialog layer (the rate-for-reward dialog loads at its first show).
+// Owns nothing beyond the base; the dialog layer belongs to the layout's layer.
+class CCommonLayout : public CLayoutBase {
+ public:
+  static constexpr const char* kName = "CommonLayout";
+
+  CCommonLayout();
+
+  bool OnCreate() override;
+  void OnShow(void* pData, int nSize) override;
+  void OnHide() override;
+
+  ge::Layer* GetDialogLayer() const { return m_pDialogLayer; }
+
+ protected:
+  ~CCommonLayout() override = default;
+
+ private:
+  ge::Layer* m_pDialogLayer = nullptr;  // a child of the layout's layer
+};
