@@ -1,0 +1,153 @@
+#include "screens/UI_CommonRewardTips.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/ClientGlobal.h"
+#include "config/CommonRewardConfig.h"
+#include "config/GameDataCenter.h"
+#include "config/GoodDataLoader.h"
+#include "config/GoodsDefine.h"
+#include "engine/Action.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "screens/UI_Com_Sure.h"
+#include "screens/UI_Com_Util.h"
+
+namespace {
+
+constexpr const char* kEffectFile = "TeXiao_Tongyong_Baozha.ExportJson";
+constexpr const char* kEffectArmature = "TeXiao_Tongyong_Baozha";
+constexpr const char* kPlainMovement = "play_chang";
+constexpr const char* kBoxMovement = "play_libao";
+constexpr const char* kRevealEvent = "show";
+// Tags the delayed fill of the items, so that a new showing replaces a pending one.
+constexpr int kInitShowTag = 0x52455754;
+
+std::string Numbered(const char* pszPattern, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, pszPattern, n);
+  return name;
+}
+
+}  // namespace
+
+CUI_CommonRewardTips::CUI_CommonRewardTips() {
+  m_strWndName = "UI_CommonRewardTips";
+  m_strLayoutName = "UI_CommonRewardTips.json";
+}
+
+bool CUI_CommonRewardTips::OnLoadWiget() {
+  FitRootToVisibleArea(GetRootNode());
+  OnWidgetTapped(GetNode("Bt_Sure"), [this] { OnClickSure(); });
+  ge::ui::Widget* box = GetNode("Panel_Box");
+  if (box && ge::ArmatureDataManager::getInstance()->addArmatureFileInfo(kEffectFile)) {
+    if (ge::Armature* armature = ge::Armature::create(kEffectArmature)) {
+      const ge::Size size = box->getContentSize();
+      armature->setPosition(size.width / 2, size.height / 2);
+      box->addChild(armature);
+      m_pArmature = armature;
+    }
+  }
+  return true;
+}
+
+void CUI_CommonRewardTips::OnFreeWiget() {
+  m_pArmature.reset();
+}
+
+void CUI_CommonRewardTips::OnShowPre(void* pData, int nSize) {
+  (void)nSize;
+  if (!pData) return;
+  const sRewardShowData& data = *static_cast<const sRewardShowData*>(pData);
+  m_mapGoods.clear();
+  if (data.nBundleId != 0) {
+    IClientGlobal* hub = GetClientGlobal();
+    CGameDataCenter* center = hub ? hub->GetGameDataCenter() : nullptr;
+    ICommonRewardConfig* bundles = center ? center->GetCommonRewardConfig() : nullptr;
+    std::vector<sRewardNodeInfo> entries;
+    if (bundles) bundles->GetRewardInfo(data.nBundleId, entries);
+    for (const sRewardNodeInfo& entry : entries) m_mapGoods[entry.id] = entry.value;
+  } else {
+    m_mapGoods = data.goods;
+  }
+  if (m_mapGoods.empty() || m_mapGoods.size() > static_cast<size_t>(kMaxItems)) return;
+
+  if (ge::ui::Widget* root = GetRootNode()) {
+    root->stopActionByTag(kInitShowTag);
+    ge::Action* fill =
+        ge::Sequence::create(ge::DelayTime::create(kItemDelay), ge::CallFunc::create([this] { InitShow(); }));
+    fill->setTag(kInitShowTag);
+    root->runAction(fill);
+  }
+  if (data.nPresentation == REWARD_SHOW_PLAIN) {
+    OnNormalShow();
+  } else if (data.nPresentation == REWARD_SHOW_GIFTBOX) {
+    OnBoxBombShow();
+  } else if (ge::ui::Widget* panel = GetNode("Panel")) {
+    // No effect: nothing would reveal a panel that an earlier gift box left hidden.
+    panel->setVisible(true);
+  }
+}
+
+void CUI_CommonRewardTips::InitShow() {
+  for (int n = 1; n <= kMaxItems; ++n)
+    if (ge::ui::Widget* panel = GetNode(Numbered("Panel_Num_%d", n))) panel->setVisible(false);
+  const int count = static_cast<int>(m_mapGoods.size());
+  ge::ui::Widget* panel = GetNode(Numbered("Panel_Num_%d", count));
+  if (!panel) return;
+  IClientGlobal* hub = GetClientGlobal();
+  CGameDataCenter* center = hub ? hub->GetGameDataCenter() : nullptr;
+  IGoodDataLoader* goodsTable = center ? center->GetGoodDataLoader() : nullptr;
+  int k = 0;
+  for (const auto& entry : m_mapGoods) {
+    ge::ui::Widget* slot = ge::ui::seekWidgetByName(panel, Numbered("Im_Item_%d", k++));
+    const sGoodData* record = goodsTable ? goodsTable->GetGoodData(entry.first) : nullptr;
+    if (!slot || !record) continue;
+    if (auto* icon = dynamic_cast<ge::ui::ImageView*>(ge::ui::seekWidgetByName(slot, "Im_Icon")))
+      icon->loadTexture(record->icon);
+    if (auto* num = dynamic_cast<ge::ui::Text*>(ge::ui::seekWidgetByName(slot, "Bl_num")))
+      num->setString(CountText(entry.second));
+  }
+  panel->setVisible(true);
+}
+
+void CUI_CommonRewardTips::OnNormalShow() {
+  // A gift box closed before its reveal left the items' panel hidden.
+  if (ge::ui::Widget* panel = GetNode("Panel")) panel->setVisible(true);
+  if (!m_pArmature) return;
+  m_pArmature->getAnimation()->play(kPlainMovement);
+  PlayScreenEffect("UI_petskillup");
+}
+
+void CUI_CommonRewardTips::OnBoxBombShow() {
+  if (!m_pArmature) return;
+  m_pArmature->getAnimation()->setFrameEventCallFunc(
+      [this](ge::Bone* bone, const std::string& name, int origin, int current) {
+        OnBoxBombFrameEvent(bone, name, origin, current);
+      });
+  m_pArmature->stopAllActions();
+  m_pArmature->getAnimation()->play(kBoxMovement);
+  if (ge::ui::Widget* panel = GetNode("Panel")) panel->setVisible(false);
+  PlayScreenEffect("charm_star_burst");
+}
+
+void CUI_CommonRewardTips::OnBoxBombFrameEvent(ge::Bone* pBone, const std::string& strEvent, int nOriginFrame,
+                                               int nCurrentFrame) {
+  (void)pBone;
+  (void)nOriginFrame;
+  (void)nCurrentFrame;
+  if (strEvent != kRevealEvent) return;
+  if (ge::ui::Widget* panel = GetNode("Panel")) panel->setVisible(true);
+}
+
+void CUI_CommonRewardTips::OnClickSure() {
+  Hide();
+  auto coins = m_mapGoods.find(GOODS_COIN);
+  if (coins == m_mapGoods.end()) return;
+  char tips[96];
+  std::snprintf(tips, sizeof tips, "Congratulations! You getting %d coins", coins->second);
+  ShowComSure(tips, "Yes", "Yes", COM_SURE_NOTICE, nullptr);
+}

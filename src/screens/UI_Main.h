@@ -1,0 +1,64 @@
+// The main menu "UI_Main": the game's home screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/EventEngine.h"
+#include "core/TimerAxis.h"
+#include "ui/UIBase.h"
+
+// Shows the best score and the coins; starts a new game or continues the interrupted one;
+// switches the sound; offers coins for a video; opens the level select, the help, the
+// more-games page and the privacy page; and runs the piggy bank, which pays 10 coins
+// every two hours and shows, once a second, how long it still has to fill. Owns its
+// one-second timer and its subscriptions.
+class CUI_Main : public CUIBase, public IEventExecuteSink, public TimerHandler {
+ public:
+  static constexpr uint32_t kBankTimerID = 1;
+  static constexpr uint32_t kBankTimerMs = 1000;
+  // What a full bank pays, and how long it takes to fill again.
+  static constexpr int32_t kBankCoins = 10;
+  static constexpr int32_t kBankFillSeconds = 7200;
+
+  CUI_Main();
+
+  bool OnLoadWiget() override;
+  void OnFreeWiget() override;
+  void OnShowPre(void* pData, int nSize) override;
+  void OnHideEnd() override;
+  void OnRelease() override;
+  void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
+                 int nLen) override;
+  void OnTimer(uint32_t dwTimerID) override;
+
+  // The best score, the coins and the sound switch (with both volumes).
+  void UpdateUI();
+  void OnStartGame();
+  // 1 starts a new game; any other answer continues the interrupted one.
+  void OnStartCall(int nButton);
+  void OnClickSound();
+  void OnClickAd();
+  void OnClickMoreGame();
+  void OnClickProcy();
+  void OnClickLevels();
+  void OnClickHelp();
+  void OnUpdateBank();
+  void OnClickBank();
+
+  // "hh:mm:ss", each part at least two digits; hours of 100 or more in full.
+  static std::string ShiftTime(int32_t nSeconds);
+
+  bool IsBankNotified() const { return m_bBankNotified; }
+
+ protected:
+  ~CUI_Main() override;
+
+ private:
+  void Subscribe(bool bOn);
+  void StopTimer();
+
+  // Whether the host was asked to announce the full bank since it was last emptied.
+  bool m_bBankNotified = false;
+  bool m_bSubscribed = false;
+};

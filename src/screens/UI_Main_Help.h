@@ -1,0 +1,24 @@
+// The help window "UI_Main_Help".
+#pragma once
+
+#include "engine/Types.h"
+#include "ui/UIBase.h"
+
+// Shows how the game is played. The instructions are the content of its layout file; the
+// window only slides its panel in when it opens and hides when it is closed.
+class CUI_Main_Help : public CUIBase {
+ public:
+  static constexpr float kSlideSeconds = 0.3f;
+
+  CUI_Main_Help();
+
+  bool OnLoadWiget() override;
+  void OnShowPre(void* pData, int nSize) override;
+  void OnHidePre() override {}
+
+  void OnClickClose();
+
+ private:
+  // Where the panel rests, as the layout placed it.
+  ge::Vec2 m_BgHome;
+};

@@ -1,0 +1,374 @@
+// A stage for the screen windows' tests: a running scene of the design size on the manual
+// clock, the real assets (layouts, pictures, tables), a hub with the real event, timer,
+// frame, task, audio, table, player and platform services over a temporary writable
+// folder, a host that records what the game asks of it, the windows loaded the way the
+// layouts load them, and taps that go through the engine's touch dispatch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/ClientGlobal.h"
+#include "board/FightUnit.h"
+#include "config/GameDataCenter.h"
+#include "config/GoodsDefine.h"
+#include "core/AsynManage.h"
+#include "core/AudioEngine.h"
+#include "core/EventDefine.h"
+#include "core/EventEngine.h"
+#include "core/FrameListener.h"
+#include "core/TimerAxis.h"
+#include "data/BasicPath.h"
+#include "data/IniReader.h"
+#include "data/ScriptLoader.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "engine/SimpleAudio.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "host/HostBridge.h"
+#include "host/PlatformSystem.h"
+#include "player/Container.h"
+#include "player/EntitySystem.h"
+#include "player/FightPart.h"
+#include "player/PlayerAccess.h"
+#include "player/PlayerProp.h"
+#include "player/SLObject.h"
+#include "screens/UI_Com_Discoud.h"
+#include "screens/UI_Com_Sure.h"
+#include "screens/UI_CommonRewardTips.h"
+#include "ui/LayoutBase.h"
+#include "ui/LayoutMgr.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace screens_test {
+
+// 2023-11-14 22:13:20 UTC, day 19675.
+constexpr int64_t kStartSeconds = 1700000000;
+constexpr int32_t kStartDay = 19675;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A host that writes down every call ("playAd 1 5", "notifyBack Good News|...").
+class RecordingHost : public IHostBridge {
+ public:
+  RecordingHost() { previous_ = SetHostBridge(this); }
+  ~RecordingHost() override { SetHostBridge(previous_); }
+  void OssEvent(const char* a, const char* b, const char* c) override {
+    calls.push_back(std::string("ossEvent ") + a + "|" + b + "|" + c);
+  }
+  void OssLevel(int32_t a, int32_t b) override { calls.push_back(Ints("ossLevel", a, b)); }
+  void PlayAd(int32_t a, int32_t b) override { calls.push_back(Ints("playAd", a, b)); }
+  void HideAd(int32_t a, int32_t b) override { calls.push_back(Ints("hideAd", a, b)); }
+  void NotifyBack(const char* a, const char* b) override {
+    calls.push_back(std::string("notifyBack ") + a + "|" + b);
+  }
+  void GoDdiscuss() override { calls.push_back("goDdiscuss"); }
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c == call;
+    return n;
+  }
+  int CountPrefix(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+  std::vector<std::string> calls;
+
+ private:
+  static std::string Ints(const char* name, int32_t a, int32_t b) {
+    return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b);
+  }
+  IHostBridge* previous_ = nullptr;
+};
+
+// Every fire of the keys it listens to, by event id.
+class EventLog : public IEventExecuteSink {
+ public:
+  EventLog(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
+      : events_(events), keys_(std::move(keys)) {
+    for (const auto& k : keys_)
+      events_->Subscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "");
+  }
+  ~EventLog() {
+    for (const auto& k : keys_)
+      events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
+  }
+  void OnExecute(uint16_t id, uint8_t, uint32_t, const char* data, int len) override {
+    fired.push_back({id, data ? std::vector<char>(data, data + len) : std::vector<char>()});
+  }
+  int Count(uint16_t id) const {
+    int n = 0;
+    for (const auto& f : fired) n += f.first == id;
+    return n;
+  }
+  std::vector<std::pair<uint16_t, std::vector<char>>> fired;
+
+ private:
+  IEventEngine* events_;
+  std::vector<std::pair<uint16_t, uint8_t>> keys_;
+};
+
+// Stands in for the board layout: registered as "FightLayout", it records every start
+// request it is shown with and stays hidden, so each Show reaches it.
+class RecordingFightLayout : public CLayoutBase {
+ public:
+  RecordingFightLayout() { m_strName = "FightLayout"; }
+  void OnShow(void* pData, int nSize) override {
+    sFightStartData start;
+    if (pData && nSize == static_cast<int>(sizeof start)) std::memcpy(&start, pData, sizeof start);
+    starts.push_back(start);
+    Hide();
+  }
+  std::vector<sFightStartData> starts;
+};
+
+// The hub of a test, with real services.
+class ScreensHub : public IClientGlobal {
+ public:
+  ScreensHub() {
+    events_->Create();
+    timers_->Create();
+    frames_->Create();
+    tasks_->Create();
+    loader_->Create();
+  }
+  ~ScreensHub() override {
+    if (platform_) platform_->Release();
+    if (entities_) entities_->Release();
+    if (data_) data_->Release();
+    for (auto& e : readers_) delete e.second;
+    audio_->Release();
+    loader_->Release();
+    tasks_->Release();
+    frames_->Release();
+    timers_->Release();
+    events_->Release();
+  }
+  // The services that need the hub to be installed first.
+  bool Start() {
+    data_ = CreateGameDataCenter();
+    platform_ = CreatePlatformSystem();
+    entities_ = CreateEntitySystem();
+    return data_ && platform_ && entities_ && entities_->CreateMainPlayer() != 0;
+  }
+  void UpDate(float dt) {
+    frames_->OnFrame(dt);
+    timers_->CheckTimer();
+    tasks_->OnEngineCallBack();
+  }
+  // "config.ini" as this text instead of the shipped file.
+  void SetIni(const std::string& text) {
+    auto* reader = new CIniReader();
+    reader->ReadMemory(text.data(), static_cast<int>(text.size()));
+    delete readers_["config.ini"];
+    readers_["config.ini"] = reader;
+  }
+  void DropPlatform() {
+    if (platform_) platform_->Release();
+    platform_ = nullptr;
+  }
+
+  void Release() override {}
+  IScriptLoader* GetScriptLoader() override { return loader_; }
+  IEventEngine* GetEventEngine() override { return events_; }
+  ITimerAxis* GetTimerAxis() override { return timers_; }
+  IFrameListener* GetFrameListener() override { return frames_; }
+  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
+  IAsynManage* GetAsynManage() override { return tasks_; }
+  IAudioEngine* GetAudioEngine() override { return audio_; }
+  CGameDataCenter* GetGameDataCenter() override { return data_; }
+  CEntitySystem* GetEntitySystem() override { return entities_; }
+  CPlatformSystem* GetPlatformSystem() override { return platform_; }
+  CIniReader* GetIniConfig(const char* name) override {
+    auto it = readers_.find(name);
+    if (it != readers_.end()) return it->second;
+    auto* reader = new CIniReader();
+    if (!reader->ReadFile(basic_path(name))) {
+      delete reader;
+      return nullptr;
+    }
+    return readers_[name] = reader;
+  }
+
+ private:
+  CEventEngine* events_ = new CEventEngine();
+  TimerAxis* timers_ = new TimerAxis();
+  CFrameListener* frames_ = new CFrameListener();
+  CAsynManage* tasks_ = new CAsynManage();
+  CScriptLoader* loader_ = new CScriptLoader();
+  CAudioEngine* audio_ = new CAudioEngine();
+  CGameDataCenter* data_ = nullptr;
+  CPlatformSystem* platform_ = nullptr;
+  CEntitySystem* entities_ = nullptr;
+  std::map<std::string, CIniReader*> readers_;
+};
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge::Director::reset();
+    clock = std::make_shared<ge::ManualClock>(kStartSeconds * 1000000);
+    ge::setClock(clock);
+    ge::FileUtils& files = ge::FileUtils::getInstance();
+    files.reset();
+    files.setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
+    for (const char* path :
+         {"scp", "res", "UI", "UIImage", "Animation", "Music", "Levelmap", "Icon", "senceAnimation"})
+      files.addSearchPath(path);
+    files.setWritablePath(data.Path());
+    director = ge::Director::getInstance();
+    ge::GLView* view = ge::GLView::createWithRect("client", ge::Rect(0, 0, 640, 1136));
+    view->setDesignResolutionSize(640, 1136, ge::ResolutionPolicy::SHOW_ALL);
+    director->setOpenGLView(view);
+    scene = ge::Scene::create();
+    director->runWithScene(scene);
+    hub = std::make_unique<ScreensHub>();
+    previous = SetClientGlobalForTesting(hub.get());
+    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    ASSERT_TRUE(hub->Start());
+    // The start-up's login: the sign-in cycle and the bank's first ready time.
+    hub->GetEventEngine()->FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0);
+    mainLayer = ge::Layer::create();
+    scene->addChild(mainLayer, 0);
+    dialogLayer = ge::Layer::create();
+    scene->addChild(dialogLayer, 10);
+    previousExit = SetProcessExitFn([this](int status) { exits.push_back(status); });
+    Frame();
+  }
+
+  void TearDown() override {
+    SetProcessExitFn(previousExit);
+    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
+      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
+      for (auto& entry : left)
+        if (entry.second) entry.second->Release();
+      wnds->Release();
+    }
+    if (fightLayout) fightLayout->Release();
+    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    ge::Director::reset();
+    ge::AutoreleasePool::current().clear();
+    SetClientGlobalForTesting(previous);
+    hub.reset();
+    ge::ArmatureDataManager::destroyInstance();
+    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
+    ge::TextureCache::getInstance().removeAllTextures();
+    ge::BMFontConfiguration::purgeCachedData();
+    ge::SimpleAudioEngine::end();
+    ge::FileUtils::getInstance().reset();
+    ge::setLogSilenced(false);
+    ge::setClock(nullptr);
+  }
+
+  // Creates a window of class T, registers it and loads its tree the way its layout does:
+  // the menu's windows under the menu layer, the dialogs under the dialog layer.
+  template <class T>
+  T* Make(bool dialog = false, int z = 0) {
+    T* window = new T();
+    EXPECT_TRUE(window->Create());
+    EXPECT_TRUE(window->LoadWiget(dialog ? dialogLayer : mainLayer, z)) << window->GetWndName();
+    return window;
+  }
+  // The three common dialogs, as the common layout loads them.
+  void MakeDialogs() {
+    Make<CUI_Com_Sure>(true);
+    Make<CUI_CommonRewardTips>(true);
+    CUI_Com_Discoud* rate = new CUI_Com_Discoud();
+    rate->Create();
+    rate->SetFather(dialogLayer, 0);
+  }
+
+  // The board layout's stand-in, registered (hidden) under its name.
+  RecordingFightLayout* MakeFightLayout() {
+    fightLayout = new RecordingFightLayout();
+    fightLayout->Create();
+    fightLayout->LoadLayer(scene, 2);
+    return fightLayout;
+  }
+
+  void Frame() {
+    ge::TextureCache::getInstance().waitForPendingDecodes();
+    ge::ArmatureDataManager::getInstance()->waitForPendingParses();
+    clock->advanceMicros(16667);
+    director->mainLoop(kFrame);
+  }
+  void Run(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kFrame) Frame();
+  }
+
+  CUIBase* Wnd(const std::string& name) { return CUIMgr::getInstance()->GetWnd(name); }
+  bool Visible(const std::string& name) {
+    CUIBase* w = Wnd(name);
+    return w && w->IsVisable();
+  }
+  ge::ui::Widget* Node(const std::string& window, const std::string& name) {
+    CUIBase* w = Wnd(window);
+    return w ? w->GetNode(name) : nullptr;
+  }
+  // True when the widget and every node above it are visible.
+  static bool Shown(ge::Node* node) {
+    for (ge::Node* n = node; n; n = n->getParent())
+      if (!n->isVisible()) return false;
+    return node != nullptr;
+  }
+  // A finger down and up at the centre of the widget, through the engine's dispatch, so
+  // whatever lies in front of it gets the touch first.
+  void Tap(ge::Node* widget) {
+    ASSERT_NE(widget, nullptr);
+    const ge::Size size = widget->getContentSize();
+    ge::Vec2 at = widget->convertToWorldSpace(ge::Vec2(size.width / 2, size.height / 2));
+    director->getEventDispatcher()->dispatchTouchBegan(1, at);
+    director->getEventDispatcher()->dispatchTouchEnded(1, at);
+    Frame();
+  }
+  void Tap(const std::string& window, const std::string& name) { Tap(Node(window, name)); }
+
+  ISL_Player* Player() { return GetMainPlayer(); }
+  int32_t Prop(int32_t id) { return Player()->GetNumProp(id); }
+  void SetProp(int32_t id, int32_t value) { Player()->SetNumProp(id, value, false); }
+  int32_t Coins() { return GetMainPack()->GetGoodsNum(GOODS_COIN); }
+  void SetCoins(int32_t n) {
+    IContainer* pack = GetMainPack();
+    pack->RemoveGoods(GOODS_COIN, pack->GetGoodsNum(GOODS_COIN));
+    if (n > 0) pack->AddGoods(GOODS_COIN, n);
+  }
+  int32_t Now() const { return static_cast<int32_t>(ge::nowSeconds()); }
+  std::string TextOf(const std::string& window, const std::string& name) {
+    auto* text = dynamic_cast<ge::ui::Text*>(Node(window, name));
+    return text ? text->getString() : "<no text>";
+  }
+
+  glimmer_test::TempDir data;
+  RecordingHost host;
+  std::shared_ptr<ge::ManualClock> clock;
+  ge::Director* director = nullptr;
+  ge::Scene* scene = nullptr;
+  ge::Layer* mainLayer = nullptr;
+  ge::Layer* dialogLayer = nullptr;
+  std::unique_ptr<ScreensHub> hub;
+  IClientGlobal* previous = nullptr;
+  RecordingFightLayout* fightLayout = nullptr;
+  ProcessExitFn previousExit;
+  std::vector<int> exits;
+};
+
+}  // namespace screens_test

@@ -1,0 +1,260 @@
+// The main menu: the labels, the sound switch, start and continue, the offers and pages,
+// and the piggy bank, on the real layout file and the manual clock.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "ScreensTestSupport.h"
+#include "engine/Application.h"
+#include "screens/UI_Main.h"
+#include "screens/UI_Main_Help.h"
+#include "screens/UI_Main_Levels.h"
+
+namespace screens_test {
+namespace {
+
+std::vector<std::string>& OpenedUrls() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+bool RecordUrl(const std::string& url) {
+  OpenedUrls().push_back(url);
+  return true;
+}
+
+// The application the engine's open-URL service belongs to.
+class TestApp : public ge::Application {
+ public:
+  bool applicationDidFinishLaunching() override { return true; }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+class MainMenuTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    MakeDialogs();
+    menu = Make<CUI_Main>();
+  }
+  void ShowMenu() { ASSERT_TRUE(menu->Show(nullptr, 0)); }
+  // Empties the bank, closing the reward window and its notice.
+  void EmptyBank() {
+    Tap("UI_Main", "Bt_Bank");
+    Wnd("UI_CommonRewardTips")->Hide();
+  }
+  CUI_Main* menu = nullptr;
+};
+
+TEST_F(MainMenuTest, ShiftTimeWritesHoursMinutesAndSeconds) {
+  struct Case {
+    int32_t seconds;
+    const char* text;
+  };
+  const Case kCases[] = {{3725, "01:02:05"}, {9, "00:00:09"},      {7200, "02:00:00"},
+                         {0, "00:00:00"},    {359999, "99:59:59"}, {360000, "100:00:00"}};
+  for (const Case& c : kCases) EXPECT_EQ(CUI_Main::ShiftTime(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(MainMenuTest, ANewPlayersFullBankPaysTenCoinsAndCountsDownFromTwoHours) {
+  ShowMenu();
+  // A brand-new player's bank is ready at once.
+  EXPECT_TRUE(Shown(Node("UI_Main", "Img_StateGet")));
+  EXPECT_TRUE(Shown(Node("UI_Main", "lb_State")));
+  EXPECT_FALSE(Shown(Node("UI_Main", "Img_StateUnGet")));
+  EXPECT_FALSE(Shown(Node("UI_Main", "lb_MoneyTime")));
+  const int32_t coins = Coins();
+  const std::string save = data.File("PlayerData.db");
+  std::remove(save.c_str());
+
+  Tap("UI_Main", "Bt_Bank");
+  EXPECT_EQ(Coins(), coins + 10);
+  EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(coins + 10));
+  EXPECT_EQ(Prop(PROP_BANK_READY_TIME), Now() + 7200);
+  EXPECT_TRUE(std::ifstream(save).good());  // emptying the bank saves
+  ASSERT_TRUE(Visible("UI_CommonRewardTips"));
+  auto* reward = static_cast<CUI_CommonRewardTips*>(Wnd("UI_CommonRewardTips"));
+  EXPECT_EQ(reward->GetGoods(), (std::map<int32_t, int32_t>{{GOODS_COIN, 10}}));
+  EXPECT_EQ(reward->GetArmature()->getAnimation()->getCurrentMovementID(), "play_chang");
+  EXPECT_TRUE(Shown(Node("UI_Main", "lb_MoneyTime")));
+  EXPECT_TRUE(Shown(Node("UI_Main", "Img_StateUnGet")));
+  EXPECT_FALSE(Shown(Node("UI_Main", "Img_StateGet")));
+  EXPECT_FALSE(Shown(Node("UI_Main", "lb_State")));
+  EXPECT_EQ(TextOf("UI_Main", "lb_MoneyTime"), "02:00:00");
+  Run(1);
+  EXPECT_EQ(TextOf("UI_Main", "lb_MoneyTime"), "01:59:59");
+  // Refreshed once a second: never more than a second behind the clock.
+  for (int i = 0; i < 5; ++i) {
+    Run(1);
+    const int32_t left = Prop(PROP_BANK_READY_TIME) - Now();
+    const std::string shown = TextOf("UI_Main", "lb_MoneyTime");
+    EXPECT_TRUE(shown == CUI_Main::ShiftTime(left) || shown == CUI_Main::ShiftTime(left + 1)) << shown;
+  }
+  EXPECT_LE(TextOf("UI_Main", "lb_MoneyTime"), "01:59:55");
+}
+
+TEST_F(MainMenuTest, PressingAFillingBankOnlyTellsTheTimeLeft) {
+  ShowMenu();
+  EmptyBank();
+  Run(1);
+  const int32_t coins = Coins();
+  const int32_t ready = Prop(PROP_BANK_READY_TIME);
+  Tap("UI_Main", "Bt_Bank");
+  ASSERT_TRUE(Visible("UI_Com_Sure"));
+  EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Tips"), "Not fill! Left Time  01:59:59");
+  EXPECT_FALSE(Shown(Node("UI_Com_Sure", "Bt_Sure1")));
+  EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Bt2"), "Yes");
+  Tap("UI_Com_Sure", "Bt_Sure2");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(Prop(PROP_BANK_READY_TIME), ready);
+  EXPECT_FALSE(Visible("UI_CommonRewardTips"));
+}
+
+TEST_F(MainMenuTest, TheGoodNewsIsAskedForOncePerFill) {
+  const std::string news = "notifyBack Good News|Your Pig money have full,hunry up to get!";
+  ShowMenu();
+  Run(5);
+  EXPECT_EQ(host.Count(news), 1);
+  EmptyBank();
+  // Nearly full again.
+  SetProp(PROP_BANK_READY_TIME, Now() + 3);
+  Run(2);
+  EXPECT_EQ(host.Count(news), 1);
+  EXPECT_FALSE(menu->IsBankNotified());
+  Run(5);
+  EXPECT_EQ(host.Count(news), 2);
+  EXPECT_TRUE(Shown(Node("UI_Main", "Img_StateGet")));
+}
+
+TEST_F(MainMenuTest, AFullBankButtonJumpsInPlace) {
+  ShowMenu();
+  ge::ui::Widget* bank = Node("UI_Main", "Bt_Bank");
+  const ge::Vec2 home = bank->getPosition();
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frame();
+    highest = std::max(highest, bank->getPositionY() - home.y);
+  }
+  EXPECT_GT(highest, 10);
+  EXPECT_LE(highest, 20.5f);
+  Run(1);  // between two jumps
+  Frame();
+  EmptyBank();
+  Run(1);
+  EXPECT_NEAR(bank->getPositionX(), home.x, 0.01);
+  EXPECT_NEAR(bank->getPositionY(), home.y, 0.01);
+}
+
+TEST_F(MainMenuTest, StartAsksOnlyWhenThereIsAGameToContinue) {
+  RecordingFightLayout* board = MakeFightLayout();
+  ShowMenu();
+  // Nothing to continue: straight to a new game.
+  Tap("UI_Main", "Bt_StarGame");
+  EXPECT_FALSE(Visible("UI_Com_Sure"));
+  ASSERT_EQ(board->starts.size(), 1u);
+  EXPECT_EQ(board->starts[0].mode, FIGHT_START_NEW);
+  EXPECT_EQ(board->starts[0].level, 0);
+
+  // Level 1 passed with 1200 points, then left from the pause window.
+  IFightPart* fight = GetMainFightPart();
+  fight->AddGrade(1200);
+  fight->SysCountTarget();
+  ASSERT_EQ(fight->GetCurLevel(), 2);
+  Tap("UI_Main", "Bt_StarGame");
+  ASSERT_TRUE(Visible("UI_Com_Sure"));
+  EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Tips"), "The last play to 2 level, whether or not to continue");
+  EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Bt1"), "New");
+  EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Bt2"), "Contuine");
+  Tap("UI_Com_Sure", "Bt_Sure2");
+  Tap("UI_Main", "Bt_StarGame");
+  Tap("UI_Com_Sure", "Bt_Sure1");
+  ASSERT_EQ(board->starts.size(), 3u);
+  EXPECT_EQ(board->starts[1].mode, FIGHT_START_CONTINUE);
+  EXPECT_EQ(board->starts[2].mode, FIGHT_START_NEW);
+}
+
+TEST_F(MainMenuTest, TheSoundSwitchTwiceComesBackWithTwoEvents) {
+  ShowMenu();
+  EventLog log(hub->GetEventEngine(), {{EVENT_PROP_CHANGED, EVENT_SRC_GAME}});
+  IAudioEngine* audio = hub->GetAudioEngine();
+  auto* sound = Node("UI_Main", "Bt_Sound");
+  Tap(sound);
+  EXPECT_EQ(Prop(PROP_SOUND_OFF), 1);
+  EXPECT_FALSE(sound->isBright());
+  EXPECT_EQ(audio->GetVolume(), 0);
+  EXPECT_EQ(audio->GetEffectVolume(), 0);
+  Tap(sound);
+  EXPECT_EQ(Prop(PROP_SOUND_OFF), 0);
+  EXPECT_TRUE(sound->isBright());
+  EXPECT_EQ(audio->GetVolume(), 100);
+  EXPECT_EQ(audio->GetEffectVolume(), 100);
+  EXPECT_EQ(log.Count(EVENT_PROP_CHANGED), 2);
+}
+
+TEST_F(MainMenuTest, TheLabelsFollowTheCoinsAndTheBestScoreWhileShown) {
+  Player()->SetNumProp(PROP_BEST_GRADE, 4321, false);
+  ShowMenu();
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "4321");
+  GetMainPack()->AddGoods(GOODS_COIN, 25);
+  EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins()));
+  Player()->SetNumProp(PROP_BEST_GRADE, 5000, true);
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "5000");
+  menu->Hide();
+  GetMainPack()->AddGoods(GOODS_COIN, 5);  // no longer followed
+  EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins() - 5));
+}
+
+TEST_F(MainMenuTest, TheOffersReachTheHost) {
+  ShowMenu();
+  for (const char* button : {"Bt_Ad", "Bt_Coin"}) {
+    Tap("UI_Main", button);
+    ASSERT_TRUE(Visible("UI_Com_Sure")) << button;
+    EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Tips"), "Watch a shot vedio and get more coins!");
+    EXPECT_EQ(TextOf("UI_Com_Sure", "Bmf_Bt1"), "Watch");
+    Tap("UI_Com_Sure", "Bt_Sure1");
+  }
+  Tap("UI_Main", "Bt_Ad");
+  Tap("UI_Com_Sure", "Bt_Sure2");
+  EXPECT_EQ(host.Count("playAd 1 5"), 2);
+  Tap("UI_Main", "Bt_More");
+  EXPECT_EQ(host.Count("playAd 4 0"), 1);
+  // Without a platform system nothing is asked, and nothing breaks.
+  hub->DropPlatform();
+  Tap("UI_Main", "Bt_More");
+  SetProp(PROP_BANK_READY_TIME, Now() + 1);
+  Run(3);
+  EXPECT_EQ(host.Count("playAd 4 0"), 1);
+}
+
+TEST_F(MainMenuTest, ThePrivacyLineOpensOnlyAConfiguredWebAddress) {
+  TestApp app;
+  ge::Application::setUrlOpener(&RecordUrl);
+  OpenedUrls().clear();
+  ShowMenu();
+  Tap("UI_Main", "Text_Privacy");  // the shipped file names no address
+  EXPECT_TRUE(OpenedUrls().empty());
+  hub->SetIni("[SYSTEM]\r\nSERVER_IP_PRIVACY=file:///etc/passwd\r\n");
+  Tap("UI_Main", "Text_Privacy");
+  EXPECT_TRUE(OpenedUrls().empty());
+  hub->SetIni("[SYSTEM]\r\nSERVER_IP_PRIVACY=https://glimmer.example/privacy\r\n");
+  Tap("UI_Main", "Text_Privacy");
+  EXPECT_EQ(OpenedUrls(), std::vector<std::string>{"https://glimmer.example/privacy"});
+  ge::Application::setUrlOpener(nullptr);
+}
+
+TEST_F(MainMenuTest, LevelsAndHelpOpenTheirWindows) {
+  auto* levels = Make<CUI_Main_Levels>(false, 1);
+  auto* help = Make<CUI_Main_Help>(false, 1);
+  ShowMenu();
+  Tap("UI_Main", "Bt_Level");
+  EXPECT_TRUE(levels->IsVisable());
+  Tap("UI_Main_Levels", "Bt_Close");
+  EXPECT_FALSE(levels->IsVisable());
+  Tap("UI_Main", "Bt_Help");
+  EXPECT_TRUE(help->IsVisable());
+  Tap("UI_Main_Help", "Bt_Close");
+  EXPECT_FALSE(help->IsVisable());
+}
+
+}  // namespace
+}  // namespace screens_test
