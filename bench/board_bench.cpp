@@ -1,0 +1,353 @@
+// The board's hot paths: the group search over a full board, one whole tap (rules and the
+// animation director building its trees), the hint on a full board, and one engine frame
+// while the end-of-level clearing of 100 stars runs. Set up on a headless stage of its
+// own: the real services, the game's own assets, a manual clock.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "action/AnimationActionMgr.h"
+#include "app/ClientGlobal.h"
+#include "board/BoardPlayer.h"
+#include "board/BoardWindows.h"
+#include "board/CoordTransform.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/EliminateCtrl.h"
+#include "board/FightUnit.h"
+#include "board/MathEliminate.h"
+#include "core/AudioEngine.h"
+#include "core/EventEngine.h"
+#include "core/TimerAxis.h"
+#include "core/TrusteeshipEngine.h"
+#include "data/IniReader.h"
+#include "engine/ArmatureDataManager.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "player/FightPart.h"
+#include "player/PackPart.h"
+#include "player/SLObject.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BenchPlayer : public ISL_Player {
+ public:
+  BenchPlayer() {
+    fight_ = new CFightPart();
+    fight_->Create(this, nullptr, 0);
+    pack_ = new CPackPart();
+    pack_->Create(this, nullptr, 0);
+  }
+  ~BenchPlayer() override {
+    fight_->Release();
+    pack_->Release();
+  }
+  int Create(const char*, int) override { return 1; }
+  void Release() override {}
+  int OnSetDBContext(const char*, int) override { return 1; }
+  int ExportDBContext(char*, int) override { return 1; }
+  int32_t GetType() override { return ENTITY_TYPE_PLAYER; }
+  uint64_t GetUID() override { return 1; }
+  IEntityPart* GetPart(uint32_t type) override {
+    return type == PART_FIGHT ? static_cast<IEntityPart*>(fight_) : type == PART_PACK ? pack_ : nullptr;
+  }
+  int SetNumProp(int32_t id, int32_t value, bool) override {
+    if (id < 0 || id >= 16) return 0;
+    props_[id] = value;
+    return 1;
+  }
+  int AddNumProp(int32_t id, int32_t delta, bool b) override {
+    return SetNumProp(id, GetNumProp(id) + delta, b);
+  }
+  int32_t GetNumProp(int32_t id) override { return id >= 0 && id < 16 ? props_[id] : 0; }
+  int Save() override { return 1; }
+
+ private:
+  CFightPart* fight_;
+  CPackPart* pack_;
+  int32_t props_[16] = {};
+};
+
+class BenchHud : public IFightMainWnd, public IBoardWndFinder {
+ public:
+  void PlayTips(const char*) override {}
+  void HideSelect() override {}
+  ge::Vec2 GetGradePos() override { return ge::Vec2(560, 1080); }
+  IFightMainWnd* GetFightMainWnd() override { return this; }
+  IBoardWnd* GetBoardWnd(const char*) override { return nullptr; }
+};
+
+// The hub, the scene, a board unit with its grids, controller and director.
+class Bench : public IClientGlobal, public IFightUnit {
+ public:
+  Bench() {
+    ge::setLogSilenced(true);
+    clock_ = std::make_shared<ge::ManualClock>(1700000000000000);
+    ge::setClock(clock_);
+    ge::Director::reset();
+    ge::FileUtils::getInstance().reset();
+    ge::FileUtils::getInstance().setDefaultResourceRootPath(std::string(GLIMMER_SOURCE_DIR) + "/assets");
+    for (const char* path : {"scp", "res", "UI", "UIImage", "Animation", "Music"}) {
+      ge::FileUtils::getInstance().addSearchPath(path);
+    }
+    scene_ = ge::Scene::create();
+    ge::Director::getInstance()->runWithScene(scene_);
+    stars_ = ge::Layer::create();
+    effects_ = ge::Layer::create();
+    scene_->addChild(stars_);
+    scene_->addChild(effects_, 6);
+    events_ = new CEventEngine();
+    events_->Create();
+    timers_ = new TimerAxis();
+    timers_->Create();
+    channels_ = new CTrusteeshipEngine();
+    channels_->Create();
+    audio_ = new CAudioEngine();
+    const std::string ini = "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\n";
+    config_.ReadMemory(ini.data(), static_cast<int>(ini.size()));
+    SetClientGlobalForTesting(this);
+    SetBoardPlayerForTesting(&player_);
+    SetBoardWndFinder(&hud_);
+    CCoordTransform::getInstance()->Init(20, 100, 60, 60);
+    grid_ = CElementMgr::GetElementMgr("BGEMgr");
+    grid_->Create(sCoord(10, 10));
+    grid_->SetLayer(stars_);
+    CElementMgr::GetElementMgr("EffectEMgr")->SetLayer(effects_);
+    animations_ = new CAnimationActionMgr();
+    animations_->Create(this);
+    animations_->init();
+    ctrl_.Create(this);
+    Frame();
+  }
+  ~Bench() override {
+    ctrl_.Release();
+    animations_->Release();
+    CElementMgr::ClearAllMgr();
+    channels_->Release();
+    ge::Director::reset();
+    ge::AutoreleasePool::current().clear();
+    timers_->Release();
+    events_->Release();
+    audio_->Release();
+    SetBoardWndFinder(nullptr);
+    SetBoardPlayerForTesting(nullptr);
+    SetClientGlobalForTesting(nullptr);
+    ge::ArmatureDataManager::destroyInstance();
+    ge::setClock(nullptr);
+  }
+
+  void Frame() {
+    clock_->advanceMicros(16667);
+    ge::Director::getInstance()->mainLoop(kFrame);
+    timers_->CheckTimer();
+  }
+  // A fresh random board with its stars already landed.
+  void Fill(long seed, bool freshDirector = false) {
+    Clear(freshDirector);
+    srand48(seed);
+    ctrl_.InitElement();
+    std::vector<int32_t> ids;
+    grid_->GetAllNode(ids);
+    for (int32_t id : ids) {
+      CElement* star = grid_->GetNode(id);
+      star->GetRootNode()->stopAllActions();
+      star->SysFacadeCrood();
+    }
+    ge::AutoreleasePool::current().clear();
+  }
+  void FillOneColour() {
+    Clear();
+    for (int x = 0; x < 10; ++x) {
+      for (int y = 0; y < 10; ++y) {
+        CElement* star = new CElement();
+        star->Create(x, y);
+        star->InsertToMgr(grid_);
+        star->SetValue(ELEMENT_RED);
+      }
+    }
+  }
+  // Stops what runs and empties the board. A fresh director starts with an empty pool of
+  // armatures and labels, as on the first turn of a board screen.
+  void Clear(bool freshDirector = false) {
+    animations_->StopAll();
+    if (freshDirector) {
+      animations_->Release();
+      animations_ = new CAnimationActionMgr();
+      animations_->Create(this);
+      animations_->init();
+    }
+    ctrl_.Release();
+    grid_->Clear();
+    grid_->SetLayer(stars_);
+    stars_->removeAllChildren();
+    // No frame runs between two measured taps: the floating texts of the last one go here.
+    effects_->removeAllChildren();
+    ge::AutoreleasePool::current().clear();
+  }
+  // A cell whose star belongs to a group of two or more.
+  sCoord AnyMove() {
+    std::vector<int32_t> ids;
+    grid_->GetAllNode(ids);
+    for (int32_t id : ids) {
+      CElement* star = grid_->GetNode(id);
+      if (CMathEliminate::FindGroup(grid_, star).size() >= 2) return star->GetCoord();
+    }
+    return sCoord(0, 0);
+  }
+
+  CEliminateCtrl& Ctrl() { return ctrl_; }
+  CElementMgr* Grid() { return grid_; }
+  CAnimationActionMgr* Animations() { return animations_; }
+  size_t Running() const { return channels_->GetAutoCount(); }
+
+  CElementMgr* GetElementMgr(const std::string& name) override { return CElementMgr::GetElementMgr(name); }
+  CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
+  void ElimentCtrlCall(sCtrlNotice*) override {}
+
+  void Release() override {}
+  IScriptLoader* GetScriptLoader() override { return nullptr; }
+  IEventEngine* GetEventEngine() override { return events_; }
+  ITimerAxis* GetTimerAxis() override { return timers_; }
+  IFrameListener* GetFrameListener() override { return nullptr; }
+  ITrusteeshipEngine* GetTrusteeshipEngine() override { return channels_; }
+  IAsynManage* GetAsynManage() override { return nullptr; }
+  IAudioEngine* GetAudioEngine() override { return audio_; }
+  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
+  CEntitySystem* GetEntitySystem() override { return nullptr; }
+  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
+  CIniReader* GetIniConfig(const char*) override { return &config_; }
+
+ private:
+  std::shared_ptr<ge::ManualClock> clock_;
+  ge::Scene* scene_ = nullptr;
+  ge::Node* stars_ = nullptr;
+  ge::Node* effects_ = nullptr;
+  CEventEngine* events_ = nullptr;
+  TimerAxis* timers_ = nullptr;
+  CTrusteeshipEngine* channels_ = nullptr;
+  CAudioEngine* audio_ = nullptr;
+  CIniReader config_;
+  BenchPlayer player_;
+  BenchHud hud_;
+  CElementMgr* grid_ = nullptr;
+  CAnimationActionMgr* animations_ = nullptr;
+  CEliminateCtrl ctrl_;
+};
+
+void BM_FloodFill100(benchmark::State& state) {
+  Bench bench;
+  bench.FillOneColour();
+  CElement* start = bench.Grid()->GetNode(4, 4);
+  std::vector<CElement*> group;
+  CMathEliminate::VisitedSet visited;
+  for (auto _ : state) {
+    group.clear();
+    visited.clear();
+    CMathEliminate::FileCloseToNode(bench.Grid(), start, start, group, visited);
+    benchmark::DoNotOptimize(group.data());
+  }
+  if (group.size() != 100) state.SkipWithError("the group is not the whole board");
+}
+BENCHMARK(BM_FloodFill100);
+
+// A tap of a board screen that has played some turns: the director reuses its armatures
+// and labels.
+void BM_TapFullBoard(benchmark::State& state) {
+  Bench bench;
+  long seed = 1;
+  for (int warm = 0; warm < 8; ++warm) {
+    bench.Fill(seed++);
+    sCoord cell = bench.AnyMove();
+    bench.Ctrl().Execute(&cell);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Fill(seed++);
+    sCoord cell = bench.AnyMove();
+    state.ResumeTiming();
+    bench.Ctrl().Execute(&cell);
+  }
+}
+BENCHMARK(BM_TapFullBoard)->Unit(benchmark::kMicrosecond);
+
+// The first tap of a board screen: every armature and label is made.
+void BM_TapFullBoardFirstTurn(benchmark::State& state) {
+  Bench bench;
+  long seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Fill(seed++, true);
+    sCoord cell = bench.AnyMove();
+    state.ResumeTiming();
+    bench.Ctrl().Execute(&cell);
+  }
+}
+BENCHMARK(BM_TapFullBoardFirstTurn)->Unit(benchmark::kMicrosecond);
+
+void BM_OnTipsFullBoard(benchmark::State& state) {
+  Bench bench;
+  long seed = 1;
+  int i = 0;
+  for (auto _ : state) {
+    if (++i % 64 == 1) {
+      state.PauseTiming();
+      bench.Fill(seed++);
+      state.ResumeTiming();
+    }
+    bench.Ctrl().OnTips();
+    state.PauseTiming();
+    bench.Ctrl().stopTips();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OnTipsFullBoard)->Unit(benchmark::kMicrosecond);
+
+void BM_EndOfLevelFrame100(benchmark::State& state) {
+  Bench bench;
+  std::vector<sElement_Dead> records;
+  sAllDeadData batch;
+  auto start = [&] {
+    bench.Fill(9);
+    records.clear();
+    batch.list.clear();
+    std::vector<int32_t> ids;
+    bench.Grid()->GetAllNode(ids);
+    records.reserve(ids.size());
+    for (int32_t id : ids) {
+      CElement* star = bench.Grid()->GetNode(id);
+      sElement_Dead d;
+      d.id = id;
+      d.x = star->GetCoord().x;
+      d.y = star->GetCoord().y;
+      d.value = star->GetValue();
+      records.push_back(d);
+      star->DeadAction();
+    }
+    for (sElement_Dead& d : records) batch.list.push_back(&d);
+    CMathEliminate::GetEleListSort(batch.list);
+    bench.Animations()->PlayAllEleDead(&batch);
+  };
+  start();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    if (bench.Running() == 0) {
+      state.PauseTiming();
+      start();
+      state.ResumeTiming();
+    }
+    bench.Frame();
+    ++frames;
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_EndOfLevelFrame100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
