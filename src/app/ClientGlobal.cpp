@@ -20,6 +20,9 @@
 #include "engine/Scheduler.h"
 #include "host/PlatformSystem.h"
 #include "player/EntitySystem.h"
+#include "screens/UI_Com_Sure.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
 
 namespace {
 
@@ -126,8 +129,18 @@ void CClientGlobal::OnKeyReleased(int keyCode) {
     m_pEventEngine->FireExecute(EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, reinterpret_cast<char*>(&payload),
                                 sizeof payload);
   if (keyCode != kBackKeyCode) return;
-  // The Back key asks the quit question through the confirmation dialog of the window
-  // registry; while that dialog does not exist the key only fires its event.
+  // The Back key asks whether to quit, except while a reward is being shown.
+  CUIMgr* windows = CUIMgr::getInstance();
+  CUIBase* reward = windows->GetWnd("UI_CommonRewardTips");
+  if (reward && reward->IsVisable()) return;
+  CUIBase* dialog = windows->GetWnd("UI_Com_Sure");
+  if (!dialog) return;
+  sComSureData quit;
+  quit.strTips = "Do you want to quit the game?";
+  quit.strBt1 = "Yes";
+  quit.strBt2 = "No";
+  quit.nMode = COM_SURE_QUIT;
+  dialog->Show(&quit, 0);
 }
 
 void CClientGlobal::CreateGameScene() {
