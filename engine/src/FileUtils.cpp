@@ -96,23 +96,56 @@ FileUtils& FileUtils::getInstance() {
   return instance;
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& root) { root_ = withSlash(root); }
+void FileUtils::forgetLookups() {
+  std::lock_guard<std::mutex> lock(lookupMutex_);
+  found_.clear();
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+void FileUtils::setDefaultResourceRootPath(const std::string& root) {
+  root_ = withSlash(root);
+  forgetLookups();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::addSearchPath(const std::string& path) {
+  searchPaths_.push_back(path);
+  forgetLookups();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  searchPaths_ = paths;
+  forgetLookups();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   if (filename.empty()) return "";
   if (isAbsolute(filename)) return isRegularFile(filename) ? filename : "";
+  {
+    std::lock_guard<std::mutex> lock(lookupMutex_);
+    auto it = found_.find(filename);
+    // A remembered file that has since gone is looked up afresh.
+    if (it != found_.end()) {
+      if (isRegularFile(it->second)) return it->second;
+      found_.erase(it);
+    }
+  }
+  std::string result;
   for (const std::string& sp : searchPaths_) {
     std::string dir = isAbsolute(sp) ? withSlash(sp) : root_ + withSlash(sp);
     std::string candidate = dir + filename;
-    if (isRegularFile(candidate)) return candidate;
+    if (isRegularFile(candidate)) {
+      result = candidate;
+      break;
+    }
   }
-  std::string candidate = root_ + filename;
-  if (isRegularFile(candidate)) return candidate;
-  return "";
+  if (result.empty()) {
+    std::string candidate = root_ + filename;
+    if (isRegularFile(candidate)) result = candidate;
+  }
+  if (!result.empty()) {
+    std::lock_guard<std::mutex> lock(lookupMutex_);
+    found_[filename] = result;
+  }
+  return result;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
@@ -201,6 +234,7 @@ void FileUtils::reset() {
   root_.clear();
   searchPaths_.clear();
   writablePath_.clear();
+  forgetLookups();
 }
 
 }  // namespace ge

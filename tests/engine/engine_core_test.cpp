@@ -312,6 +312,17 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
   std::string out = "untouched";
   EXPECT_FALSE(f.getContents("missing.txt", out));
   EXPECT_EQ(out, "untouched");
+
+  // Lookups are remembered, but a file that goes is looked for again, a file that comes
+  // is found, and a change of the search paths starts afresh.
+  std::filesystem::remove(dir.File("scp/a.txt"));
+  EXPECT_EQ(f.getStringFromFile("a.txt"), "ui");
+  Write(dir.File("UI/missing.txt"), "now here");
+  EXPECT_TRUE(f.isFileExist("missing.txt"));
+  Write(dir.File("scp/a.txt"), "scp again");
+  EXPECT_EQ(f.getStringFromFile("a.txt"), "ui");  // still the remembered one
+  f.setSearchPaths({"scp", "UI"});
+  EXPECT_EQ(f.getStringFromFile("a.txt"), "scp again");
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {

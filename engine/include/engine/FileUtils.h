@@ -6,7 +6,9 @@
 // Absolute names are used as they stand.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ge {
@@ -50,6 +52,12 @@ class FileUtils {
 
  private:
   FileUtils() = default;
+  void forgetLookups();
+
+  // Relative names already found, by name. Only files that were found are remembered
+  // (a file may appear later); any change of the search paths forgets them all.
+  mutable std::mutex lookupMutex_;
+  mutable std::unordered_map<std::string, std::string> found_;
   std::string root_;
   std::vector<std::string> searchPaths_;
   std::string writablePath_;
