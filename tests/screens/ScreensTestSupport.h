@@ -267,8 +267,9 @@ class ScreensTest : public ::testing::Test {
     if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
-    SetClientGlobalForTesting(previous);
+    // The player's parts stop their timers through the hub, so it goes while installed.
     hub.reset();
+    SetClientGlobalForTesting(previous);
     ge::ArmatureDataManager::destroyInstance();
     ge::SpriteFrameCache::getInstance().removeSpriteFrames();
     ge::TextureCache::getInstance().removeAllTextures();
