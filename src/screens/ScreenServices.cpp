@@ -2,16 +2,14 @@
 
 #include "app/ClientGlobal.h"
 #include "core/AudioEngine.h"
-#include "host/PlatformSystem.h"
+#include "screens/UI_Com_Util.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
 
 namespace screens {
 
 void PlaySound(const char* pszName) {
-  IClientGlobal* pHub = GetClientGlobal();
-  if (pHub == nullptr || pszName == nullptr) return;
-  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect(pszName, false);
+  PlayScreenEffect(pszName);
 }
 
 void StopMusic() {
@@ -26,9 +24,7 @@ CIniReader* Config() {
 }
 
 IOssEngine* Oss() {
-  IClientGlobal* pHub = GetClientGlobal();
-  CPlatformSystem* pPlatform = pHub != nullptr ? pHub->GetPlatformSystem() : nullptr;
-  return pPlatform != nullptr ? pPlatform->GetOssEngine() : nullptr;
+  return ScreenOssEngine();
 }
 
 void PlayAd(eADType eType, int32_t nCode) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/HostTestSupport.h"  // the recording host
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
@@ -49,24 +50,8 @@ constexpr int64_t kClockSeconds = 1700000000;
 constexpr double kBoardReadySeconds = 6.0;
 
 // Writes down every call into the host ("playAd 1 5", "notifyBack Good News|...").
-class RecordingHost : public IHostBridge {
+class RecordingHost : public host_test::RecordingHost {
  public:
-  RecordingHost() { previous_ = SetHostBridge(this); }
-  ~RecordingHost() override { SetHostBridge(previous_); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-
-  void OssEvent(const char* a, const char* b, const char* c) override {
-    calls.push_back(std::string("ossEvent ") + a + "|" + b + "|" + c);
-  }
-  void OssLevel(int32_t a, int32_t b) override { calls.push_back(Ints("ossLevel", a, b)); }
-  void PlayAd(int32_t a, int32_t b) override { calls.push_back(Ints("playAd", a, b)); }
-  void HideAd(int32_t a, int32_t b) override { calls.push_back(Ints("hideAd", a, b)); }
-  void NotifyBack(const char* a, const char* b) override {
-    calls.push_back(std::string("notifyBack ") + a + "|" + b);
-  }
-  void GoDdiscuss() override { calls.push_back("goDdiscuss"); }
-
   int Count(const std::string& call) const {
     int n = 0;
     for (const std::string& c : calls) n += c == call ? 1 : 0;
@@ -79,13 +64,6 @@ class RecordingHost : public IHostBridge {
       if (c.rfind(prefix, 0) == 0) found.push_back(c);
     return found;
   }
-  std::vector<std::string> calls;
-
- private:
-  static std::string Ints(const char* name, int32_t a, int32_t b) {
-    return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b);
-  }
-  IHostBridge* previous_ = nullptr;
 };
 
 // A window that stands in for a dialog of the common layout under its name: it writes down
