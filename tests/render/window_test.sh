@@ -64,7 +64,9 @@ export SDL_AUDIODRIVER=dummy
 # the process ends, some from code the checker cannot name (JIT-compiled drawing code,
 # libraries already unloaded). Known ones are suppressed; the checker does not decide the
 # exit status, the report is read below instead, and any leak whose allocation passes
-# through our own code fails the test.
+# through our own code fails the test. Our code is always named with its source file in
+# the report; a bare "glimmer+0x..." frame beyond the program's own code is drawing code
+# that the software GL driver compiled at run time into memory next to the program.
 source_root="$(cd "$(dirname "$0")/../.." && pwd)"
 if [ -n "$suppressions" ]; then
   export LSAN_OPTIONS="suppressions=$suppressions:exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -72,10 +74,10 @@ fi
 
 # Leaks in the report of log $1 that our code allocated (0 when there is no report).
 our_leaks() {
-  awk -v root="$source_root" -v exe="$glimmer" '
+  awk -v root="$source_root" '
     /^(Direct|Indirect) leak of/ { inblock = 1; ours = 0; next }
     inblock && /^$/ { if (ours) count++; inblock = 0; next }
-    inblock && (index($0, root "/") || index($0, exe)) { ours = 1 }
+    inblock && index($0, root "/") && /\.(cpp|h):[0-9]+/ { ours = 1 }
     END { if (inblock && ours) count++; print count + 0 }' "$1"
 }
 
