@@ -11,6 +11,7 @@
 #include "board/EliminateCtrl.h"
 #include "board/InputMgr.h"
 #include "core/EventDefine.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
@@ -96,6 +97,13 @@ bool CFightUnit::Init(const sFightStartData* pStart) {
     ge::Node* pBoardArea = FindIn(pImgRoot, "ElementLayer");
     pStarLayer = FindIn(pImgRoot, "ElementRoot");
     if (pStarLayer != nullptr) pStarLayer->setLocalZOrder(kStarLayerZOrder);
+    // The HUD band stays at the top edge of a taller screen, as the HUD's numbers do: such
+    // a screen shows more above the layout, which is laid out for the design's height.
+    ge::Director* pDirector = ge::Director::getInstance();
+    const float fRaise = pDirector->getVisibleOrigin().y + pDirector->getVisibleSize().height -
+                         pScreen->getContentSize().height;
+    ge::Node* pBand = FindIn(pScreen, "Panel_HudBand");
+    if (pBand != nullptr && fRaise > 0) pBand->setPositionY(pBand->getPositionY() + fRaise);
     m_pRoot->addChild(pScreen, kScreenZOrder);
     if (pBoardArea != nullptr) {
       // The board area's position is the middle of its bottom edge.

@@ -65,6 +65,24 @@ ge::Size WindowSize() {
   return ge::Director::getInstance()->getWinSize();
 }
 
+// The edges of what the screen shows, in design units. They are the design area's on a
+// screen of the design's shape; a taller or wider screen shows more around it.
+float VisibleTop() {
+  ge::Director* pDirector = ge::Director::getInstance();
+  return pDirector->getVisibleOrigin().y + pDirector->getVisibleSize().height;
+}
+float VisibleLeft() {
+  return ge::Director::getInstance()->getVisibleOrigin().x;
+}
+float VisibleRight() {
+  ge::Director* pDirector = ge::Director::getInstance();
+  return pDirector->getVisibleOrigin().x + pDirector->getVisibleSize().width;
+}
+
+// The HUD's numbers along the top edge; on a taller screen they stay at its top edge.
+constexpr const char* kTopWidgets[] = {"Bmf_curLevel", "Bmf_curTarget", "Bmf_CurScore", "Bmf_Coin",
+                                       "Bt_Coin",      "Img_Pass",      "Img_Select"};
+
 void AskCoinVideo(const char* pszTips, int32_t nCode) {
   sComSureData data;
   data.strTips = pszTips;
@@ -138,10 +156,17 @@ bool CUI_Fight_Main::OnLoadWiget() {
     if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) pGift->setVisible(false);
   });
 
+  // A taller screen shows more above the layout, which is laid out for 1136 units.
+  const float fRaise = m_pRootWidget != nullptr ? VisibleTop() - m_pRootWidget->getContentSize().height : 0;
+  if (fRaise > 0) {
+    for (const char* pszName : kTopWidgets) {
+      if (ge::ui::Widget* pWidget = GetNode(pszName)) pWidget->setPositionY(pWidget->getPositionY() + fRaise);
+    }
+  }
   // The picker waits parked above the top edge.
   if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
     m_SelectHome = pSelect->getPosition();
-    pSelect->setPosition(m_SelectHome.x, WindowSize().height);
+    pSelect->setPosition(m_SelectHome.x, VisibleTop());
   }
   m_bSelectOpen = false;
 
@@ -356,7 +381,7 @@ void CUI_Fight_Main::OnClickMofa() {
   if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
     pSelect->setVisible(true);
     pSelect->stopAllActions();
-    pSelect->setPosition(pSelect->getPositionX(), WindowSize().height);
+    pSelect->setPosition(pSelect->getPositionX(), VisibleTop());
     pSelect->runAction(ge::EaseSineOut::create(ge::MoveTo::create(kSelectSlideSeconds, m_SelectHome)));
   }
   m_bSelectOpen = true;
@@ -371,7 +396,7 @@ void CUI_Fight_Main::HideSelect() {
   ClearColorState();
   pSelect->stopAllActions();
   pSelect->runAction(ge::EaseSineIn::create(
-      ge::MoveTo::create(kSelectSlideSeconds, ge::Vec2(pSelect->getPositionX(), WindowSize().height))));
+      ge::MoveTo::create(kSelectSlideSeconds, ge::Vec2(pSelect->getPositionX(), VisibleTop()))));
   m_bSelectOpen = false;
 }
 
@@ -426,6 +451,8 @@ void CUI_Fight_Main::PlayUFOAction() {
   if (pUfo == nullptr) return;
   pUfo->setVisible(true);
   const float fWidth = pUfo->getContentSize().width;
-  pUfo->setPositionX(WindowSize().width + fWidth);
-  pUfo->runAction(ge::JumpTo::create(kUfoFlightSeconds, ge::Vec2(-fWidth, pUfo->getPositionY()), 50.0f, 5));
+  // From just beyond the right edge of the screen to just beyond its left edge.
+  pUfo->setPositionX(VisibleRight() + fWidth);
+  pUfo->runAction(ge::JumpTo::create(kUfoFlightSeconds,
+                                     ge::Vec2(VisibleLeft() - fWidth, pUfo->getPositionY()), 50.0f, 5));
 }

@@ -42,7 +42,12 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   if (pFight == nullptr) return;
   const int32_t nScore = pFight->GetCurGrade();
   const int32_t nTarget = pFight->GetTarget();
-  const float fWidth = ge::Director::getInstance()->getWinSize().width;
+  // The labels meet in the middle and come and go just beyond the edges of what the
+  // screen shows (the design area's edges on a screen of its shape).
+  ge::Director* pDirector = ge::Director::getInstance();
+  const float fMiddle = pDirector->getWinSize().width / 2;
+  const float fLeft = pDirector->getVisibleOrigin().x;
+  const float fRight = fLeft + pDirector->getVisibleSize().width;
 
   // The target comes in from the left and leaves to the right; its end goes on with the game.
   if (auto* pTarget = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_TarGrade"))) {
@@ -50,10 +55,10 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
     pTarget->setString(FormatInt("Target Score : %d", nTarget));
     const float w = pTarget->getContentSize().width;
     const float y = pTarget->getPositionY();
-    pTarget->setPositionX(-w / 2);
-    pTarget->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth / 2, y)),
+    pTarget->setPositionX(fLeft - w / 2);
+    pTarget->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fMiddle, y)),
                                             ge::DelayTime::create(kHoldSeconds),
-                                            ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth + w / 2, y)),
+                                            ge::MoveTo::create(kSlideSeconds, ge::Vec2(fRight + w / 2, y)),
                                             ge::CallFunc::create([this] { OnUIActionCall(); })));
   }
   // The score crosses it the other way.
@@ -62,10 +67,10 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
     pScore->setString(FormatInt("Current Score : %d", nScore));
     const float w = pScore->getContentSize().width;
     const float y = pScore->getPositionY();
-    pScore->setPositionX(fWidth + w / 2);
-    pScore->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fWidth / 2, y)),
+    pScore->setPositionX(fRight + w / 2);
+    pScore->runAction(ge::Sequence::create(ge::MoveTo::create(kSlideSeconds, ge::Vec2(fMiddle, y)),
                                            ge::DelayTime::create(kHoldSeconds),
-                                           ge::MoveTo::create(kSlideSeconds, ge::Vec2(-w / 2, y))));
+                                           ge::MoveTo::create(kSlideSeconds, ge::Vec2(fLeft - w / 2, y))));
   }
 
   if (IOssEngine* pOss = screens::Oss()) {
