@@ -126,8 +126,10 @@ class GameTest : public ::testing::Test {
   }
 
   // Starts the game on the data folder (again, after ShutDown: what a relaunch finds).
-  void Boot(long seed = 7) {
+  void Boot(long seed = 7, int width = 640, int height = 1136) {
     RunOptions o;
+    o.width = width;
+    o.height = height;
     o.headless = true;
     o.dataDir = data_.Path();
     o.assetDir = glimmer_test::SourcePath("assets");

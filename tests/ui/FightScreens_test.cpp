@@ -265,6 +265,26 @@ TEST_F(FightScreensTest, TheHudsTipsFadeInHoldAndFadeOut) {
   EXPECT_EQ(tips->getOpacity(), 0);
 }
 
+TEST_F(FightScreensTest, OnATallerScreenTheHudKeepsToTheTopEdge) {
+  reward_.reset();
+  sure_.reset();
+  ShutDown();
+  Boot(7, 640, 1386);  // 640 wide: the screen shows 1386 units, 250 above the layout
+  StartAndLand();
+  EXPECT_FLOAT_EQ(Widget("UI_Fight_Main", "Bmf_CurScore")->getPositionY(), 1052 + 250);
+  ge::ui::Widget* picker = Widget("UI_Fight_Main", "Img_Select");
+  EXPECT_GE(picker->getPositionY(), 1386) << "parked beyond the top edge";
+  ASSERT_TRUE(Run("tap Bt_Mofa\nwait 0.4"));
+  EXPECT_FLOAT_EQ(picker->getPositionY() + picker->getContentSize().height, 1386)
+      << "it hangs from the top edge";
+  ASSERT_TRUE(Run("tap Bt_SelectHide"));
+  sCoord cell;
+  ASSERT_TRUE(FindGroupCell(2, 100, true, cell));
+  const int n = GroupSize(cell.x, cell.y);
+  ASSERT_TRUE(Run("tap-cell " + std::to_string(cell.x) + " " + std::to_string(cell.y)));
+  EXPECT_EQ(LiveStars(), 100 - n) << "the board takes its taps where it is drawn";
+}
+
 // ---- the level window ----
 
 TEST_F(FightScreensTest, TheLevelWindowPresentsTheLevelAndHandsOnAfterFiveSeconds) {
