@@ -4,23 +4,15 @@
 //
 // The worker needs real time for real I/O, so the tests wait on the wall clock for the
 // network (bounded) and run frames in between; no game time is measured that way.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "LoopbackHttpServer.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -29,138 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using glimmer_test::HttpRoute;
+using glimmer_test::LoopbackHttpServer;
 
 constexpr float kFrame = 1.0f / 60.0f;
-// No test server outlives this, whatever the test does.
-constexpr auto kServerLifetime = 10s;
-
-// What the test server does for one path.
-struct Route {
-  int status = 200;
-  std::string body;
-  std::vector<std::string> headers;
-  // Without a length the body ends when the server closes the connection.
-  bool contentLength = true;
-  // Waits this long before answering.
-  std::chrono::milliseconds delay{0};
-  // Reads the request and never answers; the connection stays open until the server stops.
-  bool silent = false;
-};
-
-// A one-thread HTTP/1.1 server on 127.0.0.1 (port chosen by the system). It serves one
-// connection at a time, answers each with the route for its path (404 for unknown
-// paths) and closes it, and stops by itself after kServerLifetime.
-class TestServer {
- public:
-  explicit TestServer(std::map<std::string, Route> routes) : routes_(std::move(routes)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    int yes = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) {
-      ADD_FAILURE() << "test server cannot listen";
-      return;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TestServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int Port() const { return port_; }
-  int Requests() const { return requests_; }
-  int Answered() const { return answered_; }
-  // A silent route holds a connection open right now.
-  bool Holding() const { return holding_; }
-  // The client closed a connection the server was holding.
-  bool PeerClosed() const { return peerClosed_; }
-  std::string FirstRequestLine() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return firstLine_;
-  }
-
- private:
-  bool Alive(Clock::time_point end) const { return !stop_ && Clock::now() < end; }
-
-  void Serve() {
-    const auto end = Clock::now() + kServerLifetime;
-    while (Alive(end)) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      std::string request;
-      const auto readEnd = std::min(end, Clock::now() + 2s);
-      while (Alive(readEnd) && request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-        pollfd q{c, POLLIN, 0};
-        if (::poll(&q, 1, 20) <= 0) continue;
-        char buf[4096];
-        ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<size_t>(n));
-      }
-      const std::string line = request.substr(0, request.find("\r\n"));
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (firstLine_.empty()) firstLine_ = line;
-      }
-      ++requests_;
-      const size_t a = line.find(' ');
-      const size_t b = line.find(' ', a + 1);
-      const std::string path = a == std::string::npos ? "" : line.substr(a + 1, b - a - 1);
-      auto it = routes_.find(path);
-      Route route = it != routes_.end() ? it->second : Route{404, "no such page", {}, true, {}, false};
-      if (route.silent) {
-        holding_ = true;
-        while (Alive(end)) {
-          pollfd q{c, POLLIN, 0};
-          char buf[256];
-          if (::poll(&q, 1, 20) > 0 && ::recv(c, buf, sizeof buf, 0) <= 0) peerClosed_ = true;
-          if (peerClosed_) std::this_thread::sleep_for(20ms);
-        }
-        holding_ = false;
-        ::close(c);
-        continue;
-      }
-      const auto answerAt = Clock::now() + route.delay;
-      while (Alive(end) && Clock::now() < answerAt) std::this_thread::sleep_for(5ms);
-      std::string out = "HTTP/1.1 " + std::to_string(route.status) + " Test\r\nConnection: close\r\n";
-      if (route.contentLength) out += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
-      for (const std::string& h : route.headers) out += h + "\r\n";
-      out += "\r\n" + route.body;
-      size_t sent = 0;
-      while (sent < out.size()) {
-        ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::close(c);
-      ++answered_;
-    }
-  }
-
-  std::map<std::string, Route> routes_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> requests_{0};
-  std::atomic<int> answered_{0};
-  std::atomic<bool> holding_{false};
-  std::atomic<bool> peerClosed_{false};
-  mutable std::mutex mutex_;
-  std::string firstLine_;
-};
 
 // Waits on the wall clock (for network I/O only) until `done` holds; false at the limit.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -192,9 +56,7 @@ class HttpClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // Only the test server may be reached, never a proxy from the environment.
-    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
-      ::unsetenv(name);
-    ::setenv("no_proxy", "*", 1);
+    glimmer_test::KeepHttpOnLoopback();
   }
   void SetUp() override {
     ge::Director::reset();
@@ -239,7 +101,7 @@ class HttpClientTest : public ::testing::Test {
 };
 
 TEST_F(HttpClientTest, AnAnswerArrivesOnTheEngineThreadDuringAFrame) {
-  TestServer server({{"/time", {200, "t=1700000000", {}, true, {}, false}}});
+  LoopbackHttpServer server({{"/time", {200, "t=1700000000", {}, true, {}, false}}});
   ge::HttpRequest request;
   request.url = server.Url("/time");
   request.tag = "time";
@@ -273,8 +135,10 @@ TEST_F(HttpClientTest, AnAnswerArrivesOnTheEngineThreadDuringAFrame) {
 TEST_F(HttpClientTest, FailuresAreReportedWithTheirCause) {
   const std::string big(4096, 'x');
   const std::string exact(1024, 'y');
-  auto redirect = [](const std::string& to) { return Route{302, "", {"Location: " + to}, true, {}, false}; };
-  std::map<std::string, Route> routes = {
+  auto redirect = [](const std::string& to) {
+    return HttpRoute{302, "", {"Location: " + to}, true, {}, false};
+  };
+  std::map<std::string, HttpRoute> routes = {
       {"/ok", {200, "fine", {}, true, {}, false}},
       {"/missing", {404, "missing", {}, true, {}, false}},
       {"/broken", {500, "oops", {}, true, {}, false}},
@@ -285,7 +149,7 @@ TEST_F(HttpClientTest, FailuresAreReportedWithTheirCause) {
       {"/hop", redirect("/ok")},
       {"/loop", redirect("/loop")},
   };
-  TestServer server(routes);
+  LoopbackHttpServer server(routes);
 
   struct Case {
     const char* path;
@@ -323,12 +187,12 @@ TEST_F(HttpClientTest, FailuresAreReportedWithTheirCause) {
 
 TEST_F(HttpClientTest, RedirectsToOtherProtocolsAreNotFollowed) {
   // The target would be served by the test server itself if it were followed as http.
-  TestServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
+  LoopbackHttpServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
   const std::string port = std::to_string(server.Port());
   const std::string kTargets[] = {"ftp://127.0.0.1:" + port + "/ok", "gopher://127.0.0.1:" + port + "/ok",
                                   "dict://127.0.0.1:" + port + "/ok", "file:///etc/passwd"};
   for (const std::string& target : kTargets) {
-    TestServer hop({{"/go", {302, "", {"Location: " + target}, true, {}, false}}});
+    LoopbackHttpServer hop({{"/go", {302, "", {"Location: " + target}, true, {}, false}}});
     Outcome out;
     ge::HttpRequestHandle handle = Send(hop.Url("/go"), out);
     ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; })) << target;
@@ -340,7 +204,7 @@ TEST_F(HttpClientTest, RedirectsToOtherProtocolsAreNotFollowed) {
 }
 
 TEST_F(HttpClientTest, ASilentServerRunsIntoTheTotalTimeout) {
-  TestServer server({{"/never", {200, "", {}, true, {}, true}}});
+  LoopbackHttpServer server({{"/never", {200, "", {}, true, {}, true}}});
   ge::HttpRequest request;
   request.url = server.Url("/never");
   request.connectTimeoutMs = 300;
@@ -355,26 +219,19 @@ TEST_F(HttpClientTest, ASilentServerRunsIntoTheTotalTimeout) {
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionFails) {
-  // Bound but never listening: connections to it are refused, and nobody else can take the port.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  glimmer_test::RefusingPort refusing;
+  ASSERT_GT(refusing.Port(), 0);
 
   Outcome out;
-  ge::HttpRequestHandle handle = Send("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", out);
+  ge::HttpRequestHandle handle = Send("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", out);
   ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; }));
-  ::close(fd);
   EXPECT_FALSE(out.response.succeeded);
   EXPECT_EQ(out.response.statusCode, 0);
   EXPECT_FALSE(out.response.error.empty());
 }
 
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
-  TestServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
+  LoopbackHttpServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.Port());
   const std::string kRefused[] = {
       "",
@@ -438,10 +295,10 @@ struct Requester {
 };
 
 TEST_F(HttpClientTest, ARequesterThatIsGoneIsNeverCalledBack) {
-  const std::map<std::string, Route> routes = {{"/slow", {200, "late", {}, true, 200ms, false}},
-                                               {"/fast", {200, "soon", {}, true, {}, false}}};
+  const std::map<std::string, HttpRoute> routes = {{"/slow", {200, "late", {}, true, 200ms, false}},
+                                                   {"/fast", {200, "soon", {}, true, {}, false}}};
   for (bool answerArrivedFirst : {false, true}) {
-    TestServer server(routes);
+    LoopbackHttpServer server(routes);
     int calls = 0;
     auto* requester = new Requester;
     requester->calls = &calls;
@@ -462,7 +319,7 @@ TEST_F(HttpClientTest, ARequesterThatIsGoneIsNeverCalledBack) {
 
   // A handle given a new request cancels the old one.
   {
-    TestServer server(routes);
+    LoopbackHttpServer server(routes);
     int calls = 0;
     Requester requester;
     requester.calls = &calls;
@@ -477,7 +334,7 @@ TEST_F(HttpClientTest, ARequesterThatIsGoneIsNeverCalledBack) {
   // A requester that deletes itself in its first answer hears nothing more, even when
   // its second answer waits for the same frame.
   {
-    TestServer server(routes);
+    LoopbackHttpServer server(routes);
     int calls = 0;
     auto* requester = new Requester;
     requester->calls = &calls;
@@ -493,7 +350,7 @@ TEST_F(HttpClientTest, ARequesterThatIsGoneIsNeverCalledBack) {
 }
 
 TEST_F(HttpClientTest, AResetDropsTheAnswersInFlight) {
-  TestServer server(
+  LoopbackHttpServer server(
       {{"/slow", {200, "late", {}, true, 200ms, false}}, {"/ok", {200, "fine", {}, true, {}, false}}});
   for (bool answerArrivedFirst : {false, true}) {
     const int answeredBefore = server.Answered();
@@ -525,7 +382,7 @@ TEST_F(HttpClientTest, AResetDropsTheAnswersInFlight) {
 }
 
 TEST_F(HttpClientTest, ShutdownDoesNotWaitForASlowServer) {
-  TestServer silent({{"/never", {200, "", {}, true, {}, true}}});
+  LoopbackHttpServer silent({{"/never", {200, "", {}, true, {}, true}}});
   ge::HttpRequest request;
   request.url = silent.Url("/never");
   request.connectTimeoutMs = 10000;
@@ -545,7 +402,7 @@ TEST_F(HttpClientTest, ShutdownDoesNotWaitForASlowServer) {
   EXPECT_EQ(out.calls, 0);
 
   // A later request starts a new worker.
-  TestServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
+  LoopbackHttpServer server({{"/ok", {200, "fine", {}, true, {}, false}}});
   Outcome after;
   ge::HttpRequestHandle next = Send(server.Url("/ok"), after);
   ASSERT_TRUE(FramesUntil([&] { return after.calls > 0; }));
