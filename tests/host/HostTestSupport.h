@@ -7,18 +7,17 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "IniCache.h"
+#include "RecordingHost.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/TimerAxis.h"
-#include "data/BasicPath.h"
-#include "data/IniReader.h"
 #include "data/ScriptLoader.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -40,32 +39,7 @@ namespace host_test {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A host that writes down every call, one text per call ("playAd 6 8").
-class RecordingHost : public IHostBridge {
- public:
-  RecordingHost() { previous_ = SetHostBridge(this); }
-  ~RecordingHost() override { SetHostBridge(previous_); }
-  RecordingHost(const RecordingHost&) = delete;
-  RecordingHost& operator=(const RecordingHost&) = delete;
-
-  void OssEvent(const char* a, const char* b, const char* c) override {
-    calls.push_back(std::string("ossEvent ") + a + "|" + b + "|" + c);
-  }
-  void OssLevel(int32_t a, int32_t b) override { calls.push_back(Ints("ossLevel", a, b)); }
-  void PlayAd(int32_t a, int32_t b) override { calls.push_back(Ints("playAd", a, b)); }
-  void HideAd(int32_t a, int32_t b) override { calls.push_back(Ints("hideAd", a, b)); }
-  void NotifyBack(const char* a, const char* b) override {
-    calls.push_back(std::string("notifyBack ") + a + "|" + b);
-  }
-  void GoDdiscuss() override { calls.push_back("goDdiscuss"); }
-
-  std::vector<std::string> calls;
-
- private:
-  static std::string Ints(const char* name, int32_t a, int32_t b) {
-    return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b);
-  }
-  IHostBridge* previous_ = nullptr;
-};
+using glimmer_test::RecordingHost;
 
 // Stands in for the reward window: registered under its name, it keeps a copy of every
 // payload it is shown with. It has no layout file, so every Show reaches OnShowPre.
@@ -139,7 +113,6 @@ class HostHub : public IClientGlobal {
   ~HostHub() override {
     if (entities_) entities_->Release();
     if (platform_) platform_->Release();
-    for (auto& e : readers_) delete e.second;
     if (CUIMgr* ui = CUIMgr::peekInstance()) ui->Release();
     SetClientGlobalForTesting(previous_);
     ge::Director::reset();
@@ -191,16 +164,7 @@ class HostHub : public IClientGlobal {
   CGameDataCenter* GetGameDataCenter() override { return nullptr; }
   CEntitySystem* GetEntitySystem() override { return entities_; }
   CPlatformSystem* GetPlatformSystem() override { return platform_; }
-  CIniReader* GetIniConfig(const char* name) override {
-    auto it = readers_.find(name);
-    if (it != readers_.end()) return it->second;
-    auto* reader = new CIniReader();
-    if (!reader->ReadFile(basic_path(name))) {
-      delete reader;
-      return nullptr;
-    }
-    return readers_[name] = reader;
-  }
+  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
 
  private:
   glimmer_test::TempDir dir_;
@@ -212,7 +176,7 @@ class HostHub : public IClientGlobal {
   CPlatformSystem* platform_ = nullptr;
   CEntitySystem* entities_ = nullptr;
   IClientGlobal* previous_ = nullptr;
-  std::map<std::string, CIniReader*> readers_;
+  glimmer_test::IniCache ini_;
 };
 
 }  // namespace host_test

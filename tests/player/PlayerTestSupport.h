@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
+#include "IniCache.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/TimerAxis.h"
-#include "data/BasicPath.h"
-#include "data/IniReader.h"
 #include "data/ScriptLoader.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -84,56 +83,8 @@ class Folder {
   glimmer_test::TempDir dir_;
 };
 
-// One recorded fire.
-struct sFired {
-  uint16_t id = 0;
-  uint8_t srcType = 0;
-  uint32_t srcId = 0;
-  std::vector<char> payload;
-
-  template <class T>
-  T As() const {
-    T value{};
-    if (payload.size() == sizeof(T)) std::memcpy(&value, payload.data(), sizeof(T));
-    return value;
-  }
-};
-
-// Records every fire of the keys it listens to (source id 0: any sender).
-class EventRecorder : public IEventExecuteSink {
- public:
-  EventRecorder(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
-      : events_(events), keys_(std::move(keys)) {
-    for (const auto& k : keys_)
-      events_->Subscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "test");
-  }
-  ~EventRecorder() {
-    for (const auto& k : keys_)
-      events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
-  }
-  void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
-                 int nLen) override {
-    sFired f;
-    f.id = wEventID;
-    f.srcType = bSrcType;
-    f.srcId = dwSrcID;
-    if (pszContext && nLen > 0) f.payload.assign(pszContext, pszContext + nLen);
-    fired.push_back(f);
-  }
-  // The fires of one event id.
-  std::vector<sFired> Of(uint16_t id) const {
-    std::vector<sFired> out;
-    for (const sFired& f : fired) {
-      if (f.id == id) out.push_back(f);
-    }
-    return out;
-  }
-  std::vector<sFired> fired;
-
- private:
-  IEventEngine* events_;
-  std::vector<std::pair<uint16_t, uint8_t>> keys_;
-};
+using glimmer_test::EventRecorder;
+using glimmer_test::sFired;
 
 // Installed as the hub for its lifetime. Holds a real event engine, timer axis and script
 // loader; the data center, the entity system and a stand-in platform system on request.
@@ -149,7 +100,6 @@ class FakeHub : public IClientGlobal {
     if (entities_) entities_->Release();
     if (data_) data_->Release();
     SetHostPlayAdFn(HostPlayAdFn());
-    for (auto& e : readers_) delete e.second;
     SetClientGlobalForTesting(previous_);
   }
   FakeHub(const FakeHub&) = delete;
@@ -186,22 +136,10 @@ class FakeHub : public IClientGlobal {
   CPlatformSystem* GetPlatformSystem() override {
     return hasPlatform_ ? reinterpret_cast<CPlatformSystem*>(&platformToken_) : nullptr;
   }
-  CIniReader* GetIniConfig(const char* name) override {
-    auto it = readers_.find(name);
-    if (it != readers_.end()) return it->second;
-    auto* reader = new CIniReader();
-    if (!reader->ReadFile(basic_path(name))) {
-      delete reader;
-      return nullptr;
-    }
-    return readers_[name] = reader;
-  }
+  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
 
   // Forgets the INI files read so far, so that a rewritten file is read again.
-  void DropIniCache() {
-    for (auto& e : readers_) delete e.second;
-    readers_.clear();
-  }
+  void DropIniCache() { ini_.Drop(); }
 
   CEventEngine& Events() { return events_; }
   TimerAxis& Timers() { return timers_; }
@@ -219,7 +157,7 @@ class FakeHub : public IClientGlobal {
   bool hasPlatform_ = false;
   int platformToken_ = 0;
   IClientGlobal* previous_ = nullptr;
-  std::map<std::string, CIniReader*> readers_;
+  glimmer_test::IniCache ini_;
 };
 
 }  // namespace player_test

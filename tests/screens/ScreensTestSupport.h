@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "EventRecorder.h"
+#include "IniCache.h"
+#include "RecordingHost.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
@@ -66,66 +69,8 @@ constexpr int64_t kStartSeconds = 1700000000;
 constexpr int32_t kStartDay = 19675;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A host that writes down every call ("playAd 1 5", "notifyBack Good News|...").
-class RecordingHost : public IHostBridge {
- public:
-  RecordingHost() { previous_ = SetHostBridge(this); }
-  ~RecordingHost() override { SetHostBridge(previous_); }
-  void OssEvent(const char* a, const char* b, const char* c) override {
-    calls.push_back(std::string("ossEvent ") + a + "|" + b + "|" + c);
-  }
-  void OssLevel(int32_t a, int32_t b) override { calls.push_back(Ints("ossLevel", a, b)); }
-  void PlayAd(int32_t a, int32_t b) override { calls.push_back(Ints("playAd", a, b)); }
-  void HideAd(int32_t a, int32_t b) override { calls.push_back(Ints("hideAd", a, b)); }
-  void NotifyBack(const char* a, const char* b) override {
-    calls.push_back(std::string("notifyBack ") + a + "|" + b);
-  }
-  void GoDdiscuss() override { calls.push_back("goDdiscuss"); }
-  int Count(const std::string& call) const {
-    int n = 0;
-    for (const std::string& c : calls) n += c == call;
-    return n;
-  }
-  int CountPrefix(const std::string& prefix) const {
-    int n = 0;
-    for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::vector<std::string> calls;
-
- private:
-  static std::string Ints(const char* name, int32_t a, int32_t b) {
-    return std::string(name) + " " + std::to_string(a) + " " + std::to_string(b);
-  }
-  IHostBridge* previous_ = nullptr;
-};
-
-// Every fire of the keys it listens to, by event id.
-class EventLog : public IEventExecuteSink {
- public:
-  EventLog(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
-      : events_(events), keys_(std::move(keys)) {
-    for (const auto& k : keys_)
-      events_->Subscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "");
-  }
-  ~EventLog() {
-    for (const auto& k : keys_)
-      events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
-  }
-  void OnExecute(uint16_t id, uint8_t, uint32_t, const char* data, int len) override {
-    fired.push_back({id, data ? std::vector<char>(data, data + len) : std::vector<char>()});
-  }
-  int Count(uint16_t id) const {
-    int n = 0;
-    for (const auto& f : fired) n += f.first == id;
-    return n;
-  }
-  std::vector<std::pair<uint16_t, std::vector<char>>> fired;
-
- private:
-  IEventEngine* events_;
-  std::vector<std::pair<uint16_t, uint8_t>> keys_;
-};
+using glimmer_test::EventRecorder;
+using glimmer_test::RecordingHost;
 
 // Stands in for the board layout: registered as "FightLayout", it records every start
 // request it is shown with and stays hidden, so each Show reaches it.
@@ -155,7 +100,6 @@ class ScreensHub : public IClientGlobal {
     if (platform_) platform_->Release();
     if (entities_) entities_->Release();
     if (data_) data_->Release();
-    for (auto& e : readers_) delete e.second;
     audio_->Release();
     loader_->Release();
     tasks_->Release();
@@ -176,12 +120,7 @@ class ScreensHub : public IClientGlobal {
     tasks_->OnEngineCallBack();
   }
   // "config.ini" as this text instead of the shipped file.
-  void SetIni(const std::string& text) {
-    auto* reader = new CIniReader();
-    reader->ReadMemory(text.data(), static_cast<int>(text.size()));
-    delete readers_["config.ini"];
-    readers_["config.ini"] = reader;
-  }
+  void SetIni(const std::string& text) { ini_.SetText("config.ini", text); }
   void DropPlatform() {
     if (platform_) platform_->Release();
     platform_ = nullptr;
@@ -198,16 +137,7 @@ class ScreensHub : public IClientGlobal {
   CGameDataCenter* GetGameDataCenter() override { return data_; }
   CEntitySystem* GetEntitySystem() override { return entities_; }
   CPlatformSystem* GetPlatformSystem() override { return platform_; }
-  CIniReader* GetIniConfig(const char* name) override {
-    auto it = readers_.find(name);
-    if (it != readers_.end()) return it->second;
-    auto* reader = new CIniReader();
-    if (!reader->ReadFile(basic_path(name))) {
-      delete reader;
-      return nullptr;
-    }
-    return readers_[name] = reader;
-  }
+  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
 
  private:
   CEventEngine* events_ = new CEventEngine();
@@ -219,7 +149,7 @@ class ScreensHub : public IClientGlobal {
   CGameDataCenter* data_ = nullptr;
   CPlatformSystem* platform_ = nullptr;
   CEntitySystem* entities_ = nullptr;
-  std::map<std::string, CIniReader*> readers_;
+  glimmer_test::IniCache ini_;
 };
 
 class ScreensTest : public ::testing::Test {

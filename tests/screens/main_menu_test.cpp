@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, StartAsksOnlyWhenThereIsAGameToContinue) {
 
 TEST_F(MainMenuTest, TheSoundSwitchTwiceComesBackWithTwoEvents) {
   ShowMenu();
-  EventLog log(hub->GetEventEngine(), {{EVENT_PROP_CHANGED, EVENT_SRC_GAME}});
+  EventRecorder log(hub->GetEventEngine(), {{EVENT_PROP_CHANGED, EVENT_SRC_GAME}});
   IAudioEngine* audio = hub->GetAudioEngine();
   auto* sound = Node("UI_Main", "Bt_Sound");
   Tap(sound);
