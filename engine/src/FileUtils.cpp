@@ -17,7 +17,9 @@
 namespace ge {
 namespace {
 
-bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+bool isAbsolute(const std::string& p) {
+  return !p.empty() && p[0] == '/';
+}
 
 std::string withSlash(std::string p) {
   if (!p.empty() && p.back() != '/') p += '/';
@@ -83,7 +85,8 @@ void sweepStaleTemporaries(const std::string& dir, const std::string& base) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
     if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still alive, or not ours to judge
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+      continue;  // still alive, or not ours to judge
     ::unlink((dir + "/" + name).c_str());
   }
   ::closedir(d);
@@ -148,7 +151,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   return result;
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+  return !fullPathForFilename(filename).empty();
+}
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
   struct stat st;
@@ -157,8 +162,11 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 bool FileUtils::getContents(const std::string& filename, std::string& out) const {
   std::string full = fullPathForFilename(filename);
-  if (full.empty()) return false;
-  FILE* f = std::fopen(full.c_str(), "rb");
+  return !full.empty() && readFileAtPath(full, out);
+}
+
+bool FileUtils::readFileAtPath(const std::string& fullPath, std::string& out) {
+  FILE* f = std::fopen(fullPath.c_str(), "rb");
   if (!f) return false;
   std::string data;
   char buffer[65536];
@@ -211,7 +219,9 @@ std::string FileUtils::getWritablePath() const {
   return p;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = path.empty() ? "" : withSlash(path); }
+void FileUtils::setWritablePath(const std::string& path) {
+  writablePath_ = path.empty() ? "" : withSlash(path);
+}
 
 bool FileUtils::checkWritablePath(std::string* whyNot) const {
   std::string p = writablePath_.empty() ? defaultWritablePath() : writablePath_;

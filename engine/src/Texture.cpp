@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -16,19 +15,6 @@ namespace ge {
 namespace {
 
 std::atomic<uint64_t> g_nextTextureId{1};
-
-bool readWholeFile(const std::string& path, std::string& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string data;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok) out.swap(data);
-  return ok;
-}
 
 }  // namespace
 
@@ -150,7 +136,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
   auto it = textures_.find(full);
   if (it != textures_.end()) return it->second;
   std::string bytes;
-  if (!readWholeFile(full, bytes)) {
+  if (!FileUtils::readFileAtPath(full, bytes)) {
     logError("picture \"%s\" cannot be read", full.c_str());
     return nullptr;
   }
@@ -228,7 +214,7 @@ void TextureCache::workerLoop() {
       jobs_.pop_front();
     }
     std::string bytes;
-    if (!readWholeFile(job->path, bytes))
+    if (!FileUtils::readFileAtPath(job->path, bytes))
       job->error = "cannot be read";
     else if (!Texture2D::decodePNG(bytes, job->rgba, job->width, job->height, job->error) &&
              job->error.empty())

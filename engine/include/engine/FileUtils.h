@@ -33,6 +33,9 @@ class FileUtils {
 
   // Reads a whole file (looked up as above). False when missing or unreadable.
   bool getContents(const std::string& filename, std::string& out) const;
+  // Reads a whole file at a path already looked up, without touching the search paths, so
+  // any thread may call it. False (and `out` untouched) when missing or unreadable.
+  static bool readFileAtPath(const std::string& fullPath, std::string& out);
   std::string getStringFromFile(const std::string& filename) const;
 
   // Writes a whole file atomically: a temporary file in the same directory is written,
