@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -17,18 +15,6 @@ namespace {
 std::unique_ptr<ArmatureDataManager>& holder() {
   static std::unique_ptr<ArmatureDataManager> instance;
   return instance;
-}
-
-// Reads a whole file by full path without FileUtils, whose search paths belong to the
-// engine thread.
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  out = buffer.str();
-  return true;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -143,7 +129,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
   }
   if (files_.count(full)) return true;
   std::string text;
-  if (!readFile(full, text)) {
+  if (!FileUtils::readFileAtPath(full, text)) {
     logError("armature file \"%s\" cannot be read", full.c_str());
     return false;
   }
@@ -287,7 +273,7 @@ void ArmatureDataManager::workerLoop() {
       jobs_.pop_front();
     }
     std::string text;
-    if (!readFile(job->fullPath, text)) {
+    if (!FileUtils::readFileAtPath(job->fullPath, text)) {
       job->error = "cannot be read";
     } else if (!parseArmatureFile(text, job->data, job->error) && job->error.empty()) {
       job->error = "cannot be parsed";
