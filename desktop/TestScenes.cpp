@@ -1,5 +1,7 @@
 #include "TestScenes.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -25,6 +27,7 @@ constexpr int kColumns = 10, kRows = 10;
 constexpr int kCell = 64;
 // Room below the board, as the board screen leaves for its tool bar.
 constexpr int kBoardBottom = 160;
+bool g_verbose = false;
 
 // The board unit of the test scene: the game's grid on a plain layer, the elimination
 // controller and the animation director (which bursts the stars a move removes), and, in
@@ -113,6 +116,7 @@ class BoardTestScene : public ge::Scene,
 
   void PlayTips(const char* text) override {
     if (tips_ != nullptr) tips_->setString(text != nullptr ? text : "");
+    if (g_verbose && text != nullptr && *text != '\0') fprintf(stderr, "glimmer: tips %s\n", text);
   }
   void HideSelect() override {}
   ge::Vec2 GetGradePos() override { return tips_ != nullptr ? tips_->getPosition() : ge::Vec2(); }
@@ -154,6 +158,8 @@ class BoardTestScene : public ge::Scene,
 BoardTestScene* BoardTestScene::active_scene_ = nullptr;
 
 }  // namespace
+
+void SetTestSceneVerbose(bool on) { g_verbose = on; }
 
 const char* TestSceneNames() {
   return "board";

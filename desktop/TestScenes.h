@@ -16,6 +16,9 @@ namespace ge {
 class Scene;
 }
 
+// With `on`, the board test scene writes each tip it shows (the score of a move) to
+// standard error, so a test driving the window can see a move happen.
+void SetTestSceneVerbose(bool on);
 // The names of the test scenes, for messages ("board").
 const char* TestSceneNames();
 // A new (autoreleased) test scene, or null with a message for an unknown name, a game

@@ -8,6 +8,7 @@
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "TestScenes.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
 #include "engine/FileUtils.h"
@@ -116,6 +117,7 @@ int RunWindow(const RunOptions& given) {
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();
+  SetTestSceneVerbose(options.verbose);
   if (!options.testScene.empty() && !host.ShowTestScene(options.testScene, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;

@@ -84,8 +84,9 @@ our_leaks() {
 # Starts the game with a fresh data directory ($1) and waits for its window.
 start_game() {
   local data="$1" log="$2"
+  shift 2
   mkdir -p "$data"
-  "$glimmer" --data-dir "$data" --verbose >"$log" 2>&1 &
+  "$glimmer" --data-dir "$data" --verbose "$@" >"$log" 2>&1 &
   game_pid=$!
   wait_for_line "glimmer: window " 150 "$log" || fail "no window was opened"
   window="$(xdotool search --sync --onlyvisible --name '^Glimmer$' | head -n1)"
@@ -147,6 +148,37 @@ rm -f "$(save_file "$work/data2")"
 kill -TERM "$game_pid"
 check_clean_exit "$work/run2.log" "SIGTERM" "$work/data2"
 echo "window test: SIGTERM left cleanly after $frames frames"
+
+# ---- third run: a click on a board cell plays the move in the window. The board test
+# scene deals the game's own 10 x 10 board of 64-unit cells from (0, 160) in design units;
+# the window's size and fit policy give the pixel of each cell's centre. The clicks walk
+# the bottom row until one lands on a group (a lone star does nothing); its tip, the
+# "N Blocks M points" of the move, must come.
+start_game "$work/data3" "$work/run3.log" --test-scene board --seed 7
+read -r win_w win_h policy <<<"$(sed -n 's/^glimmer: window \([0-9]*\)x\([0-9]*\) (\([a-z-]*\)).*/\1 \2 \3/p' "$work/run3.log")"
+[ -n "$win_w" ] || fail "the board window did not say its size"
+sleep 2  # the stars drop in
+played=""
+for column in 0 1 2 3 4 5 6 7 8 9; do
+  read -r px py <<<"$(awk -v w="$win_w" -v h="$win_h" -v p="$policy" -v c="$column" 'BEGIN {
+    s = (p == "fixed-height") ? h / 1136 : w / 640
+    if (p == "show-all") { s = (w / 640 < h / 1136) ? w / 640 : h / 1136 }
+    ox = (p == "show-all") ? (w - 640 * s) / 2 : 0
+    oy = (p == "show-all") ? (h - 1136 * s) / 2 : 0
+    vh = (p == "show-all") ? 1136 : h / s
+    x = 32 + 64 * c; y = 160 + 32
+    printf "%d %d\n", ox + x * s, oy + (vh - y) * s }')"
+  xdotool mousemove --window "$window" "$px" "$py" click 1 || fail "xdotool could not click the board"
+  if wait_for_line "glimmer: tips [0-9]* Blocks [0-9]* points" 10 "$work/run3.log"; then
+    played="$column"
+    break
+  fi
+done
+[ -n "$played" ] || fail "no click on the bottom row of the board played a move"
+grep -q "glimmer: touch ended at $px,$py" "$work/run3.log" || fail "the board click did not reach the touch dispatch"
+xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
+check_clean_exit "$work/run3.log" "Ctrl+Q on the board" "$work/data3"
+echo "window test: a click on column $played of the board played $(sed -n 's/^glimmer: tips //p' "$work/run3.log" | head -n1)"
 
 echo "window test: passed"
 exit 0
