@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action/AnimationActionMgr.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardWindows.h"
@@ -86,7 +87,7 @@ class BenchHud : public IFightMainWnd, public IBoardWndFinder {
 };
 
 // The hub, the scene, a board unit with its grids, controller and director.
-class Bench : public IClientGlobal, public IFightUnit {
+class Bench : public NullClientGlobal, public IFightUnit {
  public:
   Bench() {
     ge::setLogSilenced(true);
@@ -212,17 +213,10 @@ class Bench : public IClientGlobal, public IFightUnit {
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
   void ElimentCtrlCall(sCtrlNotice*) override {}
 
-  void Release() override {}
-  IScriptLoader* GetScriptLoader() override { return nullptr; }
   IEventEngine* GetEventEngine() override { return events_; }
   ITimerAxis* GetTimerAxis() override { return timers_; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
   ITrusteeshipEngine* GetTrusteeshipEngine() override { return channels_; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
   IAudioEngine* GetAudioEngine() override { return audio_; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
-  CEntitySystem* GetEntitySystem() override { return nullptr; }
-  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
   CIniReader* GetIniConfig(const char*) override { return &config_; }
 
  private:

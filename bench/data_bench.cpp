@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "config/LevelConfigLoader.h"
@@ -17,25 +18,14 @@
 namespace {
 
 // A hub that holds only the script loader, which is all the data center asks of it.
-class LoaderHub : public IClientGlobal {
+class LoaderHub : public NullClientGlobal {
  public:
   LoaderHub() {
     m_Loader.Create();
     m_pPrevious = SetClientGlobalForTesting(this);
   }
   ~LoaderHub() override { SetClientGlobalForTesting(m_pPrevious); }
-  void Release() override {}
   IScriptLoader* GetScriptLoader() override { return &m_Loader; }
-  IEventEngine* GetEventEngine() override { return nullptr; }
-  ITimerAxis* GetTimerAxis() override { return nullptr; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
-  IAudioEngine* GetAudioEngine() override { return nullptr; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
-  CEntitySystem* GetEntitySystem() override { return nullptr; }
-  CIniReader* GetIniConfig(const char*) override { return nullptr; }
-  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
 
  private:
   CScriptLoader m_Loader;

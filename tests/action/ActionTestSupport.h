@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/AudioEngine.h"
 #include "core/EventEngine.h"
@@ -125,7 +126,7 @@ enum class Assets {
   Game,      // the game's own assets, under the search paths the game sets
 };
 
-class Stage : public IClientGlobal {
+class Stage : public NullClientGlobal {
  public:
   static constexpr const char* kDefaultConfig =
       "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\nFIGHT_GOOD_COLOR_PRICE=5\r\n";
@@ -244,17 +245,10 @@ class Stage : public IClientGlobal {
     channels_ = nullptr;
   }
 
-  void Release() override {}
-  IScriptLoader* GetScriptLoader() override { return nullptr; }
   IEventEngine* GetEventEngine() override { return events_; }
   ITimerAxis* GetTimerAxis() override { return timers_; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
   ITrusteeshipEngine* GetTrusteeshipEngine() override { return channels_; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
   IAudioEngine* GetAudioEngine() override { return audio_; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
-  CEntitySystem* GetEntitySystem() override { return nullptr; }
-  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
   CIniReader* GetIniConfig(const char* name) override {
     return name != nullptr && std::string(name) == "config.ini" ? config_ : nullptr;
   }

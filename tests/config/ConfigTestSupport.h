@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "data/BasicPath.h"
 #include "data/IniReader.h"
@@ -17,7 +18,7 @@
 namespace config_test {
 
 // Installed as the hub for its lifetime; the previous hub comes back afterwards.
-class FakeHub : public IClientGlobal {
+class FakeHub : public NullClientGlobal {
  public:
   FakeHub() : m_pLoader(new CScriptLoader()) {
     m_pLoader->Create();
@@ -35,17 +36,7 @@ class FakeHub : public IClientGlobal {
   }
   CScriptLoader* Loader() { return m_pLoader; }
 
-  void Release() override {}
   IScriptLoader* GetScriptLoader() override { return m_pLoader; }
-  IEventEngine* GetEventEngine() override { return nullptr; }
-  ITimerAxis* GetTimerAxis() override { return nullptr; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
-  IAudioEngine* GetAudioEngine() override { return nullptr; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
-  CEntitySystem* GetEntitySystem() override { return nullptr; }
-  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
   CIniReader* GetIniConfig(const char* name) override {
     auto it = m_Readers.find(name);
     if (it != m_Readers.end()) return it->second;

@@ -14,6 +14,7 @@
 #include "IniCache.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -87,7 +88,7 @@ class AdResultRecorder : public IEventExecuteSink {
 // and a temporary folder as resource root and writable directory. "config.ini" holds
 // `ini` (none when null). The platform system is the real one; the main player is made
 // on request.
-class HostHub : public IClientGlobal {
+class HostHub : public NullClientGlobal {
  public:
   explicit HostHub(const char* ini) {
     ge::Director::reset();
@@ -153,15 +154,9 @@ class HostHub : public IClientGlobal {
   CPlatformSystem* Platform() const { return platform_; }
   CEventEngine& Events() { return events_; }
 
-  void Release() override {}
   IScriptLoader* GetScriptLoader() override { return &loader_; }
   IEventEngine* GetEventEngine() override { return &events_; }
   ITimerAxis* GetTimerAxis() override { return &timers_; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
-  IAudioEngine* GetAudioEngine() override { return nullptr; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
   CEntitySystem* GetEntitySystem() override { return entities_; }
   CPlatformSystem* GetPlatformSystem() override { return platform_; }
   CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }

@@ -13,6 +13,7 @@
 #include "EventRecorder.h"
 #include "IniCache.h"
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "core/EventDefine.h"
@@ -88,7 +89,7 @@ using glimmer_test::sFired;
 
 // Installed as the hub for its lifetime. Holds a real event engine, timer axis and script
 // loader; the data center, the entity system and a stand-in platform system on request.
-class FakeHub : public IClientGlobal {
+class FakeHub : public NullClientGlobal {
  public:
   FakeHub() {
     events_.Create();
@@ -123,14 +124,9 @@ class FakeHub : public IClientGlobal {
   }
   void DropPlatform() { hasPlatform_ = false; }
 
-  void Release() override {}
   IScriptLoader* GetScriptLoader() override { return &loader_; }
   IEventEngine* GetEventEngine() override { return &events_; }
   ITimerAxis* GetTimerAxis() override { return &timers_; }
-  IFrameListener* GetFrameListener() override { return nullptr; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
-  IAsynManage* GetAsynManage() override { return nullptr; }
-  IAudioEngine* GetAudioEngine() override { return nullptr; }
   CGameDataCenter* GetGameDataCenter() override { return data_; }
   CEntitySystem* GetEntitySystem() override { return entities_; }
   CPlatformSystem* GetPlatformSystem() override {

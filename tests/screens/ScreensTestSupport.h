@@ -18,6 +18,7 @@
 #include "IniCache.h"
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "config/GameDataCenter.h"
@@ -87,7 +88,7 @@ class RecordingFightLayout : public CLayoutBase {
 };
 
 // The hub of a test, with real services.
-class ScreensHub : public IClientGlobal {
+class ScreensHub : public NullClientGlobal {
  public:
   ScreensHub() {
     events_->Create();
@@ -126,12 +127,10 @@ class ScreensHub : public IClientGlobal {
     platform_ = nullptr;
   }
 
-  void Release() override {}
   IScriptLoader* GetScriptLoader() override { return loader_; }
   IEventEngine* GetEventEngine() override { return events_; }
   ITimerAxis* GetTimerAxis() override { return timers_; }
   IFrameListener* GetFrameListener() override { return frames_; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
   IAsynManage* GetAsynManage() override { return tasks_; }
   IAudioEngine* GetAudioEngine() override { return audio_; }
   CGameDataCenter* GetGameDataCenter() override { return data_; }

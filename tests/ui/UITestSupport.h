@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/FrameListener.h"
@@ -37,7 +38,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kFrameMicros = 16667;
 
 // The hub as far as the UI framework needs it.
-class TestHub : public IClientGlobal {
+class TestHub : public NullClientGlobal {
  public:
   TestHub() {
     m_pFrameListener->Create();
@@ -47,18 +48,8 @@ class TestHub : public IClientGlobal {
     m_pFrameListener->Release();
     m_pAsynManage->Release();
   }
-  void Release() override {}
-  IScriptLoader* GetScriptLoader() override { return nullptr; }
-  IEventEngine* GetEventEngine() override { return nullptr; }
-  ITimerAxis* GetTimerAxis() override { return nullptr; }
   IFrameListener* GetFrameListener() override { return m_pFrameListener; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return nullptr; }
   IAsynManage* GetAsynManage() override { return m_pAsynManage; }
-  IAudioEngine* GetAudioEngine() override { return nullptr; }
-  CGameDataCenter* GetGameDataCenter() override { return nullptr; }
-  CEntitySystem* GetEntitySystem() override { return nullptr; }
-  CIniReader* GetIniConfig(const char*) override { return nullptr; }
-  CPlatformSystem* GetPlatformSystem() override { return nullptr; }
 
   // What the real hub's update does with these two services.
   void UpDate(float dt) {
