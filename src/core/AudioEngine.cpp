@@ -1,6 +1,5 @@
 #include "core/AudioEngine.h"
 
-#include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
 
 namespace {
@@ -12,14 +11,8 @@ ge::SimpleAudioEngine* Audio() {
 }  // namespace
 
 std::string CAudioEngine::FileOf(const std::string& name) {
-  auto found = m_FoundFiles.find(name);
-  if (found != m_FoundFiles.end()) return found->second;
-  std::string file = name + kExtension;
-  std::string full = ge::FileUtils::getInstance().fullPathForFilename(file);
-  // A file not found is looked for again next time.
-  if (full.empty()) return file;
-  m_FoundFiles.emplace(name, full);
-  return full;
+  // The engine finds the file through the search paths (and remembers where).
+  return name + kExtension;
 }
 
 float CAudioEngine::ToEngineVolume(int nVolume) {

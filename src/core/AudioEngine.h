@@ -2,7 +2,6 @@
 // fire-and-forget sound effects, named by base name; ".mp3" is always appended.
 #pragma once
 
-#include <map>
 #include <string>
 
 // The service as the rest of the game sees it. Made with Create, ended with Release.
@@ -61,11 +60,9 @@ class CAudioEngine final : public IAudioEngine {
 
  private:
   ~CAudioEngine() = default;
-  // The file of a sound: its full path once found, else the name with the extension (the
-  // engine then reports it missing and plays nothing).
-  std::string FileOf(const std::string& name);
+  // The file of a sound: its base name with the extension.
+  static std::string FileOf(const std::string& name);
 
-  std::map<std::string, std::string> m_FoundFiles;
   int m_nMusicVolume = kFullVolume;
   int m_nEffectVolume = kFullVolume;
 };
