@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "engine/FileUtils.h"
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -14,9 +16,16 @@ namespace {
 // bytes on pictures like the game's.
 constexpr int kCompressionLevel = 3;
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
 // libpng reports errors by jumping back to the setjmp below, so everything it touches
-// here is plain data; nothing with a destructor lives in this frame.
-bool Encode(FILE* file, const uint8_t* rgba, int width, int height, char* message, size_t messageSize) {
+// here is plain data; nothing with a destructor lives in this frame (the bytes go to the
+// caller's string).
+bool Encode(std::string* out, const uint8_t* rgba, int width, int height, char* message, size_t messageSize) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) {
     std::snprintf(message, messageSize, "out of memory");
@@ -24,12 +33,11 @@ bool Encode(FILE* file, const uint8_t* rgba, int width, int height, char* messag
   }
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
-    std::snprintf(message, messageSize, "%s",
-                  errno ? std::strerror(errno) : "the picture could not be encoded");
+    std::snprintf(message, messageSize, "the picture could not be encoded");
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, AppendBytes, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -55,24 +63,16 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     error = "no file name for the picture";
     return false;
   }
-  const std::string temp = path + ".part";
-  FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  errno = 0;
+  std::string bytes;
   char message[256] = "";
-  bool encoded = Encode(file, rgba.data(), width, height, message, sizeof message);
-  bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    error = "cannot write '" + path + "': " + (encoded ? std::strerror(errno) : message);
-    std::remove(temp.c_str());
+  if (!Encode(&bytes, rgba.data(), width, height, message, sizeof message)) {
+    error = "cannot write '" + path + "': " + message;
     return false;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    std::remove(temp.c_str());
+  // Written whole or not at all, like every file the game writes.
+  errno = 0;
+  if (!ge::FileUtils::getInstance().writeStringToFile(bytes, path)) {
+    error = "cannot write '" + path + "': " + (errno ? std::strerror(errno) : "the file could not be written");
     return false;
   }
   return true;
