@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "GameHost.h"
@@ -16,6 +14,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Texture.h"
 
@@ -80,9 +79,8 @@ ge::KeyCode EngineKey(SDL_Keycode key) {
 
 // The program's icon on the title bar and the task switcher, when the assets have one.
 void SetIcon(SDL_Window* window, const std::string& assetDir) {
-  std::ifstream in(assetDir + "/Icon/glimmer_64.png", std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ge::FileUtils::readFileAtPath(assetDir + "/Icon/glimmer_64.png", bytes)) return;
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   std::string error;
