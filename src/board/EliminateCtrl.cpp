@@ -5,7 +5,6 @@
 
 #include "action/AnimationActionMgr.h"
 #include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -14,6 +13,7 @@
 #include "board/MathEliminate.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Director.h"
 #include "player/FightPart.h"
@@ -169,7 +169,7 @@ void CEliminateCtrl::InitElement() {
   if (pMgr == nullptr) return;
 
   if (m_eInitType == INIT_RESTORE) {
-    IFightPart* pFight = GetBoardFightPart();
+    IFightPart* pFight = GetMainFightPart();
     if (pFight == nullptr) return;
     std::vector<sElementInfo*> records;
     pFight->GetElementInfo(records);
@@ -298,7 +298,7 @@ void CEliminateCtrl::OnDropEnd() {
   }
 
   // No move is left: the board of this level is complete.
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   CElementMgr* pMgr = Grid();
   std::vector<int32_t> ids;

@@ -5,7 +5,6 @@
 #include "action/MoveToAction.h"
 #include "action/TyParallel.h"
 #include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -14,6 +13,7 @@
 #include "config/GoodsDefine.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
 #include "data/IniReader.h"
 #include "player/Container.h"
@@ -42,7 +42,7 @@ void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
   CIniReader* pConfig = pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
   if (pConfig == nullptr) return;
   const int nPrice = pConfig->getInt("FIGHT", "FIGHT_GOOD_COLOR_PRICE", kDefaultColorPrice);
-  IPackPart* pPack = GetBoardPackPart();
+  IPackPart* pPack = GetMainPackPart();
   if (pPack == nullptr) return;
   // The HUD has made sure the coins suffice; an empty cell is charged as well.
   if (IContainer* pCoins = pPack->GetContainer(CONTAINER_PACK)) pCoins->RemoveGoods(GOODS_COIN, nPrice);

@@ -4,13 +4,13 @@
 
 #include "action/AnimationActionMgr.h"
 #include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/EliminateCtrl.h"
 #include "board/InputMgr.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/LayoutReader.h"
@@ -193,7 +193,7 @@ void CFightUnit::FreeUI() {
 }
 
 void CFightUnit::InitElement() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   // Without a start request the current level is played on a fresh board: nothing of the
   // player's progress is thrown away.
@@ -246,7 +246,7 @@ void CFightUnit::ToolsInput(const sToolsData* pRequest) {
 
 void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
   if (pNotice == nullptr) return;
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   if (pNotice->kind == CTRL_LEVEL_OVER) {
     if (pFight->IsPassLevel()) {
@@ -274,7 +274,7 @@ void CFightUnit::OnFail() {
 }
 
 void CFightUnit::OnRevive() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   // The level stays, and so does the score carried into it; this attempt's score goes.
   pFight->SetCurGrade(0);
@@ -297,12 +297,12 @@ void CFightUnit::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID
 }
 
 void CFightUnit::OnEnterBackground() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   std::map<int32_t, sElementInfo*> records = MakeSnapshot();
   pFight->SysElementInfo(records);
   FreeSnapshot(records);
-  if (ISL_Player* pPlayer = GetBoardPlayer()) pPlayer->Save();
+  if (ISL_Player* pPlayer = GetMainPlayer()) pPlayer->Save();
 }
 
 std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() {
