@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "action/AnimationActionMgr.h"
-#include "app/ClientGlobal.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -33,11 +32,6 @@ constexpr int kHudZOrder = 0;
 constexpr int kDialogZOrder = 2;
 // Both subscriptions carry the same label.
 constexpr const char* kSubscribeLabel = "进入后台";
-
-IEventEngine* Events() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
 
 CUIBase* Window(const char* pszName) {
   return CUIMgr::getInstance()->GetWnd(pszName);
@@ -78,7 +72,7 @@ bool CFightUnit::Create(ge::Node* pRoot) {
   m_pWndFinder = std::make_unique<CUIBoardWndFinder>();
   m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
 
-  if (IEventEngine* pEvents = Events()) {
+  if (IEventEngine* pEvents = services::Events()) {
     pEvents->Subscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
     pEvents->Subscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, kSubscribeLabel);
     m_bSubscribed = true;
@@ -136,7 +130,7 @@ void CFightUnit::Launch() {
 
 void CFightUnit::Release() {
   if (m_bSubscribed) {
-    if (IEventEngine* pEvents = Events()) {
+    if (IEventEngine* pEvents = services::Events()) {
       pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
       pEvents->UnSubscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
     }
@@ -278,7 +272,7 @@ void CFightUnit::OnRevive() {
   if (pFight == nullptr) return;
   // The level stays, and so does the score carried into it; this attempt's score goes.
   pFight->SetCurGrade(0);
-  if (IEventEngine* pEvents = Events())
+  if (IEventEngine* pEvents = services::Events())
     pEvents->FireExecute(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
   m_pCtrl->InitNextLevel(INIT_RANDOM);
 }
