@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "NullHub.h"
-#include "action/AnimationActionMgr.h"
 #include "app/ClientGlobal.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"

@@ -2,6 +2,7 @@
 
 #include "app/ClientGlobal.h"
 #include "player/EntitySystem.h"
+#include "screens/Windows.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/MainLayout.h"
@@ -20,12 +21,15 @@ bool CGameScene::init() {
   // The three layouts, back to front: the main menu, the board, the dialogs over both.
   CMainLayout* main = new CMainLayout();
   if (!main->Create()) return false;
+  CreateMainWindows();
   main->LoadLayer(this, 0);
   CFightLayout* fight = new CFightLayout();
   if (!fight->Create()) return false;
+  CreateFightWindows();
   fight->LoadLayer(this, 2);
   CCommonLayout* common = new CCommonLayout();
   if (!common->Create()) return false;
+  CreateCommonWindows();
   common->LoadLayer(this, 10);
 
   common->Show(nullptr, 0);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"

@@ -2,13 +2,15 @@
 
 #include <vector>
 
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
+#include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/EliminateCtrl.h"
 #include "board/InputMgr.h"
 #include "core/EventDefine.h"
+#include "core/NodeSearch.h"
 #include "core/Services.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -16,9 +18,6 @@
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
 #include "player/SLObject.h"
-#include "ui/BoardWndFinder.h"
-#include "ui/UIBase.h"
-#include "ui/UIMgr.h"
 
 namespace {
 
@@ -32,10 +31,6 @@ constexpr int kHudZOrder = 0;
 constexpr int kDialogZOrder = 2;
 // Both subscriptions carry the same label.
 constexpr const char* kSubscribeLabel = "进入后台";
-
-CUIBase* Window(const char* pszName) {
-  return CUIMgr::getInstance()->GetWnd(pszName);
-}
 
 ge::Node* FindIn(ge::Node* pRoot, const char* pszName) {
   return pRoot != nullptr ? SeekNodeFromRootNode(pRoot, pszName) : nullptr;
@@ -58,7 +53,7 @@ CFightUnit::CFightUnit() = default;
 
 CFightUnit::~CFightUnit() = default;
 
-bool CFightUnit::Create(ge::Node* pRoot) {
+bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows) {
   if (pRoot == nullptr) return false;
   m_pRoot = pRoot;
   m_pInput = new CInputMgr();
@@ -69,8 +64,10 @@ bool CFightUnit::Create(ge::Node* pRoot) {
   m_pAnimations->Create(this);
   m_nSelectColor = 0;
 
-  m_pWndFinder = std::make_unique<CUIBoardWndFinder>();
-  m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+  if (pWindows) {
+    m_pWndFinder = std::move(pWindows);
+    m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+  }
 
   if (IEventEngine* pEvents = services::Events()) {
     pEvents->Subscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
@@ -161,6 +158,10 @@ void CFightUnit::Release() {
   delete this;
 }
 
+IBoardWnd* CFightUnit::Window(const char* pszName) {
+  return m_pWndFinder ? m_pWndFinder->GetBoardWnd(pszName) : nullptr;
+}
+
 CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
   return CElementMgr::GetElementMgr(name);
 }
@@ -170,19 +171,19 @@ void CFightUnit::InitUI() {
   m_pRoot->addChild(pLayer, kWindowZOrder);
   m_pUILayer = pLayer;
 
-  if (CUIBase* pPass = Window("UI_Fight_Pass")) pPass->LoadWiget(pLayer, kDialogZOrder);
+  if (IBoardWnd* pPass = Window("UI_Fight_Pass")) pPass->Load(pLayer, kDialogZOrder);
   InitElement();
-  if (CUIBase* pHud = Window("UI_Fight_Main")) {
-    pHud->LoadWiget(pLayer, kHudZOrder);
+  if (IBoardWnd* pHud = Window("UI_Fight_Main")) {
+    pHud->Load(pLayer, kHudZOrder);
     pHud->Show(nullptr, 0);
   }
-  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->LoadWiget(pLayer, kDialogZOrder);
-  if (CUIBase* pPause = Window("UI_Fight_Pause")) pPause->LoadWiget(pLayer, kDialogZOrder);
+  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Load(pLayer, kDialogZOrder);
+  if (IBoardWnd* pPause = Window("UI_Fight_Pause")) pPause->Load(pLayer, kDialogZOrder);
 }
 
 void CFightUnit::FreeUI() {
   for (const char* pszName : {"UI_Fight_Main", "UI_Fight_Pass", "UI_Fight_Fail", "UI_Fight_Pause"}) {
-    if (CUIBase* pWnd = Window(pszName)) pWnd->FreeWiget();
+    if (IBoardWnd* pWnd = Window(pszName)) pWnd->Free();
   }
 }
 
@@ -264,7 +265,7 @@ void CFightUnit::OnFail() {
   std::function<void()> revive = [this, alive] {
     if (!alive.expired()) OnRevive();
   };
-  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
+  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
 }
 
 void CFightUnit::OnRevive() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../action/ActionTestSupport.h"
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"

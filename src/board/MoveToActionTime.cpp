@@ -1,4 +1,4 @@
-#include "action/MoveToActionTime.h"
+#include "board/MoveToActionTime.h"
 
 #include "core/Services.h"
 #include "engine/Action.h"

@@ -1,19 +1,19 @@
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "action/ArmatureAction.h"
-#include "action/ArmatureEleAction.h"
 #include "action/AudioEffectAction.h"
-#include "action/MoveToActionTime.h"
 #include "action/TyDalayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
+#include "board/ArmatureEleAction.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
+#include "board/MoveToActionTime.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
