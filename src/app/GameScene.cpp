@@ -1,6 +1,6 @@
 #include "app/GameScene.h"
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "player/EntitySystem.h"
 #include "screens/Windows.h"
 #include "ui/CommonLayout.h"
@@ -15,8 +15,7 @@ bool CGameScene::init() {
   if (!ge::Scene::init()) return false;
   // The main player is loaded from the save file or started new; the screens cope with
   // its absence, so its result is not examined here.
-  if (IClientGlobal* hub = GetClientGlobal())
-    if (CEntitySystem* entities = hub->GetEntitySystem()) entities->CreateMainPlayer();
+  if (CEntitySystem* entities = services::Entities()) entities->CreateMainPlayer();
 
   // The three layouts, back to front: the main menu, the board, the dialogs over both.
   CMainLayout* main = new CMainLayout();
