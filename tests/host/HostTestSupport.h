@@ -13,8 +13,8 @@
 
 #include "IniCache.h"
 #include "RecordingHost.h"
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -88,9 +88,9 @@ class AdResultRecorder : public IEventExecuteSink {
 // and a temporary folder as resource root and writable directory. "config.ini" holds
 // `ini` (none when null). The platform system is the real one; the main player is made
 // on request.
-class HostHub : public NullClientGlobal {
+class HostHub : public glimmer_test::TestHub {
  public:
-  explicit HostHub(const char* ini) {
+  explicit HostHub(const char* ini) : TestHub(kInstallLater) {
     ge::Director::reset();
     ge::setClock(clock_);
     ge::FileUtils::getInstance().reset();
@@ -108,14 +108,18 @@ class HostHub : public NullClientGlobal {
     events_.Create();
     timers_.Create();
     loader_.Create();
-    previous_ = SetClientGlobalForTesting(this);
-    platform_ = CreatePlatformSystem();
+    slots.scripts = &loader_;
+    slots.events = &events_;
+    slots.timers = &timers_;
+    slots.ini = [this](const char* name) { return ini_.Get(name); };
+    Install();
+    platform_ = slots.platform = CreatePlatformSystem();
   }
   ~HostHub() override {
     if (entities_) entities_->Release();
     if (platform_) platform_->Release();
     if (CUIMgr* ui = CUIMgr::peekInstance()) ui->Release();
-    SetClientGlobalForTesting(previous_);
+    Uninstall();
     ge::Director::reset();
     ge::FileUtils::getInstance().reset();
     ge::setClock(nullptr);
@@ -125,7 +129,7 @@ class HostHub : public NullClientGlobal {
 
   // Makes the main player (a new one, saved into the folder). False when that fails.
   bool MakePlayer() {
-    entities_ = CreateEntitySystem();
+    entities_ = slots.entities = CreateEntitySystem();
     return entities_ && entities_->CreateMainPlayer() != 0;
   }
   ISL_Player* Player() const { return entities_ ? entities_->GetMainPlayer() : nullptr; }
@@ -147,19 +151,12 @@ class HostHub : public NullClientGlobal {
   // Releases the platform system now (the hub then has none).
   void ReleasePlatform() {
     if (platform_) platform_->Release();
-    platform_ = nullptr;
+    platform_ = slots.platform = nullptr;
   }
 
   ge::Scene* Scene() const { return scene_; }
   CPlatformSystem* Platform() const { return platform_; }
   CEventEngine& Events() { return events_; }
-
-  IScriptLoader* GetScriptLoader() override { return &loader_; }
-  IEventEngine* GetEventEngine() override { return &events_; }
-  ITimerAxis* GetTimerAxis() override { return &timers_; }
-  CEntitySystem* GetEntitySystem() override { return entities_; }
-  CPlatformSystem* GetPlatformSystem() override { return platform_; }
-  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
 
  private:
   glimmer_test::TempDir dir_;
@@ -170,7 +167,6 @@ class HostHub : public NullClientGlobal {
   CScriptLoader loader_;
   CPlatformSystem* platform_ = nullptr;
   CEntitySystem* entities_ = nullptr;
-  IClientGlobal* previous_ = nullptr;
   glimmer_test::IniCache ini_;
 };
 
