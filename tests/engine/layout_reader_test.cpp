@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -38,20 +39,14 @@ class ErrorCapture {
   std::vector<std::string> messages;
 };
 
-class LayoutReaderTest : public ::testing::Test {
+class LayoutReaderTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
+    EngineFixture::SetUp();
     ge::FileUtils& files = ge::FileUtils::getInstance();
     files.setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
     files.addSearchPath("UI");
     files.addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::AutoreleasePool::current().clear();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::Director::reset();
   }
 };
 
@@ -328,19 +323,12 @@ TEST_F(LayoutReaderTest, SearchesFollowTheWidgetTree) {
 
 // ---- touches ----
 
-class WidgetTouchTest : public ::testing::Test {
+class WidgetTouchTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
   }
 
   // A touch-enabled panel of 100 x 100 at `origin`, recording what it hears.
@@ -360,8 +348,6 @@ class WidgetTouchTest : public ::testing::Test {
     d->dispatchTouchEnded(1, up);
   }
 
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 using Heard = std::vector<TouchEventType>;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -60,21 +61,12 @@ struct Box {
   bool empty() const { return minX > maxX; }
 };
 
-class UiWidgetsTest : public ::testing::Test {
+class UiWidgetsTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/ui"));
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
-    ge::FileUtils::getInstance().reset();
   }
 
   ge::Texture2D* Picture(const std::string& file) { return ge::TextureCache::getInstance().addImage(file); }
@@ -113,8 +105,6 @@ class UiWidgetsTest : public ::testing::Test {
     w->addTouchEventListener([heard](ge::Ref*, TouchEventType t) { heard->push_back(t); });
   }
 
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
   std::vector<ge::DrawCommand> last_;
 };
 
