@@ -1,4 +1,4 @@
-// Helpers for the host bridge tests (tests/host, tests/jni): a service hub with real
+// Helpers for the host bridge tests (tests/host, tests/desktop, tests/jni): a service hub with real
 // events, timers, INI files, a main player and the real platform system over a temporary
 // folder; a host that records the calls it gets; a stand-in reward window that records
 // what it is shown; and a recorder of EVENT_AD_RESULT.

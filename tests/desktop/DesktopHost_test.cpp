@@ -9,7 +9,7 @@
 
 #include "DesktopHost.h"
 #include "Guards.h"
-#include "HostTestSupport.h"
+#include "../host/HostTestSupport.h"
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
