@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "Guards.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -27,17 +28,7 @@ using ge::ui::LayoutReader;
 using ge::ui::TouchEventType;
 using ge::ui::Widget;
 
-// Collects error reports instead of printing them.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    ge::setLogSink([this](ge::LogLevel level, const std::string& text) {
-      if (level == ge::LogLevel::Error) messages.push_back(text);
-    });
-  }
-  ~ErrorCapture() { ge::setLogSink(nullptr); }
-  std::vector<std::string> messages;
-};
+using glimmer_test::ErrorCapture;
 
 class LayoutReaderTest : public glimmer_test::EngineFixture {
  protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "Guards.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -43,17 +44,7 @@ using Heard = std::vector<TouchEventType>;
 constexpr TouchEventType kBegan = TouchEventType::BEGAN, kMoved = TouchEventType::MOVED,
                          kEnded = TouchEventType::ENDED, kCanceled = TouchEventType::CANCELED;
 
-// Collects error reports instead of printing them.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    ge::setLogSink([this](ge::LogLevel level, const std::string& text) {
-      if (level == ge::LogLevel::Error) messages.push_back(text);
-    });
-  }
-  ~ErrorCapture() { ge::setLogSink(nullptr); }
-  std::vector<std::string> messages;
-};
+using glimmer_test::ErrorCapture;
 
 // The box around every vertex a node drew.
 struct Box {

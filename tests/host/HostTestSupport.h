@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BasicServices.h"
 #include "IniCache.h"
 #include "RecordingHost.h"
 #include "TestHub.h"
@@ -105,13 +106,7 @@ class HostHub : public glimmer_test::TestHub {
     scene_ = ge::Scene::create();
     ge::Director::getInstance()->runWithScene(scene_);
     Frame();
-    events_.Create();
-    timers_.Create();
-    loader_.Create();
-    slots.scripts = &loader_;
-    slots.events = &events_;
-    slots.timers = &timers_;
-    slots.ini = [this](const char* name) { return ini_.Get(name); };
+    basics_.Start(slots);
     Install();
     platform_ = slots.platform = CreatePlatformSystem();
   }
@@ -145,7 +140,7 @@ class HostHub : public glimmer_test::TestHub {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) {
       clock_->advanceSeconds(kFrame);
       Frame();
-      timers_.CheckTimer();
+      basics_.timers.CheckTimer();
     }
   }
   // Releases the platform system now (the hub then has none).
@@ -156,18 +151,15 @@ class HostHub : public glimmer_test::TestHub {
 
   ge::Scene* Scene() const { return scene_; }
   CPlatformSystem* Platform() const { return platform_; }
-  CEventEngine& Events() { return events_; }
+  CEventEngine& Events() { return basics_.events; }
 
  private:
   glimmer_test::TempDir dir_;
   std::shared_ptr<ge::ManualClock> clock_ = std::make_shared<ge::ManualClock>(int64_t{1700000000} * 1000000);
   ge::Scene* scene_ = nullptr;
-  CEventEngine events_;
-  TimerAxis timers_;
-  CScriptLoader loader_;
+  glimmer_test::BasicServices basics_;
   CPlatformSystem* platform_ = nullptr;
   CEntitySystem* entities_ = nullptr;
-  glimmer_test::IniCache ini_;
 };
 
 }  // namespace host_test

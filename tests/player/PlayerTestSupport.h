@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BasicServices.h"
 #include "EventRecorder.h"
 #include "IniCache.h"
 #include "TestHub.h"
@@ -92,13 +93,7 @@ using glimmer_test::sFired;
 class FakeHub : public glimmer_test::TestHub {
  public:
   FakeHub() : TestHub(kInstallLater) {
-    events_.Create();
-    timers_.Create();
-    loader_.Create();
-    slots.scripts = &loader_;
-    slots.events = &events_;
-    slots.timers = &timers_;
-    slots.ini = [this](const char* name) { return ini_.Get(name); };
+    basics_.Start(slots);
     Install();
   }
   ~FakeHub() override {
@@ -129,23 +124,20 @@ class FakeHub : public glimmer_test::TestHub {
   void DropPlatform() { slots.platform = nullptr; }
 
   // Forgets the INI files read so far, so that a rewritten file is read again.
-  void DropIniCache() { ini_.Drop(); }
+  void DropIniCache() { basics_.ini.Drop(); }
 
-  CEventEngine& Events() { return events_; }
-  TimerAxis& Timers() { return timers_; }
+  CEventEngine& Events() { return basics_.events; }
+  TimerAxis& Timers() { return basics_.timers; }
   // Fires EVENT_SYS_LOGIN as the hub does at the end of start-up.
-  void FireLogin() { events_.FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0); }
+  void FireLogin() { basics_.events.FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0); }
 
   std::vector<std::pair<int32_t, int32_t>> ads;
 
  private:
-  CEventEngine events_;
-  TimerAxis timers_;
-  CScriptLoader loader_;
+  glimmer_test::BasicServices basics_;
   CGameDataCenter* data_ = nullptr;
   CEntitySystem* entities_ = nullptr;
   int platformToken_ = 0;
-  glimmer_test::IniCache ini_;
 };
 
 }  // namespace player_test

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "EventRecorder.h"
 #include "IniCache.h"
 #include "RecordingHost.h"
 #include "TestHub.h"
 #include "TestSupport.h"
+#include "WindowTeardown.h"
 #include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "config/GameDataCenter.h"
@@ -182,26 +184,16 @@ class ScreensTest : public ::testing::Test {
 
   void TearDown() override {
     SetProcessExitFn(previousExit);
-    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
-      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
-      for (auto& entry : left)
-        if (entry.second) entry.second->Release();
-      wnds->Release();
-    }
+    glimmer_test::ReleaseWindows();
     if (fightLayout) fightLayout->Release();
-    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    glimmer_test::ReleaseLayouts();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
     // The player's parts stop their timers through the hub, so it goes while installed
     // (it puts the previous hub back as its very last step).
     hub.reset();
-    ge::ArmatureDataManager::destroyInstance();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
     ge::SimpleAudioEngine::end();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSilenced(false);
+    glimmer_test::ResetEngine();
     ge::setClock(nullptr);
   }
 

@@ -3,7 +3,9 @@
 // never carries the setting into the next test.
 #pragma once
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Services.h"
 #include "engine/Application.h"
@@ -51,6 +53,19 @@ class LogSinkGuard {
   ~LogSinkGuard() { ge::setLogSink(nullptr); }
   LogSinkGuard(const LogSinkGuard&) = delete;
   LogSinkGuard& operator=(const LogSinkGuard&) = delete;
+};
+
+// Collects the engine's error reports instead of printing them.
+class ErrorCapture {
+ public:
+  ErrorCapture()
+      : sink_([this](ge::LogLevel level, const std::string& text) {
+          if (level == ge::LogLevel::Error) messages.push_back(text);
+        }) {}
+  std::vector<std::string> messages;
+
+ private:
+  LogSinkGuard sink_;
 };
 
 }  // namespace glimmer_test

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestHub.h"
 #include "TestSupport.h"
+#include "WindowTeardown.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/FrameListener.h"
@@ -81,23 +83,12 @@ class UITest : public ::testing::Test {
     frames = 0;
   }
   void TearDown() override {
-    // Windows a test left registered go first, while their trees' engine still runs.
-    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
-      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
-      for (auto& entry : left)
-        if (entry.second) entry.second->Release();
-      wnds->Release();
-    }
-    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    glimmer_test::ReleaseWindows();
+    glimmer_test::ReleaseLayouts();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
     hub.reset();
-    ge::ArmatureDataManager::destroyInstance();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSilenced(false);
+    glimmer_test::ResetEngine();
     ge::setClock(nullptr);
   }
 
