@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include "DesktopHost.h"
+#include "KeyTable.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
 
@@ -94,7 +95,12 @@ ge::GLView* GameHost::View() const {
   return director ? director->getOpenGLView() : nullptr;
 }
 
+void GameHost::BeforeFrame() {
+  if (launched_) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+}
+
 void GameHost::StepFrame() {
+  BeforeFrame();
   if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
   ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
   ++frames_;

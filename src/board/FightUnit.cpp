@@ -5,6 +5,7 @@
 #include "action/AnimationActionMgr.h"
 #include "app/ClientGlobal.h"
 #include "board/BoardPlayer.h"
+#include "board/BoardPreview.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -143,6 +144,12 @@ void CFightUnit::Release() {
     m_bSubscribed = false;
   }
   m_pLife.reset();
+  if (m_pPreview) {
+    // The node may stay in the tree a moment longer (until the board layer is cleared).
+    m_pPreview->Detach();
+    m_pPreview->removeFromParentAndCleanup(true);
+    m_pPreview.reset();
+  }
   if (m_pInput != nullptr) {
     m_pInput->Release();
     m_pInput = nullptr;
@@ -165,6 +172,16 @@ void CFightUnit::Release() {
     m_pWndFinder.reset();
   }
   delete this;
+}
+
+CBoardPreview* CFightUnit::GetBoardPreview() {
+  if (m_pPreview) return m_pPreview.get();
+  if (!m_pRoot) return nullptr;
+  CBoardPreview* pPreview = CBoardPreview::create(this);
+  if (pPreview == nullptr) return nullptr;
+  m_pPreview = pPreview;
+  m_pRoot->addChild(pPreview, kPreviewZOrder);
+  return pPreview;
 }
 
 CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
