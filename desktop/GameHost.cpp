@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
@@ -35,6 +36,7 @@ GameHost::~GameHost() {
   ge::Director::reset();
   ge::FileUtils::getInstance().reset();
   ge::setClock(nullptr);
+  CUI_Main_Help::SetShowsDesktopKeys(false);
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -60,6 +62,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   }
 
   if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+  // This is the desktop: the help page lists its keys.
+  CUI_Main_Help::SetShowsDesktopKeys(true);
 
   app_.initGLContextAttrs();
   ge::Director* director = ge::Director::getInstance();
