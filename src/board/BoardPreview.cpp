@@ -94,6 +94,7 @@ void CBoardPreview::BoardSize(int& nWidth, int& nHeight) const {
 }
 
 void CBoardPreview::StepCursor(int dx, int dy) {
+  m_bArmed = true;
   int nWidth = 0, nHeight = 0;
   BoardSize(nWidth, nHeight);
   if (!m_bCursorShown) {
@@ -106,6 +107,7 @@ void CBoardPreview::StepCursor(int dx, int dy) {
 }
 
 void CBoardPreview::SetPointer(const ge::Vec2& point) {
+  if (!m_bPointer || point.x != m_Pointer.x || point.y != m_Pointer.y) m_bArmed = true;
   m_Pointer = point;
   m_bPointer = true;
 }
@@ -116,7 +118,7 @@ void CBoardPreview::Refresh(bool bBoardInFront) {
   // Only a tap that would clear a group is previewed: not while the board is busy, covered,
   // or waiting for the cell a chosen colour is to paint.
   const bool bWaits = bBoardInFront && pInput != nullptr && pInput->IsOpen() && m_pOwner->GetSelectColor() == 0;
-  if (bWaits && (m_bCursorShown || m_bPointer)) {
+  if (bWaits && m_bArmed && (m_bCursorShown || m_bPointer)) {
     const sCoord cell = m_bCursorShown ? m_Cursor : CCoordTransform::getInstance()->ScreenToCoord(m_Pointer);
     lit = FindPreview(CElementMgr::FindElementMgr(kGridName), cell);
   }

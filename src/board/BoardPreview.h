@@ -29,7 +29,8 @@ struct sGroupPreview {
 // it, or moves it when it shows, never off the board. The pointer is where the mouse
 // rests, in design units. The group under the cursor (while it shows) or else under the
 // pointer is lit, and the HUD's tip line tells its stars and points, while the board waits
-// for a move and nothing covers it (Refresh says so). Owns nothing; its owner, the board
+// for a move and nothing covers it (Refresh says so), from the moment either moves until
+// the next tap. Owns nothing; its owner, the board
 // unit, detaches it before it goes.
 class CBoardPreview : public ge::Node {
  public:
@@ -53,6 +54,9 @@ class CBoardPreview : public ge::Node {
 
   void SetPointer(const ge::Vec2& point);
   void ClearPointer() { m_bPointer = false; }
+  // A tap was made: nothing is previewed until the pointer or the cursor moves again, so
+  // the move's own tip is read rather than replaced by a preview of the next move.
+  void OnTap() { m_bArmed = false; }
 
   // Works out the lit group again: the board is in front (no window covers it) or not.
   // The HUD's tip line changes only when the group does.
@@ -73,5 +77,6 @@ class CBoardPreview : public ge::Node {
   bool m_bCursorShown = false;
   ge::Vec2 m_Pointer;
   bool m_bPointer = false;
+  bool m_bArmed = true;  // no tap since the pointer or the cursor last moved
   sGroupPreview m_Lit;
 };

@@ -234,6 +234,7 @@ void CFightUnit::InitElement() {
 
 void CFightUnit::InputCall(const sTouchData* pTap) {
   if (pTap == nullptr) return;
+  if (m_pPreview) m_pPreview->OnTap();
   m_pInput->stop();
   if (m_nSelectColor != 0) {
     sToolsData request;
