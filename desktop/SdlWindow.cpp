@@ -233,6 +233,7 @@ int SdlWindow::Run(GameHost& host) {
     host.BeforeFrame();
     director->mainLoop();
     ++frames_;
+    if (verbose_) ReportScreen(host);
 
     // The next frame is due one interval after this one was; a machine that fell behind
     // (a debugger, a suspended laptop) starts counting afresh instead of racing to catch up.
@@ -362,6 +363,14 @@ void SdlWindow::Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHos
   const desktop_keys::Outcome outcome = desktop_keys::Press(key, video, handlers);
   if (verbose_ && !repeat)
     fprintf(stderr, "glimmer: key %s: %s\n", desktop_keys::KeyName(key), outcome.Describe().c_str());
+}
+
+void SdlWindow::ReportScreen(GameHost& host) {
+  const bool video = host.Host() != nullptr && host.Host()->VideoPlaying();
+  const int screen = static_cast<int>(desktop_keys::CurrentScreen(video));
+  if (screen == lastScreen_) return;
+  lastScreen_ = screen;
+  fprintf(stderr, "glimmer: screen %s\n", desktop_keys::ScreenName(static_cast<desktop_keys::Screen>(screen)));
 }
 
 void SdlWindow::SetArrow(desktop_keys::Key key, bool held) {

@@ -60,6 +60,8 @@ class SdlWindow {
   void ToggleFullscreen();
   void Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHost& host);
   void SetArrow(desktop_keys::Key key, bool held);
+  // Verbose: a line whenever another screen comes to the front (the window test reads it).
+  void ReportScreen(GameHost& host);
   // The mouse rests at a window pixel (the board's preview follows it).
   void Pointer(int x, int y);
   void Touch(int phase, int x, int y);
@@ -83,4 +85,5 @@ class SdlWindow {
   bool tiltSent_ = false;  // the last tilt sent was not level
   // The engine key code each table key was handed to the game as, while it is held (0: none).
   int passedOn_[16] = {};
+  int lastScreen_ = -1;
 };
