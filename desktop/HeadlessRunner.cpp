@@ -8,14 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DesktopHost.h"
 #include "KeyTable.h"
 #include "ScreenScript.h"
-#include "DesktopHost.h"
 #include "Screenshot.h"
 #include "app/ClientGlobal.h"
-#include "player/PlayerAccess.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "player/PlayerAccess.h"
 
 namespace {
 
@@ -155,8 +155,9 @@ bool HeadlessRunner::Wait(const std::vector<std::string>& args, std::string& err
 
 bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& error) {
   if (args.size() != 1) {
-    error = "'key' needs one key name (back, escape, backspace, ctrl+n, ctrl+q, f1, p, enter, space, "
-            "left, right, up, down) or a key code";
+    error =
+        "'key' needs one key name (back, escape, backspace, ctrl+n, ctrl+q, f1, p, enter, space, "
+        "left, right, up, down) or a key code";
     return false;
   }
   if (args[0] == "back") {
@@ -186,7 +187,9 @@ bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& erro
   return true;
 }
 
-bool HeadlessRunner::VideoPlaying() const { return host_.Host() != nullptr && host_.Host()->VideoPlaying(); }
+bool HeadlessRunner::VideoPlaying() const {
+  return host_.Host() != nullptr && host_.Host()->VideoPlaying();
+}
 
 bool HeadlessRunner::HoverAndRefresh(bool moved) {
   // The preview follows at once, as it does before the window's next frame.

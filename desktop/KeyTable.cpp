@@ -36,9 +36,15 @@ struct Row {
   Entry entry;
 };
 
-constexpr Entry Press(const char* button) { return Entry{Action::kPress, button, 0, 0}; }
-constexpr Entry Do(Action action) { return Entry{action, nullptr, 0, 0}; }
-constexpr Entry Step(int dx, int dy) { return Entry{Action::kCursor, nullptr, dx, dy}; }
+constexpr Entry Press(const char* button) {
+  return Entry{Action::kPress, button, 0, 0};
+}
+constexpr Entry Do(Action action) {
+  return Entry{action, nullptr, 0, 0};
+}
+constexpr Entry Step(int dx, int dy) {
+  return Entry{Action::kCursor, nullptr, dx, dy};
+}
 
 // Everything a key does beyond its default (below): one row per screen and key.
 constexpr Row kRows[] = {
@@ -214,7 +220,8 @@ Screen CurrentScreen(bool videoPlaying) {
   if (front == nullptr) return Screen::kStarting;
   if (auto* dialog = dynamic_cast<CUI_Com_Sure*>(front))
     return dialog->GetMode() == COM_SURE_QUIT ? Screen::kQuitQuestion : Screen::kDialog;
-  if (auto* hud = dynamic_cast<CUI_Fight_Main*>(front)) return hud->IsSelectOpen() ? Screen::kPicker : Screen::kPlaying;
+  if (auto* hud = dynamic_cast<CUI_Fight_Main*>(front))
+    return hud->IsSelectOpen() ? Screen::kPicker : Screen::kPlaying;
   for (const NamedScreen& s : kWindowScreens)
     if (front->GetWndName() == s.windowName) return s.screen;
   return Screen::kStarting;
@@ -243,21 +250,36 @@ int EngineKeyCode(Key key) {
 
 const char* ScreenName(Screen screen) {
   switch (screen) {
-    case Screen::kStarting: return "starting";
-    case Screen::kMenu: return "menu";
-    case Screen::kQuitQuestion: return "quit question";
-    case Screen::kDialog: return "dialog";
-    case Screen::kReward: return "reward";
-    case Screen::kSignIn: return "sign-in";
-    case Screen::kLevels: return "levels";
-    case Screen::kHelp: return "help";
-    case Screen::kRate: return "rate";
-    case Screen::kPlaying: return "playing";
-    case Screen::kPicker: return "picker";
-    case Screen::kPaused: return "paused";
-    case Screen::kLevelWindow: return "level window";
-    case Screen::kLevelFailed: return "level failed";
-    case Screen::kVideo: return "video";
+    case Screen::kStarting:
+      return "starting";
+    case Screen::kMenu:
+      return "menu";
+    case Screen::kQuitQuestion:
+      return "quit question";
+    case Screen::kDialog:
+      return "dialog";
+    case Screen::kReward:
+      return "reward";
+    case Screen::kSignIn:
+      return "sign-in";
+    case Screen::kLevels:
+      return "levels";
+    case Screen::kHelp:
+      return "help";
+    case Screen::kRate:
+      return "rate";
+    case Screen::kPlaying:
+      return "playing";
+    case Screen::kPicker:
+      return "picker";
+    case Screen::kPaused:
+      return "paused";
+    case Screen::kLevelWindow:
+      return "level window";
+    case Screen::kLevelFailed:
+      return "level failed";
+    case Screen::kVideo:
+      return "video";
   }
   return "?";
 }
@@ -265,14 +287,30 @@ const char* ScreenName(Screen screen) {
 std::string Outcome::Describe() const {
   std::string what;
   switch (entry.action) {
-    case Action::kNone: what = "nothing"; break;
-    case Action::kPassOn: what = "passed on"; break;
-    case Action::kPress: what = std::string("press ") + (entry.button ? entry.button : "?"); break;
-    case Action::kAskQuit: what = "ask to quit"; break;
-    case Action::kNewGame: what = "new game"; break;
-    case Action::kLeave: what = "leave"; break;
-    case Action::kCursor: what = "cursor"; break;
-    case Action::kTapCursor: what = "tap the cursor's cell"; break;
+    case Action::kNone:
+      what = "nothing";
+      break;
+    case Action::kPassOn:
+      what = "passed on";
+      break;
+    case Action::kPress:
+      what = std::string("press ") + (entry.button ? entry.button : "?");
+      break;
+    case Action::kAskQuit:
+      what = "ask to quit";
+      break;
+    case Action::kNewGame:
+      what = "new game";
+      break;
+    case Action::kLeave:
+      what = "leave";
+      break;
+    case Action::kCursor:
+      what = "cursor";
+      break;
+    case Action::kTapCursor:
+      what = "tap the cursor's cell";
+      break;
   }
   return what + " on the " + ScreenName(screen) + (done ? "" : " (not possible now)");
 }

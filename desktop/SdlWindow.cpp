@@ -350,7 +350,8 @@ void SdlWindow::Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHos
   if (!dispatcher || host.InBackground()) return;
   const bool video = host.Host() != nullptr && host.Host()->VideoPlaying();
   // A held key repeats on a desktop, not on a phone: only the board's cursor follows it.
-  if (repeat && desktop_keys::Lookup(key, desktop_keys::CurrentScreen(video)).action != desktop_keys::Action::kCursor)
+  if (repeat &&
+      desktop_keys::Lookup(key, desktop_keys::CurrentScreen(video)).action != desktop_keys::Action::kCursor)
     return;
   desktop_keys::Handlers handlers;
   handlers.passOn = [this, dispatcher, key, index](int code) {
@@ -370,7 +371,8 @@ void SdlWindow::ReportScreen(GameHost& host) {
   const int screen = static_cast<int>(desktop_keys::CurrentScreen(video));
   if (screen == lastScreen_) return;
   lastScreen_ = screen;
-  fprintf(stderr, "glimmer: screen %s\n", desktop_keys::ScreenName(static_cast<desktop_keys::Screen>(screen)));
+  fprintf(stderr, "glimmer: screen %s\n",
+          desktop_keys::ScreenName(static_cast<desktop_keys::Screen>(screen)));
 }
 
 void SdlWindow::SetArrow(desktop_keys::Key key, bool held) {

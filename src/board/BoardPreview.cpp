@@ -30,7 +30,8 @@ constexpr float kRingWidth = 5;
 constexpr float kRingEdgeWidth = 2;
 
 // A square frame of `width` just inside `outer`.
-void AddFrame(ge::DrawList& list, const ge::Rect& outer, float width, const ge::Color4B& colour, const void* node) {
+void AddFrame(ge::DrawList& list, const ge::Rect& outer, float width, const ge::Color4B& colour,
+              const void* node) {
   const ge::AffineTransform identity = ge::AffineTransform::identity();
   const ge::Rect uv(0, 0, 1, 1);
   const float x = outer.minX(), y = outer.minY(), w = outer.size.width, h = outer.size.height;
@@ -79,7 +80,8 @@ sCoord CBoardPreview::StepWithin(const sCoord& cell, int dx, int dy, int nWidth,
 
 std::string CBoardPreview::TipText(const sGroupPreview& preview) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d stars: %d points", static_cast<int>(preview.cells.size()), preview.points);
+  std::snprintf(text, sizeof text, "%d stars: %d points", static_cast<int>(preview.cells.size()),
+                preview.points);
   return text;
 }
 
@@ -117,7 +119,8 @@ void CBoardPreview::Refresh(bool bBoardInFront) {
   CInputMgr* pInput = m_pOwner != nullptr ? m_pOwner->GetInputMgr() : nullptr;
   // Only a tap that would clear a group is previewed: not while the board is busy, covered,
   // or waiting for the cell a chosen colour is to paint.
-  const bool bWaits = bBoardInFront && pInput != nullptr && pInput->IsOpen() && m_pOwner->GetSelectColor() == 0;
+  const bool bWaits =
+      bBoardInFront && pInput != nullptr && pInput->IsOpen() && m_pOwner->GetSelectColor() == 0;
   if (bWaits && m_bArmed && (m_bCursorShown || m_bPointer)) {
     const sCoord cell = m_bCursorShown ? m_Cursor : CCoordTransform::getInstance()->ScreenToCoord(m_Pointer);
     lit = FindPreview(CElementMgr::FindElementMgr(kGridName), cell);
@@ -159,8 +162,8 @@ void CBoardPreview::draw(ge::DrawList& list, const ge::AffineTransform& transfor
     const ge::Rect inner(ring.minX() + kRingEdgeWidth, ring.minY() + kRingEdgeWidth,
                          ring.size.width - 2 * kRingEdgeWidth, ring.size.height - 2 * kRingEdgeWidth);
     AddFrame(list, inner, kRingWidth, kRingColour, this);
-    const ge::Rect inside(inner.minX() + kRingWidth, inner.minY() + kRingWidth, inner.size.width - 2 * kRingWidth,
-                          inner.size.height - 2 * kRingWidth);
+    const ge::Rect inside(inner.minX() + kRingWidth, inner.minY() + kRingWidth,
+                          inner.size.width - 2 * kRingWidth, inner.size.height - 2 * kRingWidth);
     AddFrame(list, inside, kRingEdgeWidth, kRingEdge, this);
   }
 }

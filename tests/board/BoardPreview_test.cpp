@@ -18,7 +18,8 @@ using board_test::TestUnit;
 
 std::vector<sCoord> SearchCells(const CElementMgr* grid, const sCoord& cell) {
   std::vector<sCoord> cells;
-  for (const CElement* star : CMathEliminate::FindGroup(grid, grid->GetNode(cell))) cells.push_back(star->GetCoord());
+  for (const CElement* star : CMathEliminate::FindGroup(grid, grid->GetNode(cell)))
+    cells.push_back(star->GetCoord());
   return cells;
 }
 
@@ -57,7 +58,8 @@ TEST(BoardPreviewTest, EveryCellOfADealtBoardPreviewsWhatTheRulesWouldScore) {
   TestUnit unit(stage);
   srand48(3);  // the random generator the game deals with
   for (int x = 0; x < 10; ++x)
-    for (int y = 0; y < 10; ++y) unit.Put(x, y, CMathUtil::GetRandomInt(ELEMENT_VALUE_MIN, ELEMENT_VALUE_MAX));
+    for (int y = 0; y < 10; ++y)
+      unit.Put(x, y, CMathUtil::GetRandomInt(ELEMENT_VALUE_MIN, ELEMENT_VALUE_MAX));
   int previewed = 0;
   for (int x = 0; x < 10; ++x) {
     for (int y = 0; y < 10; ++y) {

@@ -16,12 +16,12 @@ using desktop_keys::Screen;
 using game_test::GameTest;
 using game_test::kBoardReadySeconds;
 
-constexpr Key kAllKeys[] = {Key::kEscape, Key::kBackspace, Key::kCtrlN, Key::kF1, Key::kP,     Key::kCtrlQ,
+constexpr Key kAllKeys[] = {Key::kEscape, Key::kBackspace, Key::kCtrlN, Key::kF1,   Key::kP,     Key::kCtrlQ,
                             Key::kLeft,   Key::kRight,     Key::kUp,    Key::kDown, Key::kEnter, Key::kSpace};
-constexpr Screen kAllScreens[] = {Screen::kStarting, Screen::kMenu,    Screen::kQuitQuestion, Screen::kDialog,
-                                  Screen::kReward,   Screen::kSignIn,  Screen::kLevels,       Screen::kHelp,
-                                  Screen::kRate,     Screen::kPlaying, Screen::kPicker,       Screen::kPaused,
-                                  Screen::kLevelWindow, Screen::kLevelFailed, Screen::kVideo};
+constexpr Screen kAllScreens[] = {
+    Screen::kStarting, Screen::kMenu,   Screen::kQuitQuestion, Screen::kDialog,      Screen::kReward,
+    Screen::kSignIn,   Screen::kLevels, Screen::kHelp,         Screen::kRate,        Screen::kPlaying,
+    Screen::kPicker,   Screen::kPaused, Screen::kLevelWindow,  Screen::kLevelFailed, Screen::kVideo};
 
 class KeysTest : public GameTest {
  protected:
@@ -84,13 +84,15 @@ TEST(KeyTableTest, EveryKeyOnEveryScreen) {
     const bool board = screen == Screen::kPlaying || screen == Screen::kPicker;
     for (Key key : kAllKeys) {
       const desktop_keys::Entry entry = desktop_keys::Lookup(key, screen);
-      const std::string where = std::string(desktop_keys::KeyName(key)) + " on the " + desktop_keys::ScreenName(screen);
+      const std::string where =
+          std::string(desktop_keys::KeyName(key)) + " on the " + desktop_keys::ScreenName(screen);
       const Special* special = nullptr;
       for (const Special& s : kSpecial)
         if (s.screen == screen && s.key == key) special = &s;
       if (special != nullptr) {
         EXPECT_EQ(entry.action, special->action) << where;
-        EXPECT_STREQ(entry.button != nullptr ? entry.button : "", special->button != nullptr ? special->button : "")
+        EXPECT_STREQ(entry.button != nullptr ? entry.button : "",
+                     special->button != nullptr ? special->button : "")
             << where;
         continue;
       }
