@@ -17,10 +17,11 @@ namespace {
 
 constexpr const char* kGridName = "BGEMgr";
 
-// The lit stars: a soft white light over the tile and a gold rim, as the help page draws a
-// group. The tile is 58 units of a 60- or 64-unit cell.
+// The lit stars keep their colours under a gold rim, as the help page draws a group, while
+// every other star dims, so the group stands out without its colours washing out. The tile
+// is 58 units of a 60- or 64-unit cell.
 constexpr float kTileShare = 58.0f / 60.0f;
-constexpr ge::Color4B kLightFill(255, 255, 255, 56);
+constexpr ge::Color4B kDimFill(12, 8, 32, 110);
 constexpr ge::Color4B kLightRim(255, 210, 74, 255);
 constexpr float kRimWidth = 4;
 // The cursor: a white ring with a dark edge, so it reads on light and dark stars alike.
@@ -151,11 +152,20 @@ void CBoardPreview::draw(ge::DrawList& list, const ge::AffineTransform& transfor
   (void)transform;  // the cells are placed in design space, as the board's taps are
   if (m_pOwner == nullptr || CCoordTransform::getInstance()->GetCellWidth() <= 0) return;
   const ge::Rect uv(0, 0, 1, 1);
-  for (const sCoord& cell : m_Lit.cells) {
-    const ge::Rect tile = CellRect(cell, kTileShare);
-    list.addQuad(nullptr, ge::AffineTransform::identity(), tile, uv, kLightFill, this);
-    AddFrame(list, tile, kRimWidth, kLightRim, this);
+  const CElementMgr* pGrid = CElementMgr::FindElementMgr(kGridName);
+  if (!m_Lit.empty() && pGrid != nullptr) {
+    const int32_t nWidth = pGrid->GetWidth(), nHeight = pGrid->GetHeight();
+    std::vector<bool> lit(static_cast<size_t>(nWidth * nHeight), false);
+    for (const sCoord& cell : m_Lit.cells)
+      if (pGrid->isInArea(cell)) lit[static_cast<size_t>(cell.x * nHeight + cell.y)] = true;
+    for (int32_t x = 0; x < nWidth; ++x)
+      for (int32_t y = 0; y < nHeight; ++y)
+        if (!lit[static_cast<size_t>(x * nHeight + y)] && pGrid->GetNode(x, y) != nullptr)
+          list.addQuad(nullptr, ge::AffineTransform::identity(), CellRect(sCoord(x, y), kTileShare), uv,
+                       kDimFill, this);
   }
+  for (const sCoord& cell : m_Lit.cells)
+    AddFrame(list, CellRect(cell, kTileShare), kRimWidth, kLightRim, this);
   if (m_bCursorShown) {
     const ge::Rect ring = CellRect(m_Cursor, 1.0f);
     AddFrame(list, ring, kRingEdgeWidth, kRingEdge, this);
