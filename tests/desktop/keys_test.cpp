@@ -229,6 +229,30 @@ TEST_F(KeysTest, EscapeAndPPauseAndResumeAndEscapeFoldsThePickerAway) {
   EXPECT_EQ(Front(), Screen::kPaused) << "P pauses with the picker open";
 }
 
+TEST_F(KeysTest, WithThePickerOpenTheKeysStillPlayTheBoard) {
+  StartAndLand();
+  SetCoins(50);
+  Run("tap Bt_Mofa\nwait 0.5\ntap Bt_Color1\nwait 0.1");
+  ASSERT_EQ(Front(), Screen::kPicker);
+  // The arrows walk the cursor to a star of another colour; Enter paints it as a tap would.
+  sCoord target(-1, -1);
+  for (int x = 0; x < 10 && target.x < 0; ++x)
+    if (Grid()->GetNode(x, 0) != nullptr && Grid()->GetNode(x, 0)->GetValue() != ELEMENT_RED) target = sCoord(x, 0);
+  ASSERT_GE(target.x, 0);
+  Press("right");
+  for (int x = 0; x < target.x; ++x) Press("right");
+  ASSERT_EQ(Dump()["board"]["cursor"], nlohmann::json({target.x, 0}));
+  Press("enter");
+  EXPECT_EQ(Grid()->GetNode(target)->GetValue(), ELEMENT_RED);
+  EXPECT_LT(Coins(), 50) << "the colour was paid for";
+  Wait(1);
+  // Ctrl+N asks here too.
+  Run("tap Bt_Mofa\nwait 0.5");
+  ASSERT_EQ(Front(), Screen::kPicker);
+  Press("ctrl+n");
+  EXPECT_EQ(Front(), Screen::kDialog);
+}
+
 TEST_F(KeysTest, TheLevelWindowAndTheFailedWindowIgnoreEscape) {
   BareMenu();
   Run("start new\nwait 1");

@@ -195,7 +195,13 @@ wait_for_line "glimmer: screen quit question" 50 "$work/run4.log" || fail "Escap
 xdotool key --clearmodifiers Escape || fail "xdotool could not type Escape"
 wait_for_line "glimmer: key escape: press Bt_Sure2 on the quit question$" 50 "$work/run4.log" ||
   fail "Escape on the quit question did not answer No"
-[ "$(grep -c '^glimmer: screen menu$' "$work/run4.log")" -eq 2 ] || fail "the menu did not come back after No"
+menus=0
+for _ in $(seq 50); do
+  menus="$(grep -c '^glimmer: screen menu$' "$work/run4.log")"
+  [ "$menus" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$menus" -eq 2 ] || fail "the menu did not come back after No"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended although the answer was No"
 xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
 check_clean_exit "$work/run4.log" "Ctrl+Q after the keys" "$work/data4"
