@@ -53,13 +53,6 @@ constexpr KeyName kKeys[] = {{"back", 6}, {"enter", 35}, {"space", 59}, {"left",
 
 }  // namespace
 
-const char* DemoScript() {
-  return "# a short look at the game: log in, let it run, show the state\n"
-         "login\n"
-         "wait 3\n"
-         "dump -\n";
-}
-
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
   std::string line;
   int number = 0;

@@ -35,6 +35,3 @@ class HeadlessRunner {
   GameHost& host_;
   bool quit_ = false;
 };
-
-// The demo a plain run plays when no script is given.
-const char* DemoScript();

@@ -74,6 +74,14 @@ void Board::Set(int x, int y, int colour) {
   Recount();
 }
 
+void Board::SetAll(const std::array<uint8_t, kCells>& colours) {
+  for (int i = 0; i < kCells; ++i) {
+    const uint8_t c = colours[static_cast<size_t>(i)];
+    cells_[static_cast<size_t>(i)] = c <= kColours ? c : 0;
+  }
+  Recount();
+}
+
 void Board::Recount() {
   counts_.fill(0);
   stars_ = 0;

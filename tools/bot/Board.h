@@ -55,6 +55,9 @@ class Board {
   }
   // Puts a colour (0 empties the cell); the caller keeps the board settled.
   void Set(int x, int y, int colour);
+  // Puts every cell at once, column by column from the left, each column from the bottom
+  // (values outside 0 to 5 become 0); the caller keeps the board settled.
+  void SetAll(const std::array<uint8_t, kCells>& colours);
   // True when no star sits above an empty cell and no empty column is left of a star.
   bool IsSettled() const;
 

@@ -125,9 +125,10 @@ Game SearchOne(const Board& root, const SearchOptions& options, uint64_t seed, S
 }  // namespace
 
 Board RandomBoard(Rng& rng) {
+  std::array<uint8_t, kCells> colours;
+  for (uint8_t& c : colours) c = static_cast<uint8_t>(1 + rng.Below(kColours));
   Board board;
-  for (int x = 0; x < kSize; ++x)
-    for (int y = 0; y < kSize; ++y) board.Set(x, y, 1 + rng.Below(kColours));
+  board.SetAll(colours);
   return board;
 }
 
