@@ -51,13 +51,6 @@ constexpr int kBackKeyCode = 6;
 
 }  // namespace
 
-const char* DemoScript() {
-  return "# a short look at the game: log in, let it run, show the state\n"
-         "login\n"
-         "wait 3\n"
-         "dump -\n";
-}
-
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
   std::string line;
   int number = 0;

@@ -41,6 +41,3 @@ class HeadlessRunner {
   bool quit_ = false;
   desktop_keys::Outcome lastKey_;
 };
-
-// The demo a plain run plays when no script is given.
-const char* DemoScript();
