@@ -405,7 +405,8 @@ void SdlWindow::SetArrow(desktop_keys::Key key, bool held) {
 void SdlWindow::Pointer(int x, int y) {
   ge::GLView* view = View();
   if (!view) return;
-  desktop_keys::PointerMoved(view->frameToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y))));
+  // The pointer uses the touches' mapping, so the preview lights the group a click would clear.
+  desktop_keys::PointerMoved(view->windowToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y))));
 }
 
 void SdlWindow::Touch(int phase, int x, int y) {
