@@ -153,7 +153,10 @@ std::string DefaultAssetDir(const char* argv0) {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     std::string installed = dir + "/../share/glimmer/assets";
-    if (IsDir(installed)) return installed;
+    if (IsDir(installed)) {
+      char resolved[PATH_MAX];
+      return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+    }
   }
   (void)argv0;
   return GLIMMER_ASSET_DIR;
