@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include "DesktopHost.h"
+#include "KeyTable.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
@@ -15,6 +16,7 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
@@ -35,6 +37,7 @@ GameHost::~GameHost() {
   ge::Director::reset();
   ge::FileUtils::getInstance().reset();
   ge::setClock(nullptr);
+  CUI_Main_Help::SetShowsDesktopKeys(false);
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -60,6 +63,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   }
 
   if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+  // This is the desktop: the help page lists its keys.
+  CUI_Main_Help::SetShowsDesktopKeys(true);
 
   app_.initGLContextAttrs();
   ge::Director* director = ge::Director::getInstance();
@@ -117,7 +122,12 @@ ge::GLView* GameHost::View() const {
   return director ? director->getOpenGLView() : nullptr;
 }
 
+void GameHost::BeforeFrame() {
+  if (launched_) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+}
+
 void GameHost::StepFrame() {
+  BeforeFrame();
   if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
   ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
   ++frames_;

@@ -44,7 +44,8 @@ Sprite* Bone::getDisplaySprite() const {
 }
 
 void Bone::setDisplayImage(const std::string& image) {
-  if (image == image_ && (image.empty() || displays_.count(image))) return;
+  // Once a picture has been shown its display exists, so the same name again is no change.
+  if (image == image_) return;
   if (Sprite* current = getDisplaySprite()) current->setVisible(false);
   image_ = image;
   if (image.empty()) return;

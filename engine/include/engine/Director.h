@@ -53,6 +53,10 @@ class Director {
   // Runs one frame of `dt` seconds.
   void mainLoop(float dt);
   uint64_t getTotalFrames() const { return totalFrames_; }
+  // Seconds until a frame next has something to do (a schedule, an action step, a queued
+  // function, a scene change): 0 for the very next frame, infinity when only input can
+  // bring work. A loop on the wall clock may sleep that long.
+  double nextFrameDueIn() const;
   // The draw list of the last frame.
   const DrawList& getLastDrawList() const;
   // Draws the running scene into a list without running a frame (screenshots).

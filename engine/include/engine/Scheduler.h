@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -47,6 +49,14 @@ class Scheduler : public Ref {
   // One frame: queued functions first, then every schedule whose interval has passed.
   void update(float dt);
 
+  // Seconds of unscaled time until some schedule or queued function is next due: 0 when
+  // the next frame has work, infinity when nothing is scheduled. A schedule can answer for
+  // itself through setDueQuery (the action manager has work only while something moves).
+  float nextDueIn() const;
+  // `query` tells how long (seconds) until the schedule `key` of `target` has work again;
+  // infinity when it waits for something else (input, another thread's queued function).
+  void setDueQuery(const std::string& key, void* target, std::function<float()> query);
+
  private:
   struct Entry {
     SchedulerFunc func;
@@ -60,13 +70,17 @@ class Scheduler : public Ref {
     bool useDelay = false;
     bool paused = false;
     bool removed = false;
+    std::function<float()> dueQuery;
   };
-  Entry* find(const std::string& key, void* target);
-  const Entry* find(const std::string& key, void* target) const;
+  Entry* find(const std::string& key, void* target) const;
+  void markRemoved(Entry* e);
   void purge();
 
+  // Entries in the order they were scheduled (the order they run), and by target.
   std::vector<Entry*> entries_;
-  std::vector<void*> pausedTargets_;
+  std::unordered_map<void*, std::vector<Entry*>> byTarget_;
+  std::unordered_set<void*> pausedTargets_;
+  size_t removedCount_ = 0;
   bool updating_ = false;
   float timeScale_ = 1.0f;
   mutable std::mutex queueMutex_;
