@@ -54,8 +54,9 @@ const char* UsageText() {
          "                      replayed\n"
          "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
          "                      (default: the current time)\n"
-         "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
-         "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
+         "                      screen); headless, the picture's (default 640x1136), which shows\n"
+         "                      what a window of that size would\n"
          "  --test-scene NAME   log in and show a test scene in place of the game's own: 'board'\n"
          "                      (100 stars laid by the game's rules on a plain layer; --seed fixes\n"
          "                      their colours)\n"
@@ -159,7 +160,10 @@ std::string DefaultAssetDir(const char* argv0) {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     std::string installed = dir + "/../share/glimmer/assets";
-    if (IsDir(installed)) return installed;
+    if (IsDir(installed)) {
+      char resolved[PATH_MAX];
+      return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+    }
   }
   (void)argv0;
   return GLIMMER_ASSET_DIR;

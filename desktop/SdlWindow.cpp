@@ -135,7 +135,7 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // How the desktop names the program: the menu entry (glimmer.desktop) matches the class.
+  // How the desktop names the program: the menu entry (share/org.example.glimmer.desktop) matches the class.
   SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "glimmer");

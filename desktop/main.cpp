@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(UsageText(), stdout);
+    printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
     return 0;
   }
   if (options.version) {
