@@ -2,7 +2,7 @@
 # The windowed program under a virtual X server, as a person would use it: it opens its
 # window and draws frames, a real mouse click reaches the engine's touch dispatch, losing
 # and regaining the focus send the game to the background and back, and leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path, which
-# saves the player (PlayerData.db), before a clean exit.
+# saves the player (PlayerData.db), before a clean exit; Escape closes the sign-in.
 #
 #   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
 #
@@ -179,6 +179,33 @@ grep -q "glimmer: touch ended at $px,$py" "$work/run3.log" || fail "the board cl
 xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
 check_clean_exit "$work/run3.log" "Ctrl+Q on the board" "$work/data3"
 echo "window test: a click on column $played of the board played $(sed -n 's/^glimmer: tips //p' "$work/run3.log" | head -n1)"
+
+# ---- fourth run: the desktop keys. A new player's first day opens the sign-in over the
+# menu; Escape closes it as its cross does, Escape on the bare menu asks whether to quit,
+# and Escape on that question means "No": the game goes on until Ctrl+Q.
+start_game "$work/data4" "$work/run4.log"
+wait_for_line "glimmer: screen sign-in" 100 "$work/run4.log" || fail "the sign-in did not open by itself"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers Escape || fail "xdotool could not type Escape"
+wait_for_line "glimmer: key escape: press Bt_Close on the sign-in$" 50 "$work/run4.log" ||
+  fail "Escape did not press the sign-in's close button"
+wait_for_line "glimmer: screen menu" 50 "$work/run4.log" || fail "Escape did not close the sign-in"
+xdotool key --clearmodifiers Escape || fail "xdotool could not type Escape"
+wait_for_line "glimmer: screen quit question" 50 "$work/run4.log" || fail "Escape on the bare menu did not ask to quit"
+xdotool key --clearmodifiers Escape || fail "xdotool could not type Escape"
+wait_for_line "glimmer: key escape: press Bt_Sure2 on the quit question$" 50 "$work/run4.log" ||
+  fail "Escape on the quit question did not answer No"
+menus=0
+for _ in $(seq 50); do
+  menus="$(grep -c '^glimmer: screen menu$' "$work/run4.log")"
+  [ "$menus" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$menus" -eq 2 ] || fail "the menu did not come back after No"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended although the answer was No"
+xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
+check_clean_exit "$work/run4.log" "Ctrl+Q after the keys" "$work/data4"
+echo "window test: Escape closed the sign-in, asked to quit on the menu and answered No"
 
 echo "window test: passed"
 exit 0
