@@ -81,6 +81,7 @@ class SdlWindow {
   bool touching_ = false;
   bool fullscreen_ = false;
   uint64_t frames_ = 0;
+  uint64_t idleWaits_ = 0;  // times the loop slept because nothing was due
   // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).
   bool left_ = false, right_ = false, up_ = false, down_ = false;
   double tiltX_ = 0, tiltY_ = 0;
