@@ -1,6 +1,8 @@
 #include "GameHost.h"
 
 #include "DesktopHost.h"
+#include "KeyTable.h"
+#include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
 
@@ -14,6 +16,7 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
@@ -34,6 +37,7 @@ GameHost::~GameHost() {
   ge::Director::reset();
   ge::FileUtils::getInstance().reset();
   ge::setClock(nullptr);
+  CUI_Main_Help::SetShowsDesktopKeys(false);
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -59,6 +63,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   }
 
   if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+  // This is the desktop: the help page lists its keys.
+  CUI_Main_Help::SetShowsDesktopKeys(true);
 
   app_.initGLContextAttrs();
   ge::Director* director = ge::Director::getInstance();
@@ -81,12 +87,34 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   SetHostBridge(host_.get());
   // A window may open the store's pages and the privacy page in the browser.
   if (!options_.headless) ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
+  // The frame goes into its place in the window before the game starts, so the game
+  // sees the frame's shape from its first scene on.
+  if (!options_.phoneScreen) {
+    tallness_ = presentation::TallnessFor(options_.width, options_.height);
+    presentation::Apply(view, options_.width, options_.height, tallness_);
+  }
   if (!app_.applicationDidFinishLaunching()) {
     error = "the game could not start";
     return false;
   }
   launched_ = true;
+  // The game picks the fit policy of a phone of the frame's shape; a frame a fraction of
+  // a pixel off the design's shape still shows the design area whole.
+  if (!options_.phoneScreen) presentation::Apply(view, options_.width, options_.height, tallness_);
   return true;
+}
+
+bool GameHost::PresentIn(int width, int height) {
+  ge::GLView* view = View();
+  if (!launched_ || !view) return false;
+  if (options_.phoneScreen) {
+    if (width <= 0 || height <= 0) return false;
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                                  AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
+    return true;
+  }
+  return presentation::Apply(view, width, height, tallness_);
 }
 
 ge::GLView* GameHost::View() const {
@@ -94,7 +122,12 @@ ge::GLView* GameHost::View() const {
   return director ? director->getOpenGLView() : nullptr;
 }
 
+void GameHost::BeforeFrame() {
+  if (launched_) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+}
+
 void GameHost::StepFrame() {
+  BeforeFrame();
   if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
   ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
   ++frames_;

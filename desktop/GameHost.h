@@ -39,6 +39,9 @@ class GameHost {
 
   // Headless: advances the manual clock by one frame and runs it.
   void StepFrame();
+  // What the desktop does before every frame, headless or in a window: the board's
+  // preview follows what is in front.
+  void BeforeFrame();
   // Runs frames until `seconds` of manual time have passed.
   void Advance(double seconds);
 
@@ -65,6 +68,13 @@ class GameHost {
   bool InBackground() const { return background_; }
   AppDelegate& App() { return app_; }
 
+  // The shape (height over width) of the frame the game was launched with; every window
+  // size it is shown in later keeps it (Presentation.h).
+  float FrameTallness() const { return tallness_; }
+  // Places the frame in a window of this size (headless: the picture's size). False for
+  // an empty window, or before the launch.
+  bool PresentIn(int width, int height);
+
  private:
   RunOptions options_;
   std::shared_ptr<ge::ManualClock> clock_;
@@ -72,6 +82,7 @@ class GameHost {
   std::unique_ptr<DesktopHost> host_;
   AppDelegate app_;
   long frames_ = 0;
+  float tallness_ = 0;
   bool background_ = false;
   bool launched_ = false;
 };

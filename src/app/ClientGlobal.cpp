@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "app/BaseCore.h"
 #include "app/GameScene.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-IClientGlobal* g_hub = nullptr;
-
 bool g_fixedSeed = false;
 long g_seed = 0;
 
@@ -46,20 +45,12 @@ void ReleaseService(T*& service) {
 
 }  // namespace
 
-IClientGlobal* GetClientGlobal() { return g_hub; }
-
-IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub) {
-  IClientGlobal* previous = g_hub;
-  g_hub = hub;
-  return previous;
-}
-
 IClientGlobal* CreateClientGlobal() {
-  if (g_hub) return g_hub;
+  if (IClientGlobal* existing = GetClientGlobal()) return existing;
   CClientGlobal* hub = new CClientGlobal();
-  g_hub = hub;
+  SetClientGlobalForTesting(hub);
   if (!hub->Create()) {
-    g_hub = nullptr;
+    SetClientGlobalForTesting(nullptr);
     hub->Release();
     return nullptr;
   }
@@ -94,8 +85,11 @@ bool CClientGlobal::Create() {
   m_pEntitySystem = CreateEntitySystem();
   if (!m_pEntitySystem) return false;
 
-  ge::Director::getInstance()->getScheduler()->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval,
-                                                         false, kUpdateKey);
+  ge::Scheduler* scheduler = ge::Director::getInstance()->getScheduler();
+  scheduler->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval, false, kUpdateKey);
+  // The update has work only while a per-frame handler listens, a deferred task waits or a
+  // timer comes due; between those a window may sleep.
+  scheduler->setDueQuery(kUpdateKey, this, [this] { return SecondsToNextUpdateWork(); });
   ReleaseIniReaders();
   InitHelper();
   CreateGameScene();
@@ -109,6 +103,14 @@ void CClientGlobal::UpDate(float dt) {
   if (m_pFrameListener) m_pFrameListener->OnFrame(dt);
   if (m_pTimerAxis) m_pTimerAxis->CheckTimer();
   if (m_pAsynManage) m_pAsynManage->OnEngineCallBack();
+}
+
+float CClientGlobal::SecondsToNextUpdateWork() const {
+  if ((m_pFrameListener && m_pFrameListener->HasHandlers()) || (m_pAsynManage && m_pAsynManage->HasUpdateWork()))
+    return 0.0f;
+  const uint32_t ms = m_pTimerAxis ? m_pTimerAxis->GetMsToNextTimer() : ITimerAxis::kNoTimerDue;
+  if (ms == ITimerAxis::kNoTimerDue) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(ms) / 1000.0f;
 }
 
 void CClientGlobal::InitHelper() {
@@ -179,6 +181,6 @@ void CClientGlobal::Release() {
   ReleaseService(m_pScriptLoader);
   ReleaseService(m_pTrusteeshipEngine);
   ReleaseService(m_pAsynManage);
-  if (g_hub == this) g_hub = nullptr;
+  if (GetClientGlobal() == this) SetClientGlobalForTesting(nullptr);
   delete this;
 }

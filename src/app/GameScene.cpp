@@ -1,10 +1,11 @@
 #include "app/GameScene.h"
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "player/EntitySystem.h"
-#include "ui/LayoutBase.h"
+#include "screens/Windows.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
+#include "ui/LayoutBase.h"
 #include "ui/MainLayout.h"
 
 CGameScene* CGameScene::create() {
@@ -15,14 +16,13 @@ bool CGameScene::init() {
   if (!ge::Scene::init()) return false;
   // The main player is loaded from the save file or started new; the screens cope with
   // its absence, so its result is not examined here.
-  if (IClientGlobal* hub = GetClientGlobal())
-    if (CEntitySystem* entities = hub->GetEntitySystem()) entities->CreateMainPlayer();
+  if (CEntitySystem* entities = services::Entities()) entities->CreateMainPlayer();
 
   // The three layouts, back to front: the main menu, the board, the dialogs over both.
   const std::vector<sLayoutSlot> slots = {
-      {[] { return static_cast<CLayoutBase*>(new CMainLayout()); }, 0},
-      {[] { return static_cast<CLayoutBase*>(new CFightLayout()); }, 2},
-      {[] { return static_cast<CLayoutBase*>(new CCommonLayout()); }, 10},
+      {[] { return static_cast<CLayoutBase*>(new CMainLayout()); }, CreateMainWindows, 0},
+      {[] { return static_cast<CLayoutBase*>(new CFightLayout()); }, CreateFightWindows, 2},
+      {[] { return static_cast<CLayoutBase*>(new CCommonLayout()); }, CreateCommonWindows, 10},
   };
   std::vector<CLayoutBase*> made;
   if (!BuildLayouts(this, slots, made)) return false;
@@ -46,6 +46,7 @@ bool CGameScene::BuildLayouts(ge::Node* pScene, const std::vector<sLayoutSlot>& 
       made.clear();
       return false;
     }
+    if (slot.fnWindows) slot.fnWindows();
     pLayout->LoadLayer(pScene, slot.nZOrder);
   }
   return true;

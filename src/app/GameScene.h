@@ -11,16 +11,19 @@ class CLayoutBase;
 
 class CGameScene : public ge::Scene {
  public:
-  // One layout of the scene: how it is made and where its layer sits.
+  // One layout of the scene: how it is made, what makes its windows once it is created,
+  // and where its layer sits.
   struct sLayoutSlot {
     std::function<CLayoutBase*()> fnMake;
+    std::function<void()> fnWindows;
     int nZOrder = 0;
   };
 
   static CGameScene* create();
   bool init() override;
 
-  // Makes, creates and loads the layouts in order under the scene, answering them in
+  // Makes and creates the layouts in order, makes their windows and loads them under the
+  // scene, answering them in
   // `made`. When one cannot be made or created, every layout made so far, that one
   // included, is released again (which takes it off the layout registry), `made` is
   // emptied and the answer is false: a scene that fails leaves no half of itself behind.

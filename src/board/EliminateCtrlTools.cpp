@@ -4,8 +4,6 @@
 
 #include "action/MoveToAction.h"
 #include "action/TyParallel.h"
-#include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -14,6 +12,7 @@
 #include "config/GoodsDefine.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
 #include "data/IniReader.h"
 #include "player/Container.h"
@@ -40,9 +39,8 @@ void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
   // Only the five colours exist; any other value would leave a star nothing can clear.
   const bool bPaint = pElement != nullptr && IsElementValue(nColor);
 
-  IClientGlobal* pHub = GetClientGlobal();
-  CIniReader* pConfig = pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
-  IPackPart* pPack = pConfig != nullptr ? GetBoardPackPart() : nullptr;
+  CIniReader* pConfig = services::Config();
+  IPackPart* pPack = pConfig != nullptr ? GetMainPackPart() : nullptr;
   if (pPack == nullptr) {
     // Nothing to charge: the star changes and the turn stops here, input stays closed.
     if (bPaint) pElement->UpdateValue(nColor);
@@ -57,7 +55,7 @@ void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
                      (nPrice <= 0 || pCoins->RemoveGoods(GOODS_COIN, nPrice));
   if (bPaid && bPaint) pElement->UpdateValue(nColor);
   if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
-  if (bPaid && pHub->GetAudioEngine() != nullptr) pHub->GetAudioEngine()->PlayEffect("snd_collect", false);
+  if (IAudioEngine* pAudio = bPaid ? services::Audio() : nullptr) pAudio->PlayEffect("snd_collect", false);
   OnDropEnd();
 }
 
@@ -89,8 +87,7 @@ void CEliminateCtrl::ResetElement() {
   }
 
   CancelReset();
-  IClientGlobal* pHub = GetClientGlobal();
-  ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr;
+  ITrusteeshipEngine* pChannels = services::Channels();
   if (pChannels == nullptr) {
     // Nothing can run the moves: the stars take their cells at once and the turn ends.
     pMoves->Release();
@@ -114,8 +111,7 @@ void CEliminateCtrl::CancelReset() {
   if (m_pResetAction == nullptr) return;
   CTyParallel* pMoves = m_pResetAction;
   m_pResetAction = nullptr;
-  IClientGlobal* pHub = GetClientGlobal();
-  if (ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr) {
+  if (ITrusteeshipEngine* pChannels = services::Channels()) {
     pChannels->CancelAutoAction(pMoves);
   }
 }

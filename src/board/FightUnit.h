@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/BoardDefine.h"
+#include "board/BoardPreview.h"  // held by reference
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
 
@@ -19,8 +20,8 @@ class CAnimationActionMgr;
 class CElementMgr;
 class CEliminateCtrl;
 class CInputMgr;
+class IBoardWnd;
 class IBoardWndFinder;
-class CUIBoardWndFinder;
 struct sElementInfo;
 struct sTouchData;
 
@@ -69,6 +70,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   static constexpr int kWindowZOrder = 7;
   // The star layer sits above everything else of the board screen's layout.
   static constexpr int kStarLayerZOrder = 100;
+  // The desktop's cursor and preview: over the stars and their effects, under the windows.
+  static constexpr int kPreviewZOrder = 6;
 
   CFightUnit();
   CFightUnit(const CFightUnit&) = delete;
@@ -78,7 +81,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
                  int nLen) override;
 
   // Makes the input, the controller and the director and subscribes; false for a null root.
-  virtual bool Create(ge::Node* pRoot);
+  // The board's windows are found through `pWindows` while the unit lives (the board
+  // layout hands it the window registry's finder); without one the unit has no windows.
+  virtual bool Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows = nullptr);
   // Builds the board screen under the root and asks for the first board. The start request
   // stays the caller's and must live as long as the unit; null plays the fight part's
   // current level on a fresh board.
@@ -95,6 +100,11 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   CEliminateCtrl* GetEliminateCtrl() const { return m_pCtrl; }
   // The layer the board windows are loaded into, or null before InitUI.
   ge::Node* GetUILayer() const { return m_pUILayer; }
+  // The keyboard cursor and the move preview of this board, made at the first call (the
+  // desktop's; a phone never asks); null without a root.
+  CBoardPreview* GetBoardPreview();
+  // The preview if one was made, else null; makes nothing.
+  CBoardPreview* PeekBoardPreview() const { return m_pPreview.get(); }
 
   // One tap on a board cell.
   void InputCall(const sTouchData* pTap);
@@ -142,6 +152,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   void OnEnterBackground();
   // The level is over (or a tool takes the board): no colour stays chosen.
   void DropSelectColor();
+  // The board window of that name through the unit's own finder, or null.
+  IBoardWnd* Window(const char* pszName);
 
   ge::RefPtr<ge::Node> m_pRoot;
   CInputMgr* m_pInput = nullptr;                 // owned
@@ -153,9 +165,10 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   // A new board was filled: its first landed star opens input (once).
   bool m_bWaitingForLanding = false;
   ge::Node* m_pUILayer = nullptr;  // a child of the root
+  ge::RefPtr<CBoardPreview> m_pPreview;  // a child of the root once made
   bool m_bSubscribed = false;
-  // The board's windows answer through the window registry while the unit lives.
-  std::unique_ptr<CUIBoardWndFinder> m_pWndFinder;
+  // The board's windows answer through this finder while the unit lives.
+  std::unique_ptr<IBoardWndFinder> m_pWndFinder;
   IBoardWndFinder* m_pPreviousFinder = nullptr;
   // Expires with the unit; callables held by the windows check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "app/ClientGlobal.h"
 #include "config/GoodsDefine.h"
 #include "player/CommonPart.h"
 #include "player/Container.h"
@@ -11,9 +10,21 @@
 #include "player/PackPart.h"
 #include "player/SLObject.h"
 
+namespace {
+
+ISL_Player* g_pTestPlayer = nullptr;
+
+}  // namespace
+
+ISL_Player* SetMainPlayerForTesting(ISL_Player* pPlayer) {
+  ISL_Player* pPrevious = g_pTestPlayer;
+  g_pTestPlayer = pPlayer;
+  return pPrevious;
+}
+
 ISL_Player* GetMainPlayer() {
-  IClientGlobal* hub = GetClientGlobal();
-  CEntitySystem* entities = hub ? hub->GetEntitySystem() : nullptr;
+  if (g_pTestPlayer != nullptr) return g_pTestPlayer;
+  CEntitySystem* entities = services::Entities();
   return entities ? entities->GetMainPlayer() : nullptr;
 }
 
@@ -24,12 +35,12 @@ ICommonPart* GetMainCommonPart() {
 
 IPackPart* GetMainPackPart() {
   ISL_Player* player = GetMainPlayer();
-  return player ? static_cast<IPackPart*>(player->GetPart(PART_PACK)) : nullptr;
+  return player ? dynamic_cast<IPackPart*>(player->GetPart(PART_PACK)) : nullptr;
 }
 
 IFightPart* GetMainFightPart() {
   ISL_Player* player = GetMainPlayer();
-  return player ? static_cast<IFightPart*>(player->GetPart(PART_FIGHT)) : nullptr;
+  return player ? dynamic_cast<IFightPart*>(player->GetPart(PART_FIGHT)) : nullptr;
 }
 
 IContainer* GetMainPack() {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "board/InputMgr.h"
 #include "config/GoodsDefine.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
@@ -42,6 +42,8 @@ constexpr float kTipInSeconds = 0.3f;
 constexpr float kTipHoldSeconds = 5.0f;
 constexpr float kTipOutSeconds = 0.5f;
 constexpr float kTipStartScale = 0.8f;
+// A preview leaves the tip line quickly: the pointer has moved on.
+constexpr float kPreviewOutSeconds = 0.15f;
 // The picker slides in and out in 0.3 s.
 constexpr float kSelectSlideSeconds = 0.3f;
 
@@ -49,16 +51,6 @@ std::string FormatInt(const char* pszFormat, int n) {
   char buffer[128];
   std::snprintf(buffer, sizeof(buffer), pszFormat, n);
   return buffer;
-}
-
-IEventEngine* Events() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
-
-ITimerAxis* Timers() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
 }
 
 ge::Size WindowSize() {
@@ -103,14 +95,14 @@ CUI_Fight_Main::CUI_Fight_Main() {
 }
 
 CUI_Fight_Main::~CUI_Fight_Main() {
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   Subscribe(false);
   if (m_pPassArmature != nullptr) m_pPassArmature->release();
 }
 
 void CUI_Fight_Main::Subscribe(bool bOn) {
   if (bOn == m_bSubscribed) return;
-  IEventEngine* pEvents = Events();
+  IEventEngine* pEvents = services::Events();
   if (pEvents == nullptr) return;
   for (uint16_t wEvent : {EVENT_GRADE_CHANGED, EVENT_LEVEL_PASSED, EVENT_PACK_CHANGED}) {
     if (bOn)
@@ -169,6 +161,7 @@ bool CUI_Fight_Main::OnLoadWiget() {
     pSelect->setPosition(m_SelectHome.x, VisibleTop());
   }
   m_bSelectOpen = false;
+  m_bPreviewTip = false;
 
   if (m_pRootWidget != nullptr && ge::ArmatureDataManager::getInstance()->addArmatureFileInfo(kPassFile)) {
     if (ge::Armature* pArmature = ge::Armature::create(kPassArmature)) {
@@ -199,7 +192,7 @@ void CUI_Fight_Main::OnFreeWiget() {
 }
 
 void CUI_Fight_Main::OnRelease() {
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   Subscribe(false);
 }
 
@@ -224,7 +217,7 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
         ge::Sequence::create(ge::DelayTime::create(2.0f), ge::RotateTo::create(0.5f, 30.0f),
                              ge::RotateTo::create(1.0f, -30.0f), ge::RotateTo::create(0.5f, 0.0f))));
   }
-  if (ITimerAxis* pTimers = Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
   if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) {
     pGift->runAction(ge::RepeatForever::create(ge::Sequence::create(
         ge::JumpBy::create(1.0f, ge::Vec2(0, 0), 10.0f, 3), ge::DelayTime::create(3.0f))));
@@ -233,7 +226,7 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
 
 void CUI_Fight_Main::OnHideEnd() {
   m_Score.UnBindLabel();
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   screens::StopMusic();
 }
 
@@ -270,6 +263,7 @@ void CUI_Fight_Main::InitInfo() {
 void CUI_Fight_Main::PlayTips(const char* pszText) {
   ge::ui::Widget* pTips = GetNode("Bmf_Tips");
   if (pTips == nullptr) return;
+  m_bPreviewTip = false;
   pTips->setOpacity(0);
   pTips->stopAllActions();
   if (auto* pText = dynamic_cast<ge::ui::Text*>(pTips)) pText->setString(pszText != nullptr ? pszText : "");
@@ -277,6 +271,26 @@ void CUI_Fight_Main::PlayTips(const char* pszText) {
   pTips->runAction(ge::Sequence::create(
       ge::Spawn::create(ge::FadeIn::create(kTipInSeconds), ge::ScaleTo::create(kTipInSeconds, 1.0f)),
       ge::DelayTime::create(kTipHoldSeconds), ge::FadeOut::create(kTipOutSeconds)));
+}
+
+void CUI_Fight_Main::ShowPreviewTips(const char* pszText) {
+  ge::ui::Widget* pTips = GetNode("Bmf_Tips");
+  if (pTips == nullptr) return;
+  pTips->stopAllActions();
+  if (auto* pText = dynamic_cast<ge::ui::Text*>(pTips)) pText->setString(pszText != nullptr ? pszText : "");
+  pTips->setScale(1.0f);
+  pTips->setOpacity(255);
+  m_bPreviewTip = true;
+}
+
+void CUI_Fight_Main::HidePreviewTips() {
+  // A move's tip that replaced the preview keeps its own fade.
+  if (!m_bPreviewTip) return;
+  m_bPreviewTip = false;
+  if (ge::ui::Widget* pTips = GetNode("Bmf_Tips")) {
+    pTips->stopAllActions();
+    pTips->runAction(ge::FadeOut::create(kPreviewOutSeconds));
+  }
 }
 
 ge::Vec2 CUI_Fight_Main::GetGradePos() {
@@ -326,7 +340,7 @@ int32_t CUI_Fight_Main::CoinCount() {
 }
 
 bool CUI_Fight_Main::ReadPrice(const char* pszKey, int& nPrice) {
-  CIniReader* pConfig = screens::Config();
+  CIniReader* pConfig = services::Config();
   if (pConfig == nullptr) return false;
   nPrice = pConfig->getInt("FIGHT", pszKey, kDefaultPrice);
   return true;

@@ -42,7 +42,7 @@ TEST(GameSceneTest, ALayoutThatCannotBeCreatedLeavesNoLayoutLeakedOrRegistered) 
   std::vector<std::string> log;
   ge::RefPtr<ge::Node> scene(ge::Node::create());
   auto slot = [&log](const char* name, bool creates, int z) {
-    return CGameScene::sLayoutSlot{[&log, name, creates] { return new CNotedLayout(name, creates, log); }, z};
+    return CGameScene::sLayoutSlot{[&log, name, creates] { return new CNotedLayout(name, creates, log); }, nullptr, z};
   };
   std::vector<CLayoutBase*> made;
   EXPECT_FALSE(CGameScene::BuildLayouts(scene.get(), {slot("A", true, 0), slot("B", false, 2), slot("C", true, 10)},

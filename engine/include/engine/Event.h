@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -228,9 +229,19 @@ class EventDispatcher : public Ref {
   void addListener(EventListener* listener);
   std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
   void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
+  // The steps of a touch's dispatch. The touch of that id, made for a began (cancelling a
+  // live touch of the same id first) or moved to the location; null for a touch that never
+  // began.
+  Touch* trackTouch(EventTouch::EventCode code, int id, const Vec2& location);
+  // Hands the touch to one listener; answers whether the listener swallows it.
+  static bool offerTouch(EventListenerTouchOneByOne* listener, EventTouch::EventCode code, Touch* touch,
+                         EventTouch& event);
+  // After an end or a cancel: no listener holds the touch any more and the id is free.
+  void forgetTouch(int id, Touch* touch);
   void purge();
 
   std::vector<EventListener*> listeners_;  // retained
+  std::unordered_map<const Node*, size_t> perNode_;  // live scene-graph listeners by node
   int dispatching_ = 0;
   bool enabled_ = true;
   unsigned nextOrder_ = 0;

@@ -1,6 +1,6 @@
-#include "action/MoveToActionTime.h"
+#include "board/MoveToActionTime.h"
 
-#include "board/BoardPlayer.h"
+#include "core/Services.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
@@ -8,7 +8,7 @@
 
 void CMoveToActionTime::Arrive() {
   if (m_fnArrive) m_fnArrive(m_nPoints);
-  if (IFightPart* pFight = GetBoardFightPart()) pFight->AddGrade(m_nPoints);
+  if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(m_nPoints);
   OnExecuteEnd(m_pData);
 }
 
