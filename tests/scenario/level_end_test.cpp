@@ -111,7 +111,7 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
     std::vector<std::string> rows;  // one pair to tap at (0, 0), then no move
     const char* leave;
     int total;    // after the pair's 20 and the bonus
-    bool passed;  // level 1 asks 1000
+    bool passed;  // level 1 asks about a thousand
   };
   const Case kCases[] = {
       {"one star left, pause and back", {"RRG"}, "tap Bt_Pause\ntap Bt_Back\nwait 1", 20 + 1980, true},
@@ -125,6 +125,7 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
     std::remove(Data().File("PlayerData.db").c_str());
     Boot();
     StartAndLand();
+    ASSERT_EQ(c.total >= Fight()->GetTarget(), c.passed) << "level 1's target";
     Lay(c.rows);
     // The clearing blinks for 2 s before its first explosion.
     ASSERT_TRUE(Run(TapCell(0, 0) + "\nwait 1.5"));
@@ -158,9 +159,10 @@ TEST_F(LevelEnd, ARestoredBoardWithoutAMoveEndsItsLevelWithoutASecondBonus) {
   std::map<int32_t, sElementInfo*> snapshot = {{1, &a}, {2, &b}};
   Fight()->SysElementInfo(snapshot);
   Fight()->AddGrade(1500);
+  ASSERT_LT(Fight()->GetTarget(), 1500);
   ASSERT_TRUE(Run("start continue\nwait 5.2"));
   EXPECT_EQ(Total(), 1500);
-  EXPECT_EQ(Level(), 2) << "1500 reaches level 1's 1000";
+  EXPECT_EQ(Level(), 2) << "1500 reaches level 1's target";
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
   EXPECT_FALSE(InputOpen());
 }
