@@ -16,6 +16,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
+#include "player/PlayerAccess.h"
 #include "player/SLObject.h"
 #include "ui/BoardWndFinder.h"
 #include "ui/UIBase.h"
@@ -255,6 +256,8 @@ void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
     } else {
       OnFail();
     }
+    // A level's end is a save moment, whichever way it went.
+    RequestMainPlayerSave();
   } else if (pNotice->kind == CTRL_BOARD_READY && pNotice->detail == 0) {
     m_pInput->launch();
   }

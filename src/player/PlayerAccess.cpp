@@ -1,5 +1,6 @@
 #include "player/PlayerAccess.h"
 
+
 #include <set>
 
 #include "app/ClientGlobal.h"
@@ -9,7 +10,12 @@
 #include "player/EntitySystem.h"
 #include "player/FightPart.h"
 #include "player/PackPart.h"
+#include "player/Player.h"
 #include "player/SLObject.h"
+
+void RequestMainPlayerSave() {
+  if (auto* player = dynamic_cast<CPlayer*>(GetMainPlayer())) player->RequestSave();
+}
 
 ISL_Player* GetMainPlayer() {
   IClientGlobal* hub = GetClientGlobal();

@@ -21,6 +21,8 @@ IPackPart* GetMainPackPart();
 IFightPart* GetMainFightPart();
 // Container 0 of the pack part, where the coins (goods 1000) are.
 IContainer* GetMainPack();
+// An extra save moment for the main player (a level ended): saved at most once a second.
+void RequestMainPlayerSave();
 
 // Everything the player would save, in plain numbers.
 struct sPlayerState {
