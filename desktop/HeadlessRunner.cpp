@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ScreenScript.h"
+#include "ScriptReader.h"
 #include "Screenshot.h"
 #include "app/ClientGlobal.h"
 #include "player/PlayerAccess.h"
@@ -16,14 +17,6 @@
 #include "engine/GLView.h"
 
 namespace {
-
-std::vector<std::string> SplitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 
 bool ParseSeconds(const std::string& text, double& out) {
   char* end = nullptr;
@@ -61,24 +54,26 @@ const char* DemoScript() {
 }
 
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
+  ScriptReader reader(script);
   std::string line;
-  int number = 0;
-  while (!quit_ && std::getline(script, line)) {
-    ++number;
+  while (!quit_) {
     std::string why;
+    ScriptReader::Result got = reader.Next(line, why);
+    if (got == ScriptReader::Result::End) break;
+    if (got == ScriptReader::Result::Error) {
+      error = "script: " + why;
+      return 1;
+    }
     if (!RunLine(line, why)) {
-      error = "script line " + std::to_string(number) + ": " + why;
+      error = "script line " + std::to_string(reader.LineNumber()) + ": " + why;
       return 1;
     }
   }
   return 0;
 }
 
-bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
-  std::string line = rawLine;
-  size_t hash = line.find('#');
-  if (hash != std::string::npos) line.erase(hash);
-  std::vector<std::string> words = SplitWords(line);
+bool HeadlessRunner::RunLine(const std::string& line, std::string& error) {
+  std::vector<std::string> words = SplitScriptWords(line);
   if (words.empty()) return true;
   const std::string& cmd = words[0];
   std::vector<std::string> args(words.begin() + 1, words.end());

@@ -8,6 +8,7 @@
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "ScriptReader.h"
 #include "TestScenes.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
@@ -79,15 +80,13 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
     status = runner.Run(demo, error);
     if (status == 0 && !runner.WriteScreenshot(shot, error)) status = 1;
     if (status == 0 && noDisplay.empty()) fprintf(stderr, "glimmer: demo screenshot: %s\n", shot.c_str());
-  } else if (options.script == "-") {
-    status = runner.Run(std::cin, error);
   } else {
-    std::ifstream file(options.script);
-    if (!file) {
-      fprintf(stderr, "glimmer: cannot read the script '%s'\n", options.script.c_str());
+    std::unique_ptr<std::istream> script = OpenScript(options.script, error);
+    if (!script) {
+      fprintf(stderr, "glimmer: %s\n", error.c_str());
       return 1;
     }
-    status = runner.Run(file, error);
+    status = runner.Run(*script, error);
   }
   if (status != 0) fprintf(stderr, "glimmer: %s\n", error.c_str());
   return status;
@@ -107,9 +106,13 @@ int RunWindow(const RunOptions& given) {
   GameHost host(options);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
+    window.ShowMessage(error, true);
     return 1;
   }
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
+  // A broken install is shown before the game starts: it would otherwise be a board that
+  // never opens.
+  if (!host.InstallProblem().empty()) window.ShowMessage(host.InstallProblem(), false);
   if (!window.Attach(host, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
