@@ -13,7 +13,9 @@
 #include "Screenshot.h"
 #include "app/ClientGlobal.h"
 #include "player/PlayerAccess.h"
+#include "screens/SaveNoticeBanner.h"
 #include "engine/FileUtils.h"
+#include "engine/Director.h"
 #include "engine/GLView.h"
 
 namespace {
@@ -204,6 +206,12 @@ std::string HeadlessRunner::DumpState() const {
     state["player"] = nullptr;
   }
   screen_script::AddToState(state);
+  // The save notice on screen, if any.
+  state["save_notice"] = nullptr;
+  if (ge::Director* director = ge::Director::peekInstance())
+    if (ge::Scene* scene = director->getRunningScene())
+      if (auto* banner = dynamic_cast<CSaveNoticeBanner*>(scene->getChildByName(CSaveNoticeBanner::kName)))
+        if (!banner->Showing().empty()) state["save_notice"] = banner->Showing();
   return state.dump(2) + "\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ClientGlobal.h"
 #include "player/EntitySystem.h"
+#include "screens/SaveNoticeBanner.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/MainLayout.h"
@@ -30,5 +31,8 @@ bool CGameScene::init() {
 
   common->Show(nullptr, 0);
   main->Show(nullptr, 0);
+  // Over everything: what the player must know about the save file (the load above may
+  // already have something to say).
+  if (CSaveNoticeBanner* banner = CSaveNoticeBanner::create()) addChild(banner, CSaveNoticeBanner::kZOrder);
   return true;
 }

@@ -316,14 +316,14 @@ int CPlayer::Load(const char* pszName) {
     std::string kept;
     if (CPlayerSaveFile::KeepCopy(backupPath, CPlayerSaveFile::kDamagedSuffix, backup.bytes, &kept))
       PostSaveNotice("The backup save file " + backupPath + " was damaged (" + backup.reading.Problem() +
-                     "); a copy is kept at " + kept + ".");
+                     "). A copy of it is kept at " + kept + ".");
   }
 
   std::string whatMain;
   if (main.Damaged()) {
-    whatMain = "The save file " + path + " was damaged (" + main.reading.Problem() + "); " +
-               (mainCopy.empty() ? std::string("it is left as it is until a copy of it can be kept")
-                                 : "a copy of it is kept at " + mainCopy) + ". ";
+    whatMain = "The save file " + path + " was damaged (" + main.reading.Problem() + "). " +
+               (mainCopy.empty() ? std::string("It is left as it is until a copy of it can be kept")
+                                 : "A copy of it is kept at " + mainCopy) + ". ";
   } else if (main.kind != ge::FileUtils::PathKind::Missing && !main.read) {
     whatMain = "The save file " + path + " cannot be read: " + main.why + ". ";
   }

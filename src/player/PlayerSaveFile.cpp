@@ -65,12 +65,12 @@ int MarkerBytesRight(const std::string& bytes) {
 }  // namespace
 
 std::string sSaveFileReading::Problem() const {
-  if (!readable) return "it holds nothing but the cipher marker";
-  if (fileBytes == 0) return "it is empty";
-  if (longer) return "it is longer than a save (" + std::to_string(fileBytes) + " bytes)";
-  if (nearMarker) return "its marker is damaged";
-  if (shorter) return "it is cut short (" + std::to_string(fileBytes) + " bytes)";
-  if (!impossible.empty()) return "it holds " + impossible;
+  if (!readable) return "nothing but the cipher marker";
+  if (fileBytes == 0) return "empty";
+  if (longer) return std::to_string(fileBytes) + " bytes, longer than a save";
+  if (nearMarker) return "a damaged marker";
+  if (shorter) return "cut short at " + std::to_string(fileBytes) + (fileBytes == 1 ? " byte" : " bytes");
+  if (!impossible.empty()) return "an impossible value: " + impossible;
   return std::string();
 }
 

@@ -33,7 +33,7 @@ struct sSaveFileReading {
   // marker or none, and no impossible value. Anything else is kept aside before it is
   // replaced.
   bool Whole() const { return readable && !shorter && !longer && !nearMarker && impossible.empty(); }
-  // What is wrong with a file that is not whole, in a few words.
+  // What is wrong with a file that is not whole, in a few words ("cut short at 900 bytes").
   std::string Problem() const;
 };
 
