@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "action/AnimationActionMgr.h"
 #include "NullHub.h"
 #include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -22,6 +21,7 @@
 #include "board/MathEliminate.h"
 #include "core/AudioEngine.h"
 #include "core/EventEngine.h"
+#include "core/Services.h"
 #include "core/TimerAxis.h"
 #include "core/TrusteeshipEngine.h"
 #include "data/IniReader.h"
@@ -115,7 +115,7 @@ class Bench : public NullClientGlobal, public IFightUnit {
     const std::string ini = "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\n";
     config_.ReadMemory(ini.data(), static_cast<int>(ini.size()));
     SetClientGlobalForTesting(this);
-    SetBoardPlayerForTesting(&player_);
+    SetMainPlayerForTesting(&player_);
     SetBoardWndFinder(&hud_);
     CCoordTransform::getInstance()->Init(20, 100, 60, 60);
     grid_ = CElementMgr::GetElementMgr("BGEMgr");
@@ -139,7 +139,7 @@ class Bench : public NullClientGlobal, public IFightUnit {
     events_->Release();
     audio_->Release();
     SetBoardWndFinder(nullptr);
-    SetBoardPlayerForTesting(nullptr);
+    SetMainPlayerForTesting(nullptr);
     SetClientGlobalForTesting(nullptr);
     ge::ArmatureDataManager::destroyInstance();
     ge::setClock(nullptr);

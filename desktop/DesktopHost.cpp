@@ -12,7 +12,7 @@
 #include <ctime>
 #include <thread>
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -212,8 +212,7 @@ void DesktopHost::GoDdiscuss() {
 }
 
 void DesktopHost::OpenPage(const char* key, const char* what) {
-  IClientGlobal* hub = GetClientGlobal();
-  CIniReader* ini = hub ? hub->GetIniConfig("config.ini") : nullptr;
+  CIniReader* ini = services::Config();
   const char* url = ini ? ini->getString("SYSTEM", key) : nullptr;
   if (!url || !*url) {
     Terminal(std::string("no ") + what + " is set (config.ini, section SYSTEM, key " + key + ")");

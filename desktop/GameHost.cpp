@@ -7,6 +7,7 @@
 
 #include "DesktopHost.h"
 #include "InstallCheck.h"
+#include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
 
@@ -128,12 +129,34 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   SetHostBridge(host_.get());
   // A window may open the store's pages and the privacy page in the browser.
   if (!options_.headless) ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
+  // The frame goes into its place in the window before the game starts, so the game
+  // sees the frame's shape from its first scene on.
+  if (!options_.phoneScreen) {
+    tallness_ = presentation::TallnessFor(options_.width, options_.height);
+    presentation::Apply(view, options_.width, options_.height, tallness_);
+  }
   if (!app_.applicationDidFinishLaunching()) {
     error = "the game could not start";
     return false;
   }
   launched_ = true;
+  // The game picks the fit policy of a phone of the frame's shape; a frame a fraction of
+  // a pixel off the design's shape still shows the design area whole.
+  if (!options_.phoneScreen) presentation::Apply(view, options_.width, options_.height, tallness_);
   return true;
+}
+
+bool GameHost::PresentIn(int width, int height) {
+  ge::GLView* view = View();
+  if (!launched_ || !view) return false;
+  if (options_.phoneScreen) {
+    if (width <= 0 || height <= 0) return false;
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                                  AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
+    return true;
+  }
+  return presentation::Apply(view, width, height, tallness_);
 }
 
 ge::GLView* GameHost::View() const {

@@ -71,6 +71,13 @@ class GameHost {
   // The first problem the start-up check found in the install ("" when none).
   const std::string& InstallProblem() const { return installProblem_; }
 
+  // The shape (height over width) of the frame the game was launched with; every window
+  // size it is shown in later keeps it (Presentation.h).
+  float FrameTallness() const { return tallness_; }
+  // Places the frame in a window of this size (headless: the picture's size). False for
+  // an empty window, or before the launch.
+  bool PresentIn(int width, int height);
+
  private:
   RunOptions options_;
   DataFolderLock lock_;  // released last, after the game has saved on the way out
@@ -80,6 +87,7 @@ class GameHost {
   std::unique_ptr<DesktopHost> host_;
   AppDelegate app_;
   long frames_ = 0;
+  float tallness_ = 0;
   bool background_ = false;
   bool launched_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ScreenScript.h"
 #include "ScriptReader.h"
 #include "Screenshot.h"
+#include "SdlRenderer.h"
 #include "app/ClientGlobal.h"
 #include "player/PlayerAccess.h"
 #include "screens/SaveNoticeBanner.h"
@@ -245,10 +246,14 @@ bool HeadlessRunner::Screenshot(const std::vector<std::string>& args, std::strin
 }
 
 bool HeadlessRunner::WriteScreenshot(const std::string& path, std::string& error) {
+  // The picture a window of the run's size would show: the frame and the backdrop round it.
   ge::GLView* view = host_.View();
+  SdlRenderer* renderer = host_.OffscreenRenderer();
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
-  if (!view || !view->readPixels(rgba, width, height)) {
+  const bool read = renderer ? renderer->ReadWindowPixels(rgba, width, height)
+                             : view && view->readPixels(rgba, width, height);
+  if (!read) {
     error = "nothing has been drawn yet (run at least one frame, e.g. 'wait 0.1', before 'screenshot')";
     return false;
   }

@@ -16,7 +16,10 @@ struct RunOptions {
   bool hasClock = false;
   int64_t clockSeconds = 0;  // headless: the wall time the manual clock starts at
   bool hasSize = false;
-  int width = 640, height = 1136;  // the frame size in pixels (headless), or the window's first size
+  int width = 640, height = 1136;  // the window's size in pixels (headless), or its first size
+  // The size is a phone's whole screen: the game meets its shape itself, with no frame
+  // placed in a window (tests of the game on the phones' other screens).
+  bool phoneScreen = false;
   std::string testScene;  // a desktop test scene to show in place of the game's ("board")
   bool sound = false;              // headless: play sound (a window always does)
   bool verbose = false;            // window: life-cycle and input lines on standard error

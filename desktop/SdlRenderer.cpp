@@ -17,6 +17,18 @@ constexpr uint64_t kKeepUnusedDraws = 120;
 // at once, so a long session that walks through many screens stays small.
 constexpr size_t kTextureBudgetBytes = 64u << 20;
 
+// The backdrop: the frame shrunk by halves until its longer side is at most this many
+// pixels, blurred with a radius of this share of the frame's height, and kept at this
+// share of its brightness beside the frame and at the window's far edges. A window
+// makes it again every this many draws.
+constexpr int kBackdropDetail = 160;
+constexpr float kBlurShare = 24.0f;
+// The share of the frame's width (or height) along each edge that the backdrop repeats.
+constexpr float kEdgeBand = 0.25f;
+constexpr float kBackdropNear = 0.62f;
+constexpr float kBackdropFar = 0.40f;
+constexpr uint64_t kBackdropEveryDraws = 4;
+
 // Fully transparent pixels take the colour of an opaque neighbour. They still show
 // nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
 // pulls a dark fringe into the edges of a shape.
@@ -92,6 +104,7 @@ bool SdlRenderer::ResizeOffscreen(int width, int height, std::string& error) {
     if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
   textures_.clear();
   textureBytes_ = 0;
+  DropTargets();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (surface_) SDL_FreeSurface(surface_);
@@ -118,12 +131,25 @@ bool SdlRenderer::Setup(std::string& error) {
   }
   rendererName_ = info.name ? info.name : "";
   software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   return true;
+}
+
+void SdlRenderer::DropTargets() {
+  if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+  frameTarget_ = nullptr;
+  for (SDL_Texture* t : steps_)
+    if (t) SDL_DestroyTexture(t);
+  steps_.clear();
+  if (backdrop_) SDL_DestroyTexture(backdrop_);
+  backdrop_ = nullptr;
+  backdropFrame_ = PixelRect();
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& entry : textures_)
     if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  DropTargets();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -165,15 +191,43 @@ void SdlRenderer::Redisplay() {
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!hasFrame_) return false;
-  // A window's back buffer is undefined once shown, so its frame is drawn again (and not
-  // shown); the surface keeps what was drawn into it.
+  if (!frameDrawn_ || !frameTarget_) DrawLastFrame();
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
+  const PixelRect fr = FramePixels(outW, outH);
+  if (fr.w <= 0 || fr.h <= 0) return false;
+  std::vector<uint8_t> pixels(static_cast<size_t>(fr.w) * fr.h * 4);
+  int status = 0;
+  if (frameTarget_) {
+    // The frame target keeps the frame, shown or not.
+    SDL_SetRenderTarget(renderer_, frameTarget_);
+    status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), fr.w * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  } else {
+    SDL_Rect area{fr.x, fr.y, fr.w, fr.h};
+    status = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), fr.w * 4);
+  }
+  if (status != 0) {
+    ge::logError("cannot read the frame back: %s", SDL_GetError());
+    return false;
+  }
+  rgba.swap(pixels);
+  width = fr.w;
+  height = fr.h;
+  return true;
+}
+
+bool SdlRenderer::ReadWindowPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!hasFrame_) return false;
+  // A window's back buffer is undefined once shown, so its picture is put together again
+  // (and not shown); the surface keeps what was drawn into it.
   if (window_ || !frameDrawn_) DrawLastFrame();
   int w = 0, h = 0;
   OutputSize(w, h);
   if (w <= 0 || h <= 0) return false;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
-    ge::logError("cannot read the frame back: %s", SDL_GetError());
+    ge::logError("cannot read the window's picture back: %s", SDL_GetError());
     return false;
   }
   rgba.swap(pixels);
@@ -192,29 +246,95 @@ void SdlRenderer::OutputSize(int& width, int& height) const {
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
 }
 
+SdlRenderer::PixelRect SdlRenderer::FramePixels(int outW, int outH) const {
+  const ge::Size window = view_->getWindowSize();
+  const ge::Rect& frame = view_->getFrameRect();
+  // Window units to output pixels (more than one on a high-density screen).
+  const float kx = window.width > 0 ? outW / window.width : 1.0f;
+  const float ky = window.height > 0 ? outH / window.height : 1.0f;
+  PixelRect r;
+  r.x = static_cast<int>(std::lround(frame.minX() * kx));
+  r.y = static_cast<int>(std::lround(frame.minY() * ky));
+  r.w = std::min(outW, static_cast<int>(std::lround(frame.maxX() * kx))) - r.x;
+  r.h = std::min(outH, static_cast<int>(std::lround(frame.maxY() * ky))) - r.y;
+  if (r.w <= 0 || r.h <= 0) r = PixelRect{0, 0, outW, outH};
+  return r;
+}
+
+bool SdlRenderer::EnsureTexture(SDL_Texture*& slot, int width, int height, int access) {
+  if (slot) {
+    int w = 0, h = 0, a = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(slot, &format, &a, &w, &h) == 0 && w == width && h == height && a == access) return true;
+    SDL_DestroyTexture(slot);
+    slot = nullptr;
+  }
+  if (width <= 0 || height <= 0) return false;
+  slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+  if (!slot) {
+    ge::logError("cannot make a %dx%d texture to draw into: %s", width, height, SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  return true;
+}
+
 void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
   ++drawn_;
   int outW = 0, outH = 0;
   OutputSize(outW, outH);
-  const ge::Size frame = view_->getFrameSize();
-  // Window coordinates to output pixels (more than one on a high-density screen).
-  const float kx = frame.width > 0 ? outW / frame.width : 1.0f;
-  const float ky = frame.height > 0 ? outH / frame.height : 1.0f;
+  if (outW <= 0 || outH <= 0) return;
+  const PixelRect fr = FramePixels(outW, outH);
+  const bool whole = fr == PixelRect{0, 0, outW, outH};
 
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (targets_ && EnsureTexture(frameTarget_, fr.w, fr.h, SDL_TEXTUREACCESS_TARGET) &&
+      SDL_SetRenderTarget(renderer_, frameTarget_) == 0) {
+    DrawFrame(commands, PixelRect{0, 0, fr.w, fr.h});
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!whole) DrawBackdrop(fr, outW, outH);
+    // The frame goes in as it is, transparent pixels included.
+    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    SDL_Rect dst{fr.x, fr.y, fr.w, fr.h};
+    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &dst);
+  } else {
+    // No texture to draw into: the frame goes straight to its place, and one dark colour
+    // round it.
+    if (frameTarget_) SDL_DestroyTexture(frameTarget_);
+    frameTarget_ = nullptr;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 24, 20, 44, 255);
+    SDL_RenderClear(renderer_);
+    DrawFrame(commands, fr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  // The software renderer works through a queue; flush it so the surface holds the frame.
+  SDL_RenderFlush(renderer_);
+  DropUnusedTextures();
+}
+
+void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at) {
+  const ge::Size frame = view_->getFrameSize();
+  // Frame units to pixels of the target.
+  const float kx = frame.width > 0 ? at.w / frame.width : 1.0f;
+  const float ky = frame.height > 0 ? at.h / frame.height : 1.0f;
+
+  SDL_Rect area{at.x, at.y, at.w, at.h};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-  SDL_RenderClear(renderer_);
+  SDL_RenderFillRect(renderer_, &area);
 
   // Nothing leaves the view port: with the show-all policy the bars stay clear.
   const ge::Rect& vp = view_->getViewPortRect();
   SDL_Rect clip;
-  clip.x = static_cast<int>(std::floor(vp.minX() * kx + 0.5f));
-  clip.y = static_cast<int>(std::floor(vp.minY() * ky + 0.5f));
-  clip.w = static_cast<int>(std::floor(vp.maxX() * kx + 0.5f)) - clip.x;
-  clip.h = static_cast<int>(std::floor(vp.maxY() * ky + 0.5f)) - clip.y;
-  bool fullFrame = clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= outW && clip.y + clip.h >= outH;
-  if (!fullFrame) SDL_RenderSetClipRect(renderer_, &clip);
+  clip.x = at.x + static_cast<int>(std::floor(vp.minX() * kx + 0.5f));
+  clip.y = at.y + static_cast<int>(std::floor(vp.minY() * ky + 0.5f));
+  clip.w = at.x + static_cast<int>(std::floor(vp.maxX() * kx + 0.5f)) - clip.x;
+  clip.h = at.y + static_cast<int>(std::floor(vp.maxY() * ky + 0.5f)) - clip.y;
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&clip, &area, &clipped)) return;
+  SDL_RenderSetClipRect(renderer_, &clipped);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   std::vector<SDL_Vertex> vertices;
@@ -236,7 +356,7 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
         finite = false;
         break;
       }
-      vertices[i].position = SDL_FPoint{p.x * kx, p.y * ky};
+      vertices[i].position = SDL_FPoint{at.x + p.x * kx, at.y + p.y * ky};
       vertices[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
       vertices[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
@@ -244,9 +364,143 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
     if (n == 6 && DrawAsRectangle(vertices, texture, cmd.texture)) continue;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
-  // The software renderer works through a queue; flush it so the surface holds the frame.
-  SDL_RenderFlush(renderer_);
-  DropUnusedTextures();
+}
+
+void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
+  const bool sameShape = backdrop_ && backdropFrame_ == fr && backdropOutW_ == outW && backdropOutH_ == outH;
+  // Off screen every picture is looked at; a window remakes it a few times a second,
+  // which a blur that soft cannot be told from every frame.
+  if (!sameShape || !window_ || drawn_ - backdropDrawn_ >= kBackdropEveryDraws) MakeBackdrop(fr, outW, outH);
+  if (!backdrop_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 24, 20, 44, 255);
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(backdrop_, nullptr, nullptr, &w, &h);
+  SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+  // The same factor both ways: the art is blown up, never stretched.
+  SDL_Rect dst{0, 0, w * backdropScale_, h * backdropScale_};
+  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+}
+
+void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
+  backdropDrawn_ = drawn_;
+  backdropFrame_ = fr;
+  backdropOutW_ = outW;
+  backdropOutH_ = outH;
+  ++backdrops_;
+  // Shrink the frame by halves (each step averages 2 x 2 pixels) to a few dozen pixels.
+  int scale = 1;
+  SDL_Texture* source = frameTarget_;
+  int sw = fr.w, sh = fr.h;
+  size_t step = 0;
+  SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+  while (std::max(sw, sh) > kBackdropDetail && std::min(sw, sh) >= 2) {
+    if (steps_.size() <= step) steps_.push_back(nullptr);
+    const int nw = sw / 2, nh = sh / 2;
+    if (!EnsureTexture(steps_[step], nw, nh, SDL_TEXTUREACCESS_TARGET) ||
+        SDL_SetRenderTarget(renderer_, steps_[step]) != 0)
+      break;
+    SDL_SetTextureBlendMode(steps_[step], SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    source = steps_[step];
+    sw = nw;
+    sh = nh;
+    scale *= 2;
+    ++step;
+  }
+  SDL_SetRenderTarget(renderer_, source);
+  small_.resize(static_cast<size_t>(sw) * sh * 4);
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, small_.data(), sw * 4) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!read) {
+    ge::logError("cannot read the frame back for the backdrop: %s", SDL_GetError());
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+    return;
+  }
+
+  // The backdrop covers the output at `scale` output pixels a pixel. Past each edge of
+  // the frame it shows the band along that edge, mirrored (and mirrored back again
+  // further out), so the frame's art runs on without a seam while what the middle of the
+  // frame shows (buttons, texts) does not come back beside it.
+  const int bw = (outW + scale - 1) / scale, bh = (outH + scale - 1) / scale;
+  const float ux = static_cast<float>(sw) / fr.w, uy = static_cast<float>(sh) / fr.h;
+  auto fold = [](int i, int n) {
+    const int band = std::max(1, static_cast<int>(n * kEdgeBand));
+    if (i >= 0 && i < n) return i;
+    const int out = i < 0 ? -1 - i : i - n;  // 0 right beside the edge
+    const int period = 2 * band;
+    int m = out % period;
+    if (m >= band) m = period - 1 - m;
+    return i < 0 ? m : n - 1 - m;
+  };
+  wide_.resize(static_cast<size_t>(bw) * bh * 4);
+  for (int by = 0; by < bh; ++by) {
+    const int v = fold(static_cast<int>(std::floor(((by + 0.5f) * scale - fr.y) * uy)), sh);
+    for (int bx = 0; bx < bw; ++bx) {
+      const int u = fold(static_cast<int>(std::floor(((bx + 0.5f) * scale - fr.x) * ux)), sw);
+      const uint8_t* s = &small_[(static_cast<size_t>(v) * sw + u) * 4];
+      uint8_t* d = &wide_[(static_cast<size_t>(by) * bw + bx) * 4];
+      d[0] = s[0];
+      d[1] = s[1];
+      d[2] = s[2];
+      d[3] = 255;
+    }
+  }
+
+  // Three box blurs each way come close to a Gaussian one.
+  const int radius = std::max(1, static_cast<int>(std::lround(fr.h / static_cast<float>(scale) / kBlurShare)));
+  blurred_.resize(wide_.size());
+  auto boxPass = [&](const std::vector<uint8_t>& in, std::vector<uint8_t>& out, bool horizontal) {
+    const int lines = horizontal ? bh : bw, length = horizontal ? bw : bh;
+    const size_t stride = horizontal ? 4 : static_cast<size_t>(bw) * 4;
+    const int span = 2 * radius + 1;
+    for (int line = 0; line < lines; ++line) {
+      const size_t base = horizontal ? static_cast<size_t>(line) * bw * 4 : static_cast<size_t>(line) * 4;
+      auto at = [&](int i) { return &in[base + static_cast<size_t>(std::clamp(i, 0, length - 1)) * stride]; };
+      int sum[3] = {0, 0, 0};
+      for (int i = -radius; i <= radius; ++i)
+        for (int c = 0; c < 3; ++c) sum[c] += at(i)[c];
+      for (int i = 0; i < length; ++i) {
+        uint8_t* d = &out[base + static_cast<size_t>(i) * stride];
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(sum[c] / span);
+        d[3] = 255;
+        const uint8_t* add = at(i + radius + 1);
+        const uint8_t* drop = at(i - radius);
+        for (int c = 0; c < 3; ++c) sum[c] += add[c] - drop[c];
+      }
+    }
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    boxPass(wide_, blurred_, true);
+    boxPass(blurred_, wide_, false);
+  }
+
+  // Dimmed, more so further from the frame, so the frame stands out and the eye stays on it.
+  const float far = static_cast<float>(std::max({fr.x, fr.y, outW - fr.x - fr.w, outH - fr.y - fr.h, 1}));
+  for (int by = 0; by < bh; ++by) {
+    const float py = (by + 0.5f) * scale;
+    const float dy = std::max({0.0f, fr.y - py, py - (fr.y + fr.h)});
+    for (int bx = 0; bx < bw; ++bx) {
+      const float px = (bx + 0.5f) * scale;
+      const float dx = std::max({0.0f, fr.x - px, px - (fr.x + fr.w)});
+      const float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / far);
+      const float keep = kBackdropNear + (kBackdropFar - kBackdropNear) * t;
+      uint8_t* d = &wide_[(static_cast<size_t>(by) * bw + bx) * 4];
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(d[c] * keep + 0.5f);
+    }
+  }
+
+  if (!EnsureTexture(backdrop_, bw, bh, SDL_TEXTUREACCESS_STREAMING)) return;
+  scratch_.resize(wide_.size());
+  SDL_ConvertPixels(bw, bh, SDL_PIXELFORMAT_RGBA32, wide_.data(), bw * 4, SDL_PIXELFORMAT_ARGB8888, scratch_.data(),
+                    bw * 4);
+  SDL_UpdateTexture(backdrop_, nullptr, scratch_.data(), bw * 4);
+  backdropScale_ = scale;
 }
 
 bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture* texture,
@@ -268,11 +522,16 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
     if (std::memcmp(&v[i].color, &bl.color, sizeof bl.color) != 0) return false;
   const SDL_Color c = bl.color;
 
+  // The pixels whose centres the quad covers, as the geometry renderer would fill them:
+  // edges rounded to the nearest pixel boundary. (SDL's software copy cuts a fractional
+  // rectangle short, which left the last column of a frame scaled by a fraction empty.)
+  const float left = std::min(bl.position.x, br.position.x), right = std::max(bl.position.x, br.position.x);
+  const float top = std::min(bl.position.y, tl.position.y), bottom = std::max(bl.position.y, tl.position.y);
   SDL_FRect dst;
-  dst.x = std::min(bl.position.x, br.position.x);
-  dst.y = std::min(bl.position.y, tl.position.y);
-  dst.w = std::fabs(br.position.x - bl.position.x);
-  dst.h = std::fabs(tl.position.y - bl.position.y);
+  dst.x = std::round(left);
+  dst.y = std::round(top);
+  dst.w = std::round(right) - dst.x;
+  dst.h = std::round(bottom) - dst.y;
   if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
 
   if (!texture) {

@@ -6,6 +6,14 @@
 // renderer, modulated by each vertex's colour (tint and opacity) and blended with
 // straight alpha, as the engine's textures and colours are.
 //
+// The frame is drawn into a texture of its own (the frame target), which is then put in
+// its place in the window (GLView::getFrameRect). Where the window is larger than the
+// frame, the rest is the backdrop: the frame's picture, shrunk, folded out mirror-wise
+// past its edges, blurred and dimmed, scaled back up by the same factor in both
+// directions. The frame's art so runs on beyond its edges, softly, and no bar is ever
+// black. The backdrop is made again from the frame every few frames in a window, and
+// for every picture drawn off screen.
+//
 // It draws into a window (an accelerated renderer where the machine has one) or, with
 // no display at all, into an off-screen surface through SDL's software renderer; both
 // read back the same pixels. Pictures are uploaded once per texture and kept while
@@ -50,8 +58,12 @@ class SdlRenderer : public ge::ViewBackend {
 
   // Keeps the frame and, for a window (or when not deferred), draws and shows it.
   void present(const ge::DrawList& list) override;
-  // The last presented frame as RGBA, top row first, in output pixels.
+  // The last presented frame as RGBA, top row first, in output pixels: the frame alone,
+  // which is what the game captures of its own screen.
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+  // The window's whole picture as last presented (the frame in its place and the backdrop
+  // round it), as RGBA in output pixels: what a screenshot shows.
+  bool ReadWindowPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
   // An off-screen renderer is deferred by default: frames are kept but only drawn when
   // somebody reads the pixels, so a headless run costs nothing to draw until it takes a
@@ -63,8 +75,8 @@ class SdlRenderer : public ge::ViewBackend {
   // Shows the last frame again (a window that was uncovered while the game is paused).
   void Redisplay();
 
-  // The colour where nothing is drawn, bars included; opaque black by default, as a
-  // phone's screen is. Transparent is allowed (tests check what was drawn and what not).
+  // The colour of the frame where nothing is drawn; opaque black by default, as a phone's
+  // screen is. Transparent is allowed (tests check what was drawn and what not).
   void SetClearColor(const ge::Color4B& color) { clear_ = color; }
   // Off-screen only: a new surface of this size (the frame size changed).
   bool ResizeOffscreen(int width, int height, std::string& error);
@@ -76,6 +88,11 @@ class SdlRenderer : public ge::ViewBackend {
   // Frames drawn into pixels (not frames presented), and pictures held on the SDL side.
   uint64_t DrawnFrames() const { return drawn_; }
   size_t CachedTextureCount() const { return textures_.size(); }
+  // Whether the frame is drawn into a texture of its own and the backdrop made from it
+  // (false only for a renderer without target textures, which fills round the frame with
+  // one dark colour), and how many times the backdrop has been made.
+  bool KeepsFrameTexture() const { return targets_; }
+  uint64_t BackdropsMade() const { return backdrops_; }
 
  private:
   struct Uploaded {
@@ -84,9 +101,27 @@ class SdlRenderer : public ge::ViewBackend {
     size_t bytes = 0;
   };
 
+  // A rectangle of output pixels.
+  struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool operator!=(const PixelRect& o) const { return !(*this == o); }
+  };
+
   SdlRenderer() = default;
   bool Setup(std::string& error);
   void Draw(const std::vector<ge::DrawCommand>& commands);
+  // Draws the frame's commands with the frame's top-left at (x, y) of the current target,
+  // `w` x `h` pixels.
+  void DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at);
+  // Where the frame lies in the output.
+  PixelRect FramePixels(int outW, int outH) const;
+  // A texture of exactly this size and access in `slot` (made again when it differs).
+  bool EnsureTexture(SDL_Texture*& slot, int width, int height, int access);
+  // Draws the backdrop over the whole output, making it first when it is due.
+  void DrawBackdrop(const PixelRect& frame, int outW, int outH);
+  void MakeBackdrop(const PixelRect& frame, int outW, int outH);
+  void DropTargets();
   // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
   bool DrawAsRectangle(const std::vector<SDL_Vertex>& quad, SDL_Texture* texture,
                        const ge::Texture2D* picture);
@@ -108,6 +143,18 @@ class SdlRenderer : public ge::ViewBackend {
   std::vector<ge::RefPtr<ge::Texture2D>> frameTextures_;
   bool hasFrame_ = false;
   bool frameDrawn_ = false;  // the surface or back buffer holds frame_
+
+  // The frame target, the halving steps the backdrop is shrunk through, and the backdrop.
+  bool targets_ = false;  // the renderer can draw into textures
+  SDL_Texture* frameTarget_ = nullptr;
+  std::vector<SDL_Texture*> steps_;
+  SDL_Texture* backdrop_ = nullptr;
+  int backdropScale_ = 1;         // output pixels per backdrop pixel, both ways
+  PixelRect backdropFrame_;       // the frame the backdrop was made for
+  int backdropOutW_ = 0, backdropOutH_ = 0;
+  uint64_t backdropDrawn_ = 0;    // the draw it was made in
+  uint64_t backdrops_ = 0;
+  std::vector<uint8_t> small_, wide_, blurred_;
 
   std::unordered_map<uint64_t, Uploaded> textures_;
   size_t textureBytes_ = 0;

@@ -173,10 +173,13 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
   if (!renderer_) return false;
   view->setBackend(renderer_.get());
   SDL_GetWindowSize(window_, &width_, &height_);
-  Resize(width_, height_);
-  if (verbose_)
-    fprintf(stderr, "glimmer: window %dx%d (%s), renderer %s\n", width_, height_,
-            PolicyName(view->getResolutionPolicy()), renderer_->RendererName().c_str());
+  Resize(host, width_, height_);
+  if (verbose_) {
+    const ge::Rect& f = view->getFrameRect();
+    fprintf(stderr, "glimmer: window %dx%d (%s), frame %gx%g at %g,%g, renderer %s\n", width_, height_,
+            PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y,
+            renderer_->RendererName().c_str());
+  }
   return true;
 }
 
@@ -235,7 +238,7 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          Resize(e.window.data1, e.window.data2);
+          Resize(host, e.window.data1, e.window.data2);
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           Background(host, "focus lost");
@@ -275,17 +278,21 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
   }
 }
 
-void SdlWindow::Resize(int width, int height) {
+void SdlWindow::Resize(GameHost& host, int width, int height) {
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
   ge::GLView* view = View();
-  if (!view) return;
-  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-  ge::ResolutionPolicy policy =
-      AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height));
-  view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight, policy);
-  if (verbose_) fprintf(stderr, "glimmer: frame %dx%d (%s)\n", width, height, PolicyName(policy));
+  if (!view || !host.PresentIn(width, height)) return;
+  // A finger on the old picture would land somewhere else on the new one.
+  CancelTouch();
+  // The new size shows at once, paused or not.
+  if (renderer_ && host.InBackground()) renderer_->Redisplay();
+  if (verbose_ && renderer_) {
+    const ge::Rect& f = view->getFrameRect();
+    fprintf(stderr, "glimmer: resized to %dx%d (%s), frame %gx%g at %g,%g\n", width, height,
+            PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y);
+  }
 }
 
 void SdlWindow::ToggleFullscreen() {
@@ -330,7 +337,10 @@ void SdlWindow::Touch(int phase, int x, int y) {
   ge::GLView* view = View();
   ge::EventDispatcher* dispatcher = Dispatcher();
   if (!view || !dispatcher) return;
-  ge::Vec2 p = view->frameToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y)));
+  const ge::Vec2 at(static_cast<float>(x), static_cast<float>(y));
+  // Only the frame is the phone's screen: a press on the backdrop round it touches nothing.
+  if (phase == 0 && !view->isInFrame(at)) return;
+  ge::Vec2 p = view->windowToDesign(at);
   static const char* const kPhase[] = {"began", "moved", "ended"};
   if (phase == 0) {
     // The pointer keeps reporting outside the window while the button is down, so a drag

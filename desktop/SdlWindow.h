@@ -5,8 +5,10 @@
 // the device's Back key, the arrow keys tilt the accelerometer, losing focus or being
 // minimised sends the app to the background and regaining focus brings it back. Closing
 // the window, Ctrl+Q or SIGTERM leave the app the way a phone does — background first,
-// which saves — and then end the run. Resizing keeps the design resolution with the fit
-// policy the launch handler picks for the new aspect ratio; F11 toggles fullscreen.
+// which saves — and then end the run. The game's frame sits centred in the window, as
+// large as fits, with the frame's art extended round it (Presentation.h); resizing,
+// maximising and F11 (fullscreen) place it again at once. Clicks reach the game through
+// the same placement, and a press beside the frame touches nothing.
 //
 // Frames run on the wall clock at the director's frame interval (1/60 s).
 // It assumes SDL's video subsystem works (a display); see DisplayAvailable.
@@ -57,7 +59,7 @@ class SdlWindow {
 
  private:
   void Handle(const SDL_Event& event, GameHost& host);
-  void Resize(int width, int height);
+  void Resize(GameHost& host, int width, int height);
   void ToggleFullscreen();
   void Key(int sdlKey, bool pressed, bool repeat, GameHost& host);
   void Touch(int phase, int x, int y);

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "action/AnimationActionMgr.h"
 #include "app/ClientGlobal.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardDefine.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"

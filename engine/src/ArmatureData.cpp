@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "JsonSyntax.h"
+
 namespace ge {
 namespace {
 
@@ -279,27 +281,6 @@ void readFile(const json& root, ArmatureFileData& out) {
   }
 }
 
-// Collects the position and reason of a syntax error (the DOM parser only says "bad").
-struct SyntaxErrorSax : nlohmann::json_sax<json> {
-  std::string message;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-    message = "not valid JSON (at byte " + std::to_string(position) + ")";
-    return false;
-  }
-};
-
 }  // namespace
 
 const MovementData* ArmatureData::getMovement(const std::string& movementName) const {
@@ -323,9 +304,8 @@ bool parseArmatureFile(const std::string& text, ArmatureFileData& out, std::stri
   out = ArmatureFileData();
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
-    SyntaxErrorSax sax;
-    json::sax_parse(text, &sax, json::input_format_t::json, true);
-    error = sax.message.empty() ? "not valid JSON" : sax.message;
+    const JsonSyntaxError syntax = locateJsonSyntaxError(text);
+    error = syntax.found ? "not valid JSON (at byte " + std::to_string(syntax.position) + ")" : "not valid JSON";
     return false;
   }
   try {

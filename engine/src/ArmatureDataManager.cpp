@@ -60,20 +60,9 @@ void ArmatureDataManager::destroyInstance() {
 }
 
 ArmatureDataManager::~ArmatureDataManager() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-    // Loads never parsed end as failures, so the engine thread stops looking for them.
-    for (auto& job : jobs_) {
-      job->error = "the armature registry was shut down before the file was read";
-      job->parsed.store(true, std::memory_order_release);
-    }
-    busy_ -= jobs_.size();
-    jobs_.clear();
-  }
-  wake_.notify_all();
-  idle_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  // Loads never parsed end as failures (see the dropped hook in addArmatureFileInfoAsync),
+  // so the engine thread stops looking for them.
+  worker_.stop();
 }
 
 std::string ArmatureDataManager::keyFor(const std::string& file) const {
@@ -168,13 +157,11 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Load
     job->parsed.store(true, std::memory_order_release);
   } else {
     job->removalStamp = removals_[job->fullPath];
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(job);
-      ++busy_;
-    }
-    startWorker();
-    wake_.notify_one();
+    worker_.post([job] { parse(*job); },
+                 [job] {
+                   job->error = "the armature registry was shut down before the file was read";
+                   job->parsed.store(true, std::memory_order_release);
+                 });
   }
   // The worker never touches the scheduler: the engine thread looks for the result once
   // a frame, so a director reset while a file is parsing leaves nothing dangling.
@@ -258,43 +245,22 @@ bool ArmatureDataManager::isArmatureFileLoaded(const std::string& file) const {
   return !full.empty() && files_.count(full) > 0;
 }
 
-void ArmatureDataManager::startWorker() {
-  if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-}
-
-void ArmatureDataManager::workerLoop() {
-  for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = jobs_.front();
-      jobs_.pop_front();
-    }
-    std::string text;
-    if (!FileUtils::readFileAtPath(job->fullPath, text)) {
-      job->error = "cannot be read";
-    } else if (!parseArmatureFile(text, job->data, job->error) && job->error.empty()) {
-      job->error = "cannot be parsed";
-    }
-    job->parsed.store(true, std::memory_order_release);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
-    }
-    idle_.notify_all();
+void ArmatureDataManager::parse(Job& job) {
+  std::string text;
+  if (!FileUtils::readFileAtPath(job.fullPath, text)) {
+    job.error = "cannot be read";
+  } else if (!parseArmatureFile(text, job.data, job.error) && job.error.empty()) {
+    job.error = "cannot be parsed";
   }
+  job.parsed.store(true, std::memory_order_release);
 }
 
 size_t ArmatureDataManager::getPendingParseCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return busy_;
+  return worker_.pending();
 }
 
 void ArmatureDataManager::waitForPendingParses() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return busy_ == 0; });
+  worker_.waitIdle();
 }
 
 }  // namespace ge

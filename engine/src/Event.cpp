@@ -262,21 +262,8 @@ void EventDispatcher::dispatchTouchCancelled(int id) {
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location) {
   if (!enabled_) return;
-  Touch* touch = nullptr;
-  auto it = touches_.find(id);
-  if (code == EventTouch::EventCode::BEGAN) {
-    if (it != touches_.end()) {
-      // A new touch with a live id: the old one was lost (for example a missed release).
-      dispatchTouch(EventTouch::EventCode::CANCELLED, id, it->second->getLocation());
-    }
-    touch = Touch::create(id, location);
-    touch->retain();
-    touches_[id] = touch;
-  } else {
-    if (it == touches_.end()) return;  // a move or end of a touch that never began
-    touch = it->second;
-    touch->moveTo(location);
-  }
+  Touch* touch = trackTouch(code, id, location);
+  if (touch == nullptr) return;
   touch->retain();
 
   ++dispatching_;
@@ -287,49 +274,72 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Ve
     auto* l = static_cast<EventListenerTouchOneByOne*>(base);
     if (l->removed_ || !l->enabled_) continue;
     event.setCurrentTarget(l->node_);
-    auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), touch);
-    bool swallowed = false;
-    if (code == EventTouch::EventCode::BEGAN) {
-      if (l->onTouchBegan) {
-        auto began = l->onTouchBegan;
-        if (began(touch, &event) && !l->removed_) {
-          l->claimed_.push_back(touch);
-          swallowed = l->swallow_;
-        }
-      }
-    } else if (claimed != l->claimed_.end()) {
-      swallowed = l->swallow_;
-      if (code == EventTouch::EventCode::MOVED) {
-        if (l->onTouchMoved) {
-          auto cb = l->onTouchMoved;
-          cb(touch, &event);
-        }
-      } else {
-        l->claimed_.erase(claimed);
-        auto cb = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
-        if (cb) cb(touch, &event);
-      }
-    }
-    if (swallowed || event.isStopped()) break;
+    if (offerTouch(l, code, touch, event) || event.isStopped()) break;
   }
   for (EventListener* l : list) l->release();
   --dispatching_;
 
-  if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
-    // Listeners that were removed while holding the touch forget it too.
-    for (EventListener* base : listeners_)
-      if (base->type_ == EventListener::Type::TOUCH_ONE_BY_ONE) {
-        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-        l->claimed_.erase(std::remove(l->claimed_.begin(), l->claimed_.end(), touch), l->claimed_.end());
-      }
-    auto found = touches_.find(id);
-    if (found != touches_.end() && found->second == touch) {
-      touches_.erase(found);
-      touch->release();
-    }
-  }
+  if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) forgetTouch(id, touch);
   touch->release();
   purge();
+}
+
+Touch* EventDispatcher::trackTouch(EventTouch::EventCode code, int id, const Vec2& location) {
+  auto it = touches_.find(id);
+  if (code != EventTouch::EventCode::BEGAN) {
+    if (it == touches_.end()) return nullptr;  // a move or end of a touch that never began
+    it->second->moveTo(location);
+    return it->second;
+  }
+  if (it != touches_.end()) {
+    // A new touch with a live id: the old one was lost (for example a missed release).
+    dispatchTouch(EventTouch::EventCode::CANCELLED, id, it->second->getLocation());
+  }
+  Touch* touch = Touch::create(id, location);
+  touch->retain();
+  touches_[id] = touch;
+  return touch;
+}
+
+bool EventDispatcher::offerTouch(EventListenerTouchOneByOne* l, EventTouch::EventCode code, Touch* touch,
+                                 EventTouch& event) {
+  if (code == EventTouch::EventCode::BEGAN) {
+    // A listener claims the touch by answering true to its beginning.
+    if (!l->onTouchBegan) return false;
+    auto began = l->onTouchBegan;
+    if (!began(touch, &event) || l->removed_) return false;
+    l->claimed_.push_back(touch);
+    return l->swallow_;
+  }
+  // The rest of a touch goes only to the listeners that claimed it.
+  auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), touch);
+  if (claimed == l->claimed_.end()) return false;
+  const bool swallows = l->swallow_;  // as it was when the touch arrived
+  if (code == EventTouch::EventCode::MOVED) {
+    if (l->onTouchMoved) {
+      auto cb = l->onTouchMoved;
+      cb(touch, &event);
+    }
+  } else {
+    l->claimed_.erase(claimed);
+    auto cb = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
+    if (cb) cb(touch, &event);
+  }
+  return swallows;
+}
+
+void EventDispatcher::forgetTouch(int id, Touch* touch) {
+  // Listeners that were removed while holding the touch forget it too.
+  for (EventListener* base : listeners_)
+    if (base->type_ == EventListener::Type::TOUCH_ONE_BY_ONE) {
+      auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+      l->claimed_.erase(std::remove(l->claimed_.begin(), l->claimed_.end(), touch), l->claimed_.end());
+    }
+  auto found = touches_.find(id);
+  if (found != touches_.end() && found->second == touch) {
+    touches_.erase(found);
+    touch->release();
+  }
 }
 
 }  // namespace ge

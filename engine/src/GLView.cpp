@@ -27,7 +27,20 @@ GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
 
 void GLView::setFrameSize(float w, float h) {
   frameSize_ = Size(w, h);
+  windowSize_ = frameSize_;
+  frameRect_ = Rect(0, 0, w, h);
   updateDesignResolution();
+}
+
+bool GLView::setFrameInWindow(const Size& window, const Rect& rect) {
+  if (!(rect.size.width > 0) || !(rect.size.height > 0) || !(rect.origin.x >= 0) || !(rect.origin.y >= 0) ||
+      rect.maxX() > window.width || rect.maxY() > window.height)
+    return false;
+  windowSize_ = window;
+  frameRect_ = rect;
+  frameSize_ = rect.size;
+  updateDesignResolution();
+  return true;
 }
 
 void GLView::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
@@ -74,6 +87,20 @@ Vec2 GLView::frameToDesign(const Vec2& p) const {
 
 Vec2 GLView::designToFrame(const Vec2& p) const {
   return Vec2(p.x * scaleX_ + viewport_.origin.x, (designSize_.height - p.y) * scaleY_ + viewport_.origin.y);
+}
+
+Vec2 GLView::windowToDesign(const Vec2& p) const {
+  return frameToDesign(Vec2(p.x - frameRect_.origin.x, p.y - frameRect_.origin.y));
+}
+
+Vec2 GLView::designToWindow(const Vec2& p) const {
+  Vec2 f = designToFrame(p);
+  return Vec2(f.x + frameRect_.origin.x, f.y + frameRect_.origin.y);
+}
+
+bool GLView::isInFrame(const Vec2& p) const {
+  return p.x >= frameRect_.minX() && p.x < frameRect_.maxX() && p.y >= frameRect_.minY() &&
+         p.y < frameRect_.maxY();
 }
 
 bool GLView::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

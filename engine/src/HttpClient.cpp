@@ -256,85 +256,124 @@ void finishJob(HttpClientState& s, Job& job, HttpResponse response) {
   s.ready.push_back(Answer{std::move(job.ticket), std::move(response)});
 }
 
-void workerMain(std::shared_ptr<HttpClientState> state) {
-  HttpClientState& s = *state;
-  CURLM* multi = curl_multi_init();
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.multi = multi;
+// The worker's side of the transfers: the multi handle and the transfers it drives. Each
+// turn of the worker takes the new requests, starts them, hands back the finished ones,
+// stops the cancelled ones and waits for the network.
+class TransferLoop {
+ public:
+  explicit TransferLoop(HttpClientState& s) : s_(s), multi_(curl_multi_init()) {
+    std::lock_guard<std::mutex> lock(s_.mutex);
+    s_.multi = multi_;
   }
-  std::vector<Transfer*> active;
-  auto drop = [&](Transfer* t) {
-    curl_multi_remove_handle(multi, t->easy);
-    curl_easy_cleanup(t->easy);
-    delete t;
-  };
-  for (;;) {
-    std::vector<Job> fresh;
-    {
-      std::unique_lock<std::mutex> lock(s.mutex);
-      if (active.empty()) s.wake.wait(lock, [&s] { return s.stopping || !s.queue.empty(); });
-      if (s.stopping) {
-        for (Job& j : s.queue) j.ticket->finished = true;
-        s.queue.clear();
-        break;
-      }
-      fresh.swap(s.queue);
+
+  // Waits for work while nothing is in flight; false once the client stops, when the
+  // requests still queued end unanswered.
+  bool takeNewJobs(std::vector<Job>& fresh) {
+    std::unique_lock<std::mutex> lock(s_.mutex);
+    if (active_.empty()) s_.wake.wait(lock, [this] { return s_.stopping || !s_.queue.empty(); });
+    if (s_.stopping) {
+      for (Job& j : s_.queue) j.ticket->finished = true;
+      s_.queue.clear();
+      return false;
     }
+    fresh.swap(s_.queue);
+    return true;
+  }
+
+  // Adds a transfer for each job still wanted; a job the transport cannot start is
+  // answered as a failure at once.
+  void startTransfers(std::vector<Job>& fresh) {
     for (Job& job : fresh) {
       if (isStale(*job.ticket) || job.ticket->cancelled) {
-        finishJob(s, job, HttpResponse());
+        finishJob(s_, job, HttpResponse());
         continue;
       }
       auto* t = new Transfer;
       t->job = std::move(job);
       t->easy = curl_easy_init();
       std::string why = "the transport could not start";
-      if (!t->easy || !setUp(*t, why) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+      if (!t->easy || !setUp(*t, why) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
         logError("HttpClient: cannot fetch %s: %s", t->job.request.url.c_str(), why.c_str());
-        finishJob(s, t->job, failedResponse(t->job.request, why));
+        finishJob(s_, t->job, failedResponse(t->job.request, why));
         if (t->easy) curl_easy_cleanup(t->easy);
         delete t;
         continue;
       }
-      active.push_back(t);
+      active_.push_back(t);
     }
+  }
 
+  // Moves the transfers on and hands back every one that has ended.
+  void collectFinished() {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       char* priv = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
       auto* t = reinterpret_cast<Transfer*>(priv);
       const CURLcode result = msg->data.result;
-      finishJob(s, t->job, responseOf(*t, result));
-      active.erase(std::find(active.begin(), active.end(), t));
+      finishJob(s_, t->job, responseOf(*t, result));
+      active_.erase(std::find(active_.begin(), active_.end(), t));
       drop(t);
     }
-    // Cancelled and dropped requests stop at once rather than at their timeout.
-    for (size_t i = 0; i < active.size();) {
-      Transfer* t = active[i];
+  }
+
+  // Cancelled and dropped requests stop at once rather than at their timeout.
+  void stopCancelled() {
+    for (size_t i = 0; i < active_.size();) {
+      Transfer* t = active_[i];
       if (isStale(*t->job.ticket) || t->job.ticket->cancelled) {
-        finishJob(s, t->job, HttpResponse());
-        active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+        finishJob(s_, t->job, HttpResponse());
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
         drop(t);
       } else {
         ++i;
       }
     }
-    if (!active.empty()) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
   }
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.multi = nullptr;
+
+  // Waits for the network (or a wake-up) while transfers are in flight.
+  void waitForNetwork() {
+    if (!active_.empty()) curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
   }
-  for (Transfer* t : active) {
-    t->job.ticket->finished = true;
-    drop(t);
+
+  // Ends every transfer still in flight unanswered and closes the multi handle.
+  ~TransferLoop() {
+    {
+      std::lock_guard<std::mutex> lock(s_.mutex);
+      s_.multi = nullptr;
+    }
+    for (Transfer* t : active_) {
+      t->job.ticket->finished = true;
+      drop(t);
+    }
+    curl_multi_cleanup(multi_);
   }
-  curl_multi_cleanup(multi);
+
+ private:
+  void drop(Transfer* t) {
+    curl_multi_remove_handle(multi_, t->easy);
+    curl_easy_cleanup(t->easy);
+    delete t;
+  }
+
+  HttpClientState& s_;
+  CURLM* multi_;
+  std::vector<Transfer*> active_;
+};
+
+void workerMain(std::shared_ptr<HttpClientState> state) {
+  TransferLoop loop(*state);
+  std::vector<Job> fresh;
+  while (loop.takeNewJobs(fresh)) {
+    loop.startTransfers(fresh);
+    fresh.clear();
+    loop.collectFinished();
+    loop.stopCancelled();
+    loop.waitForNetwork();
+  }
 }
 
 // Calls the callback of one answer, unless it was cancelled or dropped meanwhile.

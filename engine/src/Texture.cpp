@@ -106,12 +106,7 @@ TextureCache& TextureCache::getInstance() {
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  worker_.stop();
   for (auto& kv : textures_) kv.second->release();
 }
 
@@ -163,13 +158,7 @@ void TextureCache::addImageAsync(const std::string& fileName, Callback callback)
   }
   auto job = std::make_shared<Job>();
   job->path = full;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(job);
-    ++busy_;
-  }
-  startWorker();
-  wake_.notify_one();
+  worker_.post([job] { decode(*job); });
   // The worker never touches the scheduler: the engine thread looks for the result once
   // a frame. So a director reset while a picture is decoding leaves nothing dangling.
   scheduler->runOnEngineThread([job, full, callback] { poll(job, full, callback); });
@@ -199,43 +188,21 @@ void TextureCache::poll(std::shared_ptr<Job> job, std::string key, Callback call
   }
 }
 
-void TextureCache::startWorker() {
-  if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-}
-
-void TextureCache::workerLoop() {
-  for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = jobs_.front();
-      jobs_.pop_front();
-    }
-    std::string bytes;
-    if (!FileUtils::readFileAtPath(job->path, bytes))
-      job->error = "cannot be read";
-    else if (!Texture2D::decodePNG(bytes, job->rgba, job->width, job->height, job->error) &&
-             job->error.empty())
-      job->error = "cannot be decoded";
-    job->done.store(true, std::memory_order_release);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
-    }
-    idle_.notify_all();
-  }
+void TextureCache::decode(Job& job) {
+  std::string bytes;
+  if (!FileUtils::readFileAtPath(job.path, bytes))
+    job.error = "cannot be read";
+  else if (!Texture2D::decodePNG(bytes, job.rgba, job.width, job.height, job.error) && job.error.empty())
+    job.error = "cannot be decoded";
+  job.done.store(true, std::memory_order_release);
 }
 
 size_t TextureCache::getPendingDecodeCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return busy_;
+  return worker_.pending();
 }
 
 void TextureCache::waitForPendingDecodes() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return busy_ == 0; });
+  worker_.waitIdle();
 }
 
 void TextureCache::addTexture(Texture2D* texture, const std::string& key) {

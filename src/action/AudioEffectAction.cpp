@@ -1,14 +1,12 @@
 #include "action/AudioEffectAction.h"
 
-#include "app/ClientGlobal.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "engine/Action.h"
 #include "engine/Node.h"
 
 void CAudioEffectAction::PlayAndEnd() {
-  if (IClientGlobal* pHub = GetClientGlobal()) {
-    if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect(m_strName, false);
-  }
+  if (IAudioEngine* pAudio = services::Audio()) pAudio->PlayEffect(m_strName, false);
   OnExecuteEnd(nullptr);
 }
 

@@ -5,29 +5,7 @@
 
 #include <memory>
 
-// Something that can be told that an action ended, or be asked to start.
-class IActionCall {
- public:
-  // `pSender` has ended and hands on `pData`.
-  virtual void Notice(IActionCall* pSender, void* pData) = 0;
-  // Starts with `pData`, which travels to the end of the action.
-  virtual void OnExecute(void* pData) = 0;
-  virtual void SetNoticeHandler(IActionCall* pHandler) = 0;
-  virtual void SetExecuteHandler(IActionCall* pHandler) = 0;
-
- protected:
-  // Callers never delete through this interface; actions end with Release.
-  ~IActionCall() = default;
-};
-
-// An action: started once with OnExecute, ends exactly once, released once by its owner.
-class ITyAction : public IActionCall {
- public:
-  virtual void Release() = 0;
-
- protected:
-  ~ITyAction() = default;
-};
+#include "core/ActionStep.h"
 
 // The base of every action. At its end an action starts its execute handler when it has
 // one (the next step of a chain), otherwise tells its notice handler (its composite or the

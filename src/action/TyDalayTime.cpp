@@ -1,15 +1,6 @@
 #include "action/TyDalayTime.h"
 
-#include "app/ClientGlobal.h"
-
-namespace {
-
-ITimerAxis* TimerAxisOfHub() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
-}
-
-}  // namespace
+#include "core/Services.h"
 
 uint32_t CTyDalayTime::ToMilliseconds(float fSeconds) {
   float ms = fSeconds * 1000.0f;
@@ -21,7 +12,7 @@ uint32_t CTyDalayTime::ToMilliseconds(float fSeconds) {
 
 void CTyDalayTime::OnExecute(void* pData) {
   m_pData = pData;
-  ITimerAxis* pAxis = TimerAxisOfHub();
+  ITimerAxis* pAxis = services::Timers();
   if (pAxis == nullptr) return;
   pAxis->SetTimer(kTimerId, ToMilliseconds(m_fSeconds), this, 1, "CTyDalayTime");
 }
@@ -31,6 +22,6 @@ void CTyDalayTime::OnTimer(uint32_t dwTimerID) {
 }
 
 void CTyDalayTime::Release() {
-  if (ITimerAxis* pAxis = TimerAxisOfHub()) pAxis->KillTimer(kTimerId, this);
+  if (ITimerAxis* pAxis = services::Timers()) pAxis->KillTimer(kTimerId, this);
   delete this;
 }

@@ -60,20 +60,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
   ge::Director::getInstance()->stopAnimation();
-  IClientGlobal* hub = GetClientGlobal();
-  if (!hub) return;
+  if (!GetClientGlobal()) return;
   // The board (when one is in play) snapshots itself on this event.
-  if (IEventEngine* events = hub->GetEventEngine())
+  if (IEventEngine* events = services::Events())
     events->FireExecute(EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, nullptr, 0);
-  if (IAudioEngine* audio = hub->GetAudioEngine()) audio->Pause();
+  if (IAudioEngine* audio = services::Audio()) audio->Pause();
   if (ISL_Player* player = GetMainPlayer()) player->Save();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
   ge::Director::getInstance()->startAnimation();
-  IClientGlobal* hub = GetClientGlobal();
-  if (!hub) return;
-  if (IEventEngine* events = hub->GetEventEngine())
+  if (!GetClientGlobal()) return;
+  if (IEventEngine* events = services::Events())
     events->FireExecute(EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, nullptr, 0);
-  if (IAudioEngine* audio = hub->GetAudioEngine()) audio->Resume();
+  if (IAudioEngine* audio = services::Audio()) audio->Resume();
 }

@@ -26,8 +26,6 @@
 
 namespace {
 
-IClientGlobal* g_hub = nullptr;
-
 bool g_fixedSeed = false;
 long g_seed = 0;
 
@@ -46,20 +44,12 @@ void ReleaseService(T*& service) {
 
 }  // namespace
 
-IClientGlobal* GetClientGlobal() { return g_hub; }
-
-IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub) {
-  IClientGlobal* previous = g_hub;
-  g_hub = hub;
-  return previous;
-}
-
 IClientGlobal* CreateClientGlobal() {
-  if (g_hub) return g_hub;
+  if (IClientGlobal* existing = GetClientGlobal()) return existing;
   CClientGlobal* hub = new CClientGlobal();
-  g_hub = hub;
+  SetClientGlobalForTesting(hub);
   if (!hub->Create()) {
-    g_hub = nullptr;
+    SetClientGlobalForTesting(nullptr);
     hub->Release();
     return nullptr;
   }
@@ -179,6 +169,6 @@ void CClientGlobal::Release() {
   ReleaseService(m_pScriptLoader);
   ReleaseService(m_pTrusteeshipEngine);
   ReleaseService(m_pAsynManage);
-  if (g_hub == this) g_hub = nullptr;
+  if (GetClientGlobal() == this) SetClientGlobalForTesting(nullptr);
   delete this;
 }

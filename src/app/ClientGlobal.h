@@ -1,53 +1,19 @@
 // The service hub: one process-wide object that owns every service of the game and
-// through which every part of the game reaches them. Created once after login.
+// through which every part of the game reaches them. Created once after login. The
+// interface the rest of the game sees, and the ways to it, are in core/Services.h.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "engine/Ref.h"
+#include "core/Services.h"
 
 namespace ge {
 class EventListenerKeyboard;
 }
 
-class IScriptLoader;
-class IEventEngine;
-class ITimerAxis;
-class IFrameListener;
-class ITrusteeshipEngine;
-class IAsynManage;
-class IAudioEngine;
-class CGameDataCenter;
-class CPlatformSystem;
-class CEntitySystem;
-class CIniReader;
-
-class IClientGlobal : public ge::Ref {
- public:
-  ~IClientGlobal() override = default;
-  virtual void Release() = 0;
-  virtual IScriptLoader* GetScriptLoader() = 0;
-  virtual IEventEngine* GetEventEngine() = 0;
-  virtual ITimerAxis* GetTimerAxis() = 0;
-  virtual IFrameListener* GetFrameListener() = 0;
-  virtual ITrusteeshipEngine* GetTrusteeshipEngine() = 0;
-  virtual IAsynManage* GetAsynManage() = 0;
-  virtual IAudioEngine* GetAudioEngine() = 0;
-  virtual CGameDataCenter* GetGameDataCenter() = 0;
-  virtual CEntitySystem* GetEntitySystem() = 0;
-  // Loads an INI file once by name and keeps the parsed reader; null when it cannot be read.
-  virtual CIniReader* GetIniConfig(const char* name) = 0;
-  virtual CPlatformSystem* GetPlatformSystem() = 0;
-};
-
-// The hub, or null before it exists.
-IClientGlobal* GetClientGlobal();
 // Creates the hub (once) and answers it; null when its start-up failed.
 IClientGlobal* CreateClientGlobal();
-// Installs another object as the hub and answers the previous one. Unit tests use it to
-// hand a subsystem a hub that holds only the services the test needs.
-IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub);
 
 class CClientGlobal : public IClientGlobal {
  public:

@@ -19,23 +19,32 @@ class IFightMainWnd {
   ~IFightMainWnd() = default;
 };
 
-// A window the board shows with an opaque payload (pointer and byte count).
+namespace ge {
+class Node;
+}
+
+// A window the board shows with an opaque payload (pointer and byte count), and that the
+// board unit loads into its window layer while it lives.
 class IBoardWnd {
  public:
   virtual bool Show(void* pData, int nSize) = 0;
+  // Builds the window's tree under `pLayer` at that z-order; nothing for a window that
+  // needs no loading.
+  virtual void Load(ge::Node* pLayer, int nZOrder) {}
+  // Takes the window's tree down again.
+  virtual void Free() {}
 
  protected:
   ~IBoardWnd() = default;
 };
 
-// Finds the board's windows by name.
+// Finds the board's windows by name. The board unit owns the finder it is given, so it is
+// deleted through this interface.
 class IBoardWndFinder {
  public:
+  virtual ~IBoardWndFinder() = default;
   virtual IFightMainWnd* GetFightMainWnd() = 0;
   virtual IBoardWnd* GetBoardWnd(const char* pszName) = 0;
-
- protected:
-  ~IBoardWndFinder() = default;
 };
 
 // The HUD "UI_Fight_Main", or null while it does not exist.

@@ -1,11 +1,11 @@
 #include "board/Element.h"
 
 #include "action/MoveToAction.h"
-#include "app/ClientGlobal.h"
 #include "board/CoordTransform.h"
 #include "board/ElementMgr.h"
 #include "config/MathUtil.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
@@ -21,11 +21,6 @@ constexpr float kDropDelay = 0.2f;
 // The hint pulse: down to 0.8 and back, 0.3 s each way.
 constexpr float kTipsScale = 0.8f;
 constexpr float kTipsHalfPeriod = 0.3f;
-
-IEventEngine* EventEngineOfHub() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
 
 }  // namespace
 
@@ -72,7 +67,7 @@ bool CElement::LoadFacade(ge::Node* pLayer) {
 }
 
 void CElement::OnInitEnd() {
-  if (IEventEngine* pEvents = EventEngineOfHub()) {
+  if (IEventEngine* pEvents = services::Events()) {
     pEvents->FireExecute(EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, nullptr, 0);
   }
 }
@@ -164,7 +159,7 @@ void CElement::Close(int nUnused) {
 }
 
 void CElement::Destroy() {
-  if (IEventEngine* pEvents = EventEngineOfHub()) {
+  if (IEventEngine* pEvents = services::Events()) {
     sEventElementDead dead;
     dead.elementId = m_nId;
     dead.gridX = m_Coord.x;

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "action/AnimationActionMgr.h"
-#include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -14,6 +12,7 @@
 #include "board/MathEliminate.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Director.h"
 #include "player/FightPart.h"
@@ -46,20 +45,8 @@ std::string Format(const char* pszFormat, int a, int b) {
   return buffer;
 }
 
-CIniReader* Config() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetIniConfig(kConfigFile) : nullptr;
-}
-
-ITimerAxis* HubTimerAxis() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
-}
-
 void PlayEffect(const char* pszName) {
-  IClientGlobal* pHub = GetClientGlobal();
-  if (pHub == nullptr) return;
-  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect(pszName, false);
+  if (IAudioEngine* pAudio = services::Audio()) pAudio->PlayEffect(pszName, false);
 }
 
 // Holds a configured size within the grid: the rules never fill or walk cells it lacks.
@@ -105,21 +92,21 @@ void CEliminateCtrl::Notify(int32_t nKind, int32_t nDetail) {
 
 void CEliminateCtrl::StartHintTimer() {
   // Refused while the countdown runs, which then goes on from its earlier start.
-  if (ITimerAxis* pAxis = HubTimerAxis())
+  if (ITimerAxis* pAxis = services::Timers())
     pAxis->SetTimer(HINT_TIMER, kHintIntervalMs, this, TIMER_CALL_FOREVER);
 }
 
 void CEliminateCtrl::KillHintTimer() {
-  if (ITimerAxis* pAxis = HubTimerAxis()) pAxis->KillTimer(HINT_TIMER, this);
+  if (ITimerAxis* pAxis = services::Timers()) pAxis->KillTimer(HINT_TIMER, this);
 }
 
 void CEliminateCtrl::OnTimer(uint32_t dwTimerID) {
   OnTips();
-  if (ITimerAxis* pAxis = HubTimerAxis()) pAxis->KillTimer(dwTimerID, this);
+  if (ITimerAxis* pAxis = services::Timers()) pAxis->KillTimer(dwTimerID, this);
 }
 
 bool CEliminateCtrl::GetBoardSize(int& nWidth, int& nHeight) const {
-  CIniReader* pConfig = Config();
+  CIniReader* pConfig = services::Ini(kConfigFile);
   if (pConfig == nullptr) return false;
   nWidth = pConfig->getInt(kFightSection, "FIGHT_COORD_WIDTH", kDefaultBoardSize);
   nHeight = pConfig->getInt(kFightSection, "FIGHT_COORD_HEIGHT", kDefaultBoardSize);
@@ -169,7 +156,7 @@ void CEliminateCtrl::InitElement() {
   if (pMgr == nullptr) return;
 
   if (m_eInitType == INIT_RESTORE) {
-    IFightPart* pFight = GetBoardFightPart();
+    IFightPart* pFight = GetMainFightPart();
     if (pFight == nullptr) return;
     std::vector<sElementInfo*> records;
     pFight->GetElementInfo(records);
@@ -298,7 +285,7 @@ void CEliminateCtrl::OnDropEnd() {
   }
 
   // No move is left: the board of this level is complete.
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   CElementMgr* pMgr = Grid();
   std::vector<int32_t> ids;

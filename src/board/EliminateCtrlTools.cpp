@@ -4,8 +4,6 @@
 
 #include "action/MoveToAction.h"
 #include "action/TyParallel.h"
-#include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -14,6 +12,7 @@
 #include "config/GoodsDefine.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
 #include "data/IniReader.h"
 #include "player/Container.h"
@@ -38,15 +37,14 @@ void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
   if (pElement != nullptr && IsElementValue(nColor)) pElement->UpdateValue(nColor);
   if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
 
-  IClientGlobal* pHub = GetClientGlobal();
-  CIniReader* pConfig = pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
+  CIniReader* pConfig = services::Config();
   if (pConfig == nullptr) return;
   const int nPrice = pConfig->getInt("FIGHT", "FIGHT_GOOD_COLOR_PRICE", kDefaultColorPrice);
-  IPackPart* pPack = GetBoardPackPart();
+  IPackPart* pPack = GetMainPackPart();
   if (pPack == nullptr) return;
   // The HUD has made sure the coins suffice; an empty cell is charged as well.
   if (IContainer* pCoins = pPack->GetContainer(CONTAINER_PACK)) pCoins->RemoveGoods(GOODS_COIN, nPrice);
-  if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->PlayEffect("snd_collect", false);
+  if (IAudioEngine* pAudio = services::Audio()) pAudio->PlayEffect("snd_collect", false);
   OnDropEnd();
 }
 
@@ -78,8 +76,7 @@ void CEliminateCtrl::ResetElement() {
   }
 
   CancelReset();
-  IClientGlobal* pHub = GetClientGlobal();
-  ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr;
+  ITrusteeshipEngine* pChannels = services::Channels();
   if (pChannels == nullptr) {
     // Nothing can run the moves: the stars take their cells at once and the turn ends.
     pMoves->Release();
@@ -103,8 +100,7 @@ void CEliminateCtrl::CancelReset() {
   if (m_pResetAction == nullptr) return;
   CTyParallel* pMoves = m_pResetAction;
   m_pResetAction = nullptr;
-  IClientGlobal* pHub = GetClientGlobal();
-  if (ITrusteeshipEngine* pChannels = pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr) {
+  if (ITrusteeshipEngine* pChannels = services::Channels()) {
     pChannels->CancelAutoAction(pMoves);
   }
 }

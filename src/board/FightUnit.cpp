@@ -2,15 +2,16 @@
 
 #include <vector>
 
-#include "action/AnimationActionMgr.h"
-#include "app/ClientGlobal.h"
-#include "board/BoardPlayer.h"
+#include "board/AnimationActionMgr.h"
+#include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/EliminateCtrl.h"
 #include "board/InputMgr.h"
 #include "core/EventDefine.h"
+#include "core/NodeSearch.h"
+#include "core/Services.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/LayoutReader.h"
@@ -18,9 +19,6 @@
 #include "player/FightPart.h"
 #include "player/PlayerAccess.h"
 #include "player/SLObject.h"
-#include "ui/BoardWndFinder.h"
-#include "ui/UIBase.h"
-#include "ui/UIMgr.h"
 
 namespace {
 
@@ -34,15 +32,6 @@ constexpr int kHudZOrder = 0;
 constexpr int kDialogZOrder = 2;
 // Both subscriptions carry the same label.
 constexpr const char* kSubscribeLabel = "进入后台";
-
-IEventEngine* Events() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
-
-CUIBase* Window(const char* pszName) {
-  return CUIMgr::getInstance()->GetWnd(pszName);
-}
 
 ge::Node* FindIn(ge::Node* pRoot, const char* pszName) {
   return pRoot != nullptr ? SeekNodeFromRootNode(pRoot, pszName) : nullptr;
@@ -65,7 +54,7 @@ CFightUnit::CFightUnit() = default;
 
 CFightUnit::~CFightUnit() = default;
 
-bool CFightUnit::Create(ge::Node* pRoot) {
+bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows) {
   if (pRoot == nullptr) return false;
   m_pRoot = pRoot;
   m_pInput = new CInputMgr();
@@ -76,10 +65,12 @@ bool CFightUnit::Create(ge::Node* pRoot) {
   m_pAnimations->Create(this);
   m_nSelectColor = 0;
 
-  m_pWndFinder = std::make_unique<CUIBoardWndFinder>();
-  m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+  if (pWindows) {
+    m_pWndFinder = std::move(pWindows);
+    m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+  }
 
-  if (IEventEngine* pEvents = Events()) {
+  if (IEventEngine* pEvents = services::Events()) {
     pEvents->Subscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
     pEvents->Subscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, kSubscribeLabel);
     m_bSubscribed = true;
@@ -137,7 +128,7 @@ void CFightUnit::Launch() {
 
 void CFightUnit::Release() {
   if (m_bSubscribed) {
-    if (IEventEngine* pEvents = Events()) {
+    if (IEventEngine* pEvents = services::Events()) {
       pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
       pEvents->UnSubscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
     }
@@ -168,6 +159,10 @@ void CFightUnit::Release() {
   delete this;
 }
 
+IBoardWnd* CFightUnit::Window(const char* pszName) {
+  return m_pWndFinder ? m_pWndFinder->GetBoardWnd(pszName) : nullptr;
+}
+
 CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
   return CElementMgr::GetElementMgr(name);
 }
@@ -177,24 +172,24 @@ void CFightUnit::InitUI() {
   m_pRoot->addChild(pLayer, kWindowZOrder);
   m_pUILayer = pLayer;
 
-  if (CUIBase* pPass = Window("UI_Fight_Pass")) pPass->LoadWiget(pLayer, kDialogZOrder);
+  if (IBoardWnd* pPass = Window("UI_Fight_Pass")) pPass->Load(pLayer, kDialogZOrder);
   InitElement();
-  if (CUIBase* pHud = Window("UI_Fight_Main")) {
-    pHud->LoadWiget(pLayer, kHudZOrder);
+  if (IBoardWnd* pHud = Window("UI_Fight_Main")) {
+    pHud->Load(pLayer, kHudZOrder);
     pHud->Show(nullptr, 0);
   }
-  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->LoadWiget(pLayer, kDialogZOrder);
-  if (CUIBase* pPause = Window("UI_Fight_Pause")) pPause->LoadWiget(pLayer, kDialogZOrder);
+  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Load(pLayer, kDialogZOrder);
+  if (IBoardWnd* pPause = Window("UI_Fight_Pause")) pPause->Load(pLayer, kDialogZOrder);
 }
 
 void CFightUnit::FreeUI() {
   for (const char* pszName : {"UI_Fight_Main", "UI_Fight_Pass", "UI_Fight_Fail", "UI_Fight_Pause"}) {
-    if (CUIBase* pWnd = Window(pszName)) pWnd->FreeWiget();
+    if (IBoardWnd* pWnd = Window(pszName)) pWnd->Free();
   }
 }
 
 void CFightUnit::InitElement() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   // Without a start request the current level is played on a fresh board: nothing of the
   // player's progress is thrown away.
@@ -247,7 +242,7 @@ void CFightUnit::ToolsInput(const sToolsData* pRequest) {
 
 void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
   if (pNotice == nullptr) return;
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   if (pNotice->kind == CTRL_LEVEL_OVER) {
     if (pFight->IsPassLevel()) {
@@ -273,15 +268,15 @@ void CFightUnit::OnFail() {
   std::function<void()> revive = [this, alive] {
     if (!alive.expired()) OnRevive();
   };
-  if (CUIBase* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
+  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
 }
 
 void CFightUnit::OnRevive() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   // The level stays, and so does the score carried into it; this attempt's score goes.
   pFight->SetCurGrade(0);
-  if (IEventEngine* pEvents = Events())
+  if (IEventEngine* pEvents = services::Events())
     pEvents->FireExecute(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
   m_pCtrl->InitNextLevel(INIT_RANDOM);
 }
@@ -300,12 +295,12 @@ void CFightUnit::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID
 }
 
 void CFightUnit::OnEnterBackground() {
-  IFightPart* pFight = GetBoardFightPart();
+  IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   std::map<int32_t, sElementInfo*> records = MakeSnapshot();
   pFight->SysElementInfo(records);
   FreeSnapshot(records);
-  if (ISL_Player* pPlayer = GetBoardPlayer()) pPlayer->Save();
+  if (ISL_Player* pPlayer = GetMainPlayer()) pPlayer->Save();
 }
 
 std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() {

@@ -19,8 +19,8 @@ class CAnimationActionMgr;
 class CElementMgr;
 class CEliminateCtrl;
 class CInputMgr;
+class IBoardWnd;
 class IBoardWndFinder;
-class CUIBoardWndFinder;
 struct sElementInfo;
 struct sTouchData;
 
@@ -78,7 +78,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
                  int nLen) override;
 
   // Makes the input, the controller and the director and subscribes; false for a null root.
-  virtual bool Create(ge::Node* pRoot);
+  // The board's windows are found through `pWindows` while the unit lives (the board
+  // layout hands it the window registry's finder); without one the unit has no windows.
+  virtual bool Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows = nullptr);
   // Builds the board screen under the root and asks for the first board. The start request
   // stays the caller's and must live as long as the unit; null plays the fight part's
   // current level on a fresh board.
@@ -126,6 +128,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
 
  private:
   void OnEnterBackground();
+  // The board window of that name through the unit's own finder, or null.
+  IBoardWnd* Window(const char* pszName);
 
   ge::RefPtr<ge::Node> m_pRoot;
   CInputMgr* m_pInput = nullptr;                 // owned
@@ -135,8 +139,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   int32_t m_nSelectColor = 0;
   ge::Node* m_pUILayer = nullptr;  // a child of the root
   bool m_bSubscribed = false;
-  // The board's windows answer through the window registry while the unit lives.
-  std::unique_ptr<CUIBoardWndFinder> m_pWndFinder;
+  // The board's windows answer through this finder while the unit lives.
+  std::unique_ptr<IBoardWndFinder> m_pWndFinder;
   IBoardWndFinder* m_pPreviousFinder = nullptr;
   // Expires with the unit; callables held by the windows check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);

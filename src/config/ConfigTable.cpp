@@ -1,23 +1,18 @@
 #include "config/ConfigTable.h"
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "data/ScriptLoader.h"
 
 namespace config_table {
 
-IScriptLoader* ScriptLoader() {
-  IClientGlobal* hub = GetClientGlobal();
-  return hub ? hub->GetScriptLoader() : nullptr;
-}
-
 bool Load(const char* file, IScriptLoadSink* sink) {
-  IScriptLoader* loader = ScriptLoader();
+  IScriptLoader* loader = services::Scripts();
   if (!loader) return true;
   return loader->LoadFile(basic_path(file), sink);
 }
 
 void Forget(const char* file, IScriptLoadSink* sink) {
-  if (IScriptLoader* loader = ScriptLoader()) loader->UnRegisterSink(basic_path(file), sink);
+  if (IScriptLoader* loader = services::Scripts()) loader->UnRegisterSink(basic_path(file), sink);
 }
 
 }  // namespace config_table

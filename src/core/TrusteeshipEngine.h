@@ -7,7 +7,7 @@
 #include <list>
 #include <map>
 
-#include "action/TyAction.h"
+#include "core/ActionStep.h"
 
 // Called with the data an action hands back at its end.
 using TrustCallback = std::function<void(void*)>;

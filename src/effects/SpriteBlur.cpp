@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "effects/StackBlur.h"
 #include "effects/TiltMotion.h"
 #include "engine/Action.h"
@@ -33,9 +33,7 @@ void FadeInAsVeil(ge::Node* node) {
 }
 
 bool BlurSwitchedOn() {
-  IClientGlobal* hub = GetClientGlobal();
-  CEntitySystem* entities = hub ? hub->GetEntitySystem() : nullptr;
-  ISL_Player* player = entities ? entities->GetMainPlayer() : nullptr;
+  ISL_Player* player = GetMainPlayer();
   return player && player->GetNumProp(PROP_BLUR_SCREEN) == 1;
 }
 

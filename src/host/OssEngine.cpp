@@ -2,11 +2,11 @@
 
 #include <climits>
 
-#include "app/ClientGlobal.h"
 #include "config/GoodsDefine.h"
 #include "config/MathUtil.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -89,8 +89,7 @@ void COssEngine::AdCallBack(int32_t nCode, int32_t nAdType) {
   } else if (nAdType == AD_REVIVE_VIDEO) {
     ReviveCall(nCode);
   }
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   sEventAdResult result;
   result.resultCode = nCode;
@@ -100,8 +99,7 @@ void COssEngine::AdCallBack(int32_t nCode, int32_t nAdType) {
 }
 
 void COssEngine::CoinCall(int32_t nCode) {
-  IClientGlobal* hub = GetClientGlobal();
-  CIniReader* ini = hub ? hub->GetIniConfig("config.ini") : nullptr;
+  CIniReader* ini = services::Config();
   // Without its settings the game pays nothing rather than guess.
   if (!ini) return;
   int amount = ini->getInt("FIGHT", "FIGHT_GOOD_AD_COIN", kDefaultAdCoins);
@@ -111,10 +109,7 @@ void COssEngine::CoinCall(int32_t nCode) {
     amount = amount > INT_MAX - bonus ? INT_MAX : amount + bonus;
   }
 
-  CEntitySystem* entities = hub->GetEntitySystem();
-  ISL_Player* player = entities ? entities->GetMainPlayer() : nullptr;
-  auto* pack = player ? static_cast<IPackPart*>(player->GetPart(PART_PACK)) : nullptr;
-  IContainer* coins = pack ? pack->GetContainer(CONTAINER_PACK) : nullptr;
+  IContainer* coins = GetMainPack();
   if (!coins) return;
   coins->AddGoods(GOODS_COIN, amount);
 

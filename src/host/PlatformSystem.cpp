@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/Services.h"
 #include "player/HostAdSeam.h"
 
 namespace {
@@ -16,6 +17,11 @@ bool PlayAdThroughPlatform(int32_t nAdType, int32_t nCode) {
 }
 
 }  // namespace
+
+IOssEngine* services::Oss() {
+  CPlatformSystem* platform = services::Platform();
+  return platform != nullptr ? platform->GetOssEngine() : nullptr;
+}
 
 CPlatformSystem* CPlatformSystem::GetInstance() {
   return g_pPlatformSystem;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "core/TimerUtil.h"
 #include "data/IniReader.h"
 #include "engine/Clock.h"
@@ -51,8 +51,7 @@ int CCommonPart::Create(ISL_Object* pEntity, const char* pData, int nLen) {
 }
 
 void CCommonPart::Release() {
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr) timers->KillTimer(kBannerTimerID, this);
+  if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kBannerTimerID, this);
   if (m_bActive) Subscribe(false);
   m_bActive = false;
   m_TimeRequest.cancel();
@@ -61,8 +60,7 @@ void CCommonPart::Release() {
 }
 
 void CCommonPart::Subscribe(bool on) {
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   for (const sSubscription& s : kSubscriptions) {
     if (on) {
@@ -76,8 +74,7 @@ void CCommonPart::Subscribe(bool on) {
 int CCommonPart::Active(const char* pData, int nLen) {
   (void)pData;
   (void)nLen;
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr) {
+  if (ITimerAxis* timers = services::Timers()) {
     timers->SetTimer(kBannerTimerID, kBannerIntervalMs, this, TIMER_CALL_FOREVER, "banner ad");
   }
   if (!m_bActive) Subscribe(true);
@@ -139,8 +136,7 @@ void CCommonPart::OnPlayLogin() {
 }
 
 void CCommonPart::RequestHttp() {
-  IClientGlobal* hub = GetClientGlobal();
-  CIniReader* config = hub ? hub->GetIniConfig("config.ini") : nullptr;
+  CIniReader* config = services::Config();
   const char* url = config ? config->getString("SYSTEM", "SERVER_IP_TIME") : nullptr;
   if (!url || !*url) return;
   ge::HttpRequest request;

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "config/LevelConfigLoader.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "player/PartEvents.h"
 #include "player/PlayerDBContext.h"
 #include "player/PlayerProp.h"
@@ -74,8 +74,7 @@ void CFightPart::AddGrade(int32_t nAmount) {
 }
 
 int32_t CFightPart::GetTarget() {
-  IClientGlobal* hub = GetClientGlobal();
-  CGameDataCenter* data = hub ? hub->GetGameDataCenter() : nullptr;
+  CGameDataCenter* data = services::DataCenter();
   ILevelConfigLoader* levels = data ? data->GetLevelConfLoader() : nullptr;
   return levels ? levels->GetLevelTarget(m_nCurLevel) : 0;
 }

@@ -1,6 +1,6 @@
 #include "player/HostAdSeam.h"
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ HostPlayAdFn SetHostPlayAdFn(HostPlayAdFn fn) {
 }
 
 bool HostPlayAd(int32_t nAdType, int32_t nCode) {
-  IClientGlobal* hub = GetClientGlobal();
-  if (!hub || !hub->GetPlatformSystem()) return false;
+  if (!services::Platform()) return false;
   // A copy, so that a function that replaces itself stays alive during its call.
   HostPlayAdFn fn = PlayAdFn();
   return fn ? fn(nAdType, nCode) : false;

@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-#include "app/ClientGlobal.h"
 #include "core/EventEngine.h"
+#include "core/Services.h"
 
 inline void FireGameEvent(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const void* pPayload,
                           int nLen) {
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   events->FireExecute(wEventID, bSrcType, dwSrcID, static_cast<const char*>(pPayload), nLen);
 }

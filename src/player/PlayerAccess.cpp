@@ -1,9 +1,7 @@
 #include "player/PlayerAccess.h"
 
-
 #include <set>
 
-#include "app/ClientGlobal.h"
 #include "config/GoodsDefine.h"
 #include "player/CommonPart.h"
 #include "player/Container.h"
@@ -13,13 +11,25 @@
 #include "player/Player.h"
 #include "player/SLObject.h"
 
+namespace {
+
+ISL_Player* g_pTestPlayer = nullptr;
+
+}  // namespace
+
+ISL_Player* SetMainPlayerForTesting(ISL_Player* pPlayer) {
+  ISL_Player* pPrevious = g_pTestPlayer;
+  g_pTestPlayer = pPlayer;
+  return pPrevious;
+}
+
 void RequestMainPlayerSave() {
   if (auto* player = dynamic_cast<CPlayer*>(GetMainPlayer())) player->RequestSave();
 }
 
 ISL_Player* GetMainPlayer() {
-  IClientGlobal* hub = GetClientGlobal();
-  CEntitySystem* entities = hub ? hub->GetEntitySystem() : nullptr;
+  if (g_pTestPlayer != nullptr) return g_pTestPlayer;
+  CEntitySystem* entities = services::Entities();
   return entities ? entities->GetMainPlayer() : nullptr;
 }
 
@@ -30,12 +40,12 @@ ICommonPart* GetMainCommonPart() {
 
 IPackPart* GetMainPackPart() {
   ISL_Player* player = GetMainPlayer();
-  return player ? static_cast<IPackPart*>(player->GetPart(PART_PACK)) : nullptr;
+  return player ? dynamic_cast<IPackPart*>(player->GetPart(PART_PACK)) : nullptr;
 }
 
 IFightPart* GetMainFightPart() {
   ISL_Player* player = GetMainPlayer();
-  return player ? static_cast<IFightPart*>(player->GetPart(PART_FIGHT)) : nullptr;
+  return player ? dynamic_cast<IFightPart*>(player->GetPart(PART_FIGHT)) : nullptr;
 }
 
 IContainer* GetMainPack() {

@@ -1,6 +1,5 @@
-// Short ways to the main player for the rest of the game, each the path every caller takes
-// (hub, entity system, main player, part by type) with every missing step answering null;
-// and a plain snapshot of the player's state for the headless dump and the tools.
+// A plain snapshot of the player's state for the headless dump and the tools. The short
+// ways to the main player and its parts are declared with the other services.
 #pragma once
 
 #include <array>
@@ -9,18 +8,8 @@
 #include <utility>
 #include <vector>
 
-class ISL_Player;
-class ICommonPart;
-class IPackPart;
-class IFightPart;
-class IContainer;
+#include "core/Services.h"
 
-ISL_Player* GetMainPlayer();
-ICommonPart* GetMainCommonPart();
-IPackPart* GetMainPackPart();
-IFightPart* GetMainFightPart();
-// Container 0 of the pack part, where the coins (goods 1000) are.
-IContainer* GetMainPack();
 // An extra save moment for the main player (a level ended): saved at most once a second.
 void RequestMainPlayerSave();
 

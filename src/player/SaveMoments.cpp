@@ -1,7 +1,7 @@
 #include "player/SaveMoments.h"
 
-#include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "engine/Clock.h"
 #include "player/SLObject.h"
 
@@ -10,11 +10,6 @@ namespace {
 int64_t NowMicros() {
   int64_t micros = 0;
   return ge::clock().nowMicros(micros) ? micros : 0;
-}
-
-ITimerAxis* Timers() {
-  IClientGlobal* hub = GetClientGlobal();
-  return hub ? hub->GetTimerAxis() : nullptr;
 }
 
 constexpr uint16_t kEvents[] = {EVENT_PACK_CHANGED, EVENT_LEVEL_PASSED};
@@ -27,8 +22,7 @@ CSaveMoments::~CSaveMoments() {
 
 void CSaveMoments::Start() {
   if (m_bStarted) return;
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   for (uint16_t id : kEvents) events->Subscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
   m_bStarted = true;
@@ -36,12 +30,11 @@ void CSaveMoments::Start() {
 
 void CSaveMoments::Stop() {
   if (m_bPending)
-    if (ITimerAxis* timers = Timers()) timers->KillTimer(kTimerID, this);
+    if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
   m_bPending = false;
   if (!m_bStarted) return;
   m_bStarted = false;
-  IClientGlobal* hub = GetClientGlobal();
-  if (IEventEngine* events = hub ? hub->GetEventEngine() : nullptr)
+  if (IEventEngine* events = services::Events())
     for (uint16_t id : kEvents) events->UnSubscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
 }
 
@@ -55,7 +48,7 @@ void CSaveMoments::Request() {
     m_bSaving = false;
     return;
   }
-  ITimerAxis* timers = Timers();
+  ITimerAxis* timers = services::Timers();
   if (!timers) return;
   // The axis counts in whole milliseconds; rounding up keeps the gap at a second or more.
   const uint32_t waitMs = static_cast<uint32_t>((due - now + 999) / 1000);
@@ -67,7 +60,7 @@ void CSaveMoments::NoteSaved() {
   m_nLastSaveMicros = NowMicros();
   // A save made by another path covers what was waiting.
   if (m_bPending && !m_bSaving) {
-    if (ITimerAxis* timers = Timers()) timers->KillTimer(kTimerID, this);
+    if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
     m_bPending = false;
   }
 }
@@ -80,7 +73,7 @@ void CSaveMoments::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t, cons
 void CSaveMoments::OnTimer(uint32_t dwTimerID) {
   if (dwTimerID != kTimerID || !m_bPending) return;
   m_bPending = false;
-  if (ITimerAxis* timers = Timers()) timers->KillTimer(kTimerID, this);
+  if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
   m_bSaving = true;
   if (m_pPlayer) m_pPlayer->Save();
   m_bSaving = false;

@@ -1,7 +1,7 @@
 #include "screens/ScreenServices.h"
 
-#include "app/ClientGlobal.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
@@ -9,7 +9,8 @@
 namespace screens {
 
 void PlaySound(const char* pszName) {
-  PlayScreenEffect(pszName);
+  IAudioEngine* pAudio = services::Audio();
+  if (pAudio != nullptr && pszName != nullptr) pAudio->PlayEffect(pszName, false);
 }
 
 void StopMusic() {
@@ -18,21 +19,12 @@ void StopMusic() {
   if (IAudioEngine* pAudio = pHub->GetAudioEngine()) pAudio->StopMusic();
 }
 
-CIniReader* Config() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetIniConfig("config.ini") : nullptr;
-}
-
-IOssEngine* Oss() {
-  return ScreenOssEngine();
-}
-
 void PlayAd(eADType eType, int32_t nCode) {
-  if (IOssEngine* pOss = Oss()) pOss->PlayAd(eType, nCode);
+  if (IOssEngine* pOss = services::Oss()) pOss->PlayAd(eType, nCode);
 }
 
 void HideAd(eADType eType, int32_t nCode) {
-  if (IOssEngine* pOss = Oss()) pOss->HideAd(eType, nCode);
+  if (IOssEngine* pOss = services::Oss()) pOss->HideAd(eType, nCode);
 }
 
 CUIBase* Wnd(const char* pszName) {

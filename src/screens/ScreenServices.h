@@ -8,7 +8,6 @@
 
 #include "host/OssEngine.h"
 
-class CIniReader;
 class CUIBase;
 
 namespace screens {
@@ -17,10 +16,6 @@ namespace screens {
 void PlaySound(const char* pszName);
 // Stops the background music.
 void StopMusic();
-// "config.ini", or null when it cannot be read.
-CIniReader* Config();
-// The host's ads-and-analytics engine, or null without a platform system.
-IOssEngine* Oss();
 void PlayAd(eADType eType, int32_t nCode);
 void HideAd(eADType eType, int32_t nCode);
 // The registered window of that name, or null.

@@ -1,13 +1,14 @@
 #include "screens/UI_Com_Discoud.h"
 
-#include "app/ClientGlobal.h"
 #include "config/GoodsDefine.h"
+#include "core/Services.h"
 #include "host/HostBridge.h"
 #include "host/RewardShowData.h"
 #include "player/Container.h"
 #include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/SLObject.h"
+#include "screens/ScreenServices.h"
 #include "screens/UI_Com_Util.h"
 
 CUI_Com_Discoud::CUI_Com_Discoud() {
@@ -22,7 +23,7 @@ CUI_Com_Discoud::~CUI_Com_Discoud() {
 bool CUI_Com_Discoud::OnLoadWiget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_OK"), [this] {
-    PlayScreenEffect("click");
+    screens::PlaySound("click");
     OnClickOk();
   });
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
@@ -42,14 +43,12 @@ void CUI_Com_Discoud::OnRelease() {
 }
 
 void CUI_Com_Discoud::StopTimer() {
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr) timers->KillTimer(kTimerID, this);
+  if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
 }
 
 void CUI_Com_Discoud::OnClickOk() {
   // A second OK while waiting opens the page again; the axis keeps the running timer.
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr)
+  if (ITimerAxis* timers = services::Timers())
     timers->SetTimer(kTimerID, kWaitMs, this, TIMER_CALL_FOREVER, "rate for reward");
   Helper_Discoud();
 }

@@ -14,6 +14,7 @@
 #include "player/CommonPart.h"
 #include "player/PlayerAccess.h"
 #include "player/SLObject.h"
+#include "screens/ScreenServices.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/FightLayout.h"
 #include "ui/UIMgr.h"
@@ -67,11 +68,11 @@ CUI_Com_Sure::CUI_Com_Sure() {
 bool CUI_Com_Sure::OnLoadWiget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Sure1"), [this] {
-    PlayScreenEffect("click");
+    screens::PlaySound("click");
     OnClickSure1();
   });
   OnWidgetTapped(GetNode("Bt_Sure2"), [this] {
-    PlayScreenEffect("click");
+    screens::PlaySound("click");
     OnClickSure2();
   });
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
@@ -88,7 +89,7 @@ void CUI_Com_Sure::OnShowPre(void* pData, int nSize) {
   (void)nSize;
   if (!pData) return;
   const sComSureData& data = *static_cast<const sComSureData*>(pData);
-  if (IOssEngine* oss = ScreenOssEngine()) oss->PlayAd(AD_DIALOG, kDialogAdCode);
+  if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_DIALOG, kDialogAdCode);
   m_fnCallback = data.fnCallback;
   m_nMode = data.nMode;
   auto* tips = GetNodeAs<ge::ui::Text>("Bmf_Tips");
@@ -106,7 +107,7 @@ void CUI_Com_Sure::OnShowPre(void* pData, int nSize) {
 
 void CUI_Com_Sure::OnHidePre() {
   m_mapElements.clear();
-  if (IOssEngine* oss = ScreenOssEngine()) oss->HideAd(AD_DIALOG, kDialogAdCode);
+  if (IOssEngine* oss = services::Oss()) oss->HideAd(AD_DIALOG, kDialogAdCode);
 }
 
 void CUI_Com_Sure::OnRelease() {

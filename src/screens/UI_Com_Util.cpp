@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "config/GoodsDefine.h"
 #include "core/AudioEngine.h"
+#include "core/Services.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/ui/Widget.h"
@@ -26,18 +26,6 @@ constexpr float kDesignHeight = 1136;
 constexpr const char* kShadeName = "Panel_Shade";
 
 }  // namespace
-
-IOssEngine* ScreenOssEngine() {
-  IClientGlobal* hub = GetClientGlobal();
-  CPlatformSystem* platform = hub ? hub->GetPlatformSystem() : nullptr;
-  return platform ? platform->GetOssEngine() : nullptr;
-}
-
-void PlayScreenEffect(const char* pszName) {
-  IClientGlobal* hub = GetClientGlobal();
-  IAudioEngine* audio = hub ? hub->GetAudioEngine() : nullptr;
-  if (audio && pszName) audio->PlayEffect(pszName, false);
-}
 
 bool OnWidgetTapped(ge::ui::Widget* pWidget, std::function<void()> fn) {
   if (!pWidget) return false;

@@ -1,5 +1,4 @@
-// What the game's screen windows do alike: reach the host's ads engine, play a sound,
-// answer a button's tap, read the clock and the coins, open the reward window, switch to
+// What the game's screen windows do alike: answer a button's tap, read the clock and the coins, open the reward window, switch to
 // the board, and fit a layout made for the 640 × 1136 design area to the visible area.
 // Every helper does nothing (or answers 0 or null) where the service it needs is missing.
 #pragma once
@@ -14,14 +13,6 @@ namespace ui {
 class Widget;
 }
 }  // namespace ge
-
-class IOssEngine;
-
-// The ads-and-analytics engine of the hub's platform system, or null while there is none.
-IOssEngine* ScreenOssEngine();
-
-// Plays a sound effect by its base name ("click"), when the hub has audio.
-void PlayScreenEffect(const char* pszName);
 
 // Makes `fn` run when a touch on the widget ends inside it (a tap); nothing for a null
 // widget. Answers whether a handler was attached.

@@ -3,16 +3,17 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ClientGlobal.h"
 #include "config/CommonRewardConfig.h"
 #include "config/GameDataCenter.h"
 #include "config/GoodDataLoader.h"
 #include "config/GoodsDefine.h"
+#include "core/Services.h"
 #include "engine/Action.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 
@@ -64,8 +65,7 @@ void CUI_CommonRewardTips::OnShowPre(void* pData, int nSize) {
   const sRewardShowData& data = *static_cast<const sRewardShowData*>(pData);
   m_mapGoods.clear();
   if (data.nBundleId != 0) {
-    IClientGlobal* hub = GetClientGlobal();
-    CGameDataCenter* center = hub ? hub->GetGameDataCenter() : nullptr;
+    CGameDataCenter* center = services::DataCenter();
     ICommonRewardConfig* bundles = center ? center->GetCommonRewardConfig() : nullptr;
     std::vector<sRewardNodeInfo> entries;
     if (bundles) bundles->GetRewardInfo(data.nBundleId, entries);
@@ -98,8 +98,7 @@ void CUI_CommonRewardTips::InitShow() {
   const int count = static_cast<int>(m_mapGoods.size());
   ge::ui::Widget* panel = GetNode(Numbered("Panel_Num_%d", count));
   if (!panel) return;
-  IClientGlobal* hub = GetClientGlobal();
-  CGameDataCenter* center = hub ? hub->GetGameDataCenter() : nullptr;
+  CGameDataCenter* center = services::DataCenter();
   IGoodDataLoader* goodsTable = center ? center->GetGoodDataLoader() : nullptr;
   int k = 0;
   for (const auto& entry : m_mapGoods) {
@@ -119,7 +118,7 @@ void CUI_CommonRewardTips::OnNormalShow() {
   if (ge::ui::Widget* panel = GetNode("Panel")) panel->setVisible(true);
   if (!m_pArmature) return;
   m_pArmature->getAnimation()->play(kPlainMovement);
-  PlayScreenEffect("UI_petskillup");
+  screens::PlaySound("UI_petskillup");
 }
 
 void CUI_CommonRewardTips::OnBoxBombShow() {
@@ -131,7 +130,7 @@ void CUI_CommonRewardTips::OnBoxBombShow() {
   m_pArmature->stopAllActions();
   m_pArmature->getAnimation()->play(kBoxMovement);
   if (ge::ui::Widget* panel = GetNode("Panel")) panel->setVisible(false);
-  PlayScreenEffect("charm_star_burst");
+  screens::PlaySound("charm_star_burst");
 }
 
 void CUI_CommonRewardTips::OnBoxBombFrameEvent(ge::Bone* pBone, const std::string& strEvent, int nOriginFrame,

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "config/GoodsDefine.h"
 #include "config/LevelConfigLoader.h"
 #include "config/MathUtil.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "engine/ui/Widget.h"
 #include "player/Container.h"
 #include "player/FightPart.h"
@@ -21,14 +21,8 @@
 
 namespace {
 
-IEventEngine* Events() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
-
 ILevelConfigLoader* LevelTable() {
-  IClientGlobal* pHub = GetClientGlobal();
-  CGameDataCenter* pData = pHub != nullptr ? pHub->GetGameDataCenter() : nullptr;
+  CGameDataCenter* pData = services::DataCenter();
   return pData != nullptr ? pData->GetLevelConfLoader() : nullptr;
 }
 
@@ -45,7 +39,7 @@ CUI_Fight_Fail::~CUI_Fight_Fail() {
 
 void CUI_Fight_Fail::Subscribe(bool bOn) {
   if (bOn == m_bSubscribed) return;
-  IEventEngine* pEvents = Events();
+  IEventEngine* pEvents = services::Events();
   if (pEvents == nullptr) return;
   if (bOn)
     pEvents->Subscibe(this, EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "UI_Fight_Fail");
@@ -164,5 +158,5 @@ void CUI_Fight_Fail::OnNofity() {
   ILevelConfigLoader* pLevels = LevelTable();
   const int nLevel = pLevels != nullptr ? pLevels->GetLevel(nBest) : 0;
   const std::string strText = FormatNotice(GetPercent(nLevel), nDigits, nLevel);
-  if (IOssEngine* pOss = screens::Oss()) pOss->Notify("Good News", strText.c_str());
+  if (IOssEngine* pOss = services::Oss()) pOss->Notify("Good News", strText.c_str());
 }

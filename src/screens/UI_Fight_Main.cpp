@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "board/InputMgr.h"
 #include "config/GoodsDefine.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
@@ -49,16 +49,6 @@ std::string FormatInt(const char* pszFormat, int n) {
   char buffer[128];
   std::snprintf(buffer, sizeof(buffer), pszFormat, n);
   return buffer;
-}
-
-IEventEngine* Events() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetEventEngine() : nullptr;
-}
-
-ITimerAxis* Timers() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetTimerAxis() : nullptr;
 }
 
 ge::Size WindowSize() {
@@ -103,14 +93,14 @@ CUI_Fight_Main::CUI_Fight_Main() {
 }
 
 CUI_Fight_Main::~CUI_Fight_Main() {
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   Subscribe(false);
   if (m_pPassArmature != nullptr) m_pPassArmature->release();
 }
 
 void CUI_Fight_Main::Subscribe(bool bOn) {
   if (bOn == m_bSubscribed) return;
-  IEventEngine* pEvents = Events();
+  IEventEngine* pEvents = services::Events();
   if (pEvents == nullptr) return;
   for (uint16_t wEvent : {EVENT_GRADE_CHANGED, EVENT_LEVEL_PASSED, EVENT_PACK_CHANGED}) {
     if (bOn)
@@ -199,7 +189,7 @@ void CUI_Fight_Main::OnFreeWiget() {
 }
 
 void CUI_Fight_Main::OnRelease() {
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   Subscribe(false);
 }
 
@@ -224,7 +214,7 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
         ge::Sequence::create(ge::DelayTime::create(2.0f), ge::RotateTo::create(0.5f, 30.0f),
                              ge::RotateTo::create(1.0f, -30.0f), ge::RotateTo::create(0.5f, 0.0f))));
   }
-  if (ITimerAxis* pTimers = Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
   if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) {
     pGift->runAction(ge::RepeatForever::create(ge::Sequence::create(
         ge::JumpBy::create(1.0f, ge::Vec2(0, 0), 10.0f, 3), ge::DelayTime::create(3.0f))));
@@ -233,7 +223,7 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
 
 void CUI_Fight_Main::OnHideEnd() {
   m_Score.UnBindLabel();
-  if (ITimerAxis* pTimers = Timers()) pTimers->KillTimer(kUfoTimer, this);
+  if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   screens::StopMusic();
 }
 
@@ -326,7 +316,7 @@ int32_t CUI_Fight_Main::CoinCount() {
 }
 
 bool CUI_Fight_Main::ReadPrice(const char* pszKey, int& nPrice) {
-  CIniReader* pConfig = screens::Config();
+  CIniReader* pConfig = services::Config();
   if (pConfig == nullptr) return false;
   nPrice = pConfig->getInt("FIGHT", pszKey, kDefaultPrice);
   return true;

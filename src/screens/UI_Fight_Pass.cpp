@@ -73,7 +73,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
                                            ge::MoveTo::create(kSlideSeconds, ge::Vec2(fLeft - w / 2, y))));
   }
 
-  if (IOssEngine* pOss = screens::Oss()) {
+  if (IOssEngine* pOss = services::Oss()) {
     const std::string strLevel = FormatInt("Level_%d", pFight->GetCurLevel());
     pOss->OssEvent("Level_Enter", "Level_Enter", strLevel.c_str());
   }

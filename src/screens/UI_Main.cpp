@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "config/GoodsDefine.h"
 #include "core/AudioEngine.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "data/IniReader.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
@@ -20,6 +20,7 @@
 #include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/SLObject.h"
+#include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/UIMgr.h"
@@ -70,14 +71,13 @@ bool CUI_Main::OnLoadWiget() {
   for (const Handler& h : kHandlers) {
     auto fn = h.fn;
     OnWidgetTapped(GetNode(h.name), [this, fn] {
-      PlayScreenEffect("click");
+      screens::PlaySound("click");
       (this->*fn)();
     });
   }
   // The privacy line is a text: it hears taps only when asked to.
   if (ge::ui::Widget* privacy = GetNode("Text_Privacy")) privacy->setTouchEnabled(true);
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr)
+  if (ITimerAxis* timers = services::Timers())
     timers->SetTimer(kBankTimerID, kBankTimerMs, this, TIMER_CALL_FOREVER, "piggy bank display");
   return true;
 }
@@ -92,14 +92,12 @@ void CUI_Main::OnRelease() {
 }
 
 void CUI_Main::StopTimer() {
-  IClientGlobal* hub = GetClientGlobal();
-  if (ITimerAxis* timers = hub ? hub->GetTimerAxis() : nullptr) timers->KillTimer(kBankTimerID, this);
+  if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kBankTimerID, this);
 }
 
 void CUI_Main::Subscribe(bool bOn) {
   if (bOn == m_bSubscribed) return;
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn) {
@@ -129,8 +127,7 @@ void CUI_Main::OnShowPre(void* pData, int nSize) {
 
 void CUI_Main::OnHideEnd() {
   Subscribe(false);
-  IClientGlobal* hub = GetClientGlobal();
-  if (IAudioEngine* audio = hub ? hub->GetAudioEngine() : nullptr) audio->StopMusic();
+  if (IAudioEngine* audio = services::Audio()) audio->StopMusic();
 }
 
 void CUI_Main::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
@@ -158,8 +155,7 @@ void CUI_Main::UpdateUI() {
   if (!sound) return;
   const bool off = player && player->GetNumProp(PROP_SOUND_OFF) != 0;
   sound->setBright(!off);
-  IClientGlobal* hub = GetClientGlobal();
-  if (IAudioEngine* audio = hub ? hub->GetAudioEngine() : nullptr) {
+  if (IAudioEngine* audio = services::Audio()) {
     const int volume = off ? 0 : CAudioEngine::kFullVolume;
     audio->SetVolume(volume);
     audio->SetEffectVolume(volume);
@@ -193,17 +189,16 @@ void CUI_Main::OnStartCall(int nButton) {
 void CUI_Main::OnClickAd() {
   ShowComSure("Watch a shot vedio and get more coins!", "Watch", "No", COM_SURE_QUESTION, [](int nButton) {
     if (nButton != 1) return;
-    if (IOssEngine* oss = ScreenOssEngine()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
+    if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
   });
 }
 
 void CUI_Main::OnClickMoreGame() {
-  if (IOssEngine* oss = ScreenOssEngine()) oss->PlayAd(AD_MORE_GAMES, kMoreGamesCode);
+  if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_MORE_GAMES, kMoreGamesCode);
 }
 
 void CUI_Main::OnClickProcy() {
-  IClientGlobal* hub = GetClientGlobal();
-  CIniReader* ini = hub ? hub->GetIniConfig("config.ini") : nullptr;
+  CIniReader* ini = services::Config();
   const char* url = ini ? ini->getString("SYSTEM", "SERVER_IP_PRIVACY") : nullptr;
   if (!url || !*url) return;
   // The engine opens web addresses only, and never through a shell.
@@ -244,7 +239,7 @@ void CUI_Main::OnUpdateBank() {
   state->setVisible(true);
   if (timeLeft) timeLeft->setVisible(false);
   if (!m_bBankNotified) {
-    if (IOssEngine* oss = ScreenOssEngine())
+    if (IOssEngine* oss = services::Oss())
       oss->Notify("Good News", "Your Pig money have full,hunry up to get!");
     m_bBankNotified = true;
   }

@@ -109,7 +109,7 @@ void CUI_Main_Levels::OnClickEnter(int32_t nLevel) {
 }
 
 void CUI_Main_Levels::OnPlayAd() {
-  if (IOssEngine* oss = ScreenOssEngine()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
+  if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
 }
 
 void CUI_Main_Levels::OnClickClose() {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "config/RegisterConfigLoader.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "core/TimerUtil.h"
 #include "engine/Action.h"
 #include "engine/ui/Text.h"
@@ -17,6 +17,7 @@
 #include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/SLObject.h"
+#include "screens/ScreenServices.h"
 #include "screens/UI_Com_Util.h"
 
 namespace {
@@ -25,8 +26,7 @@ namespace {
 constexpr int kCloseTag = 0x52454731;
 
 IRegisterConfigLoader* RegisterTable() {
-  IClientGlobal* hub = GetClientGlobal();
-  CGameDataCenter* center = hub ? hub->GetGameDataCenter() : nullptr;
+  CGameDataCenter* center = services::DataCenter();
   return center ? center->GetRegisterConfig() : nullptr;
 }
 
@@ -52,7 +52,7 @@ bool CUI_Main_Register::OnLoadWiget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Get"), [this] {
     OnClickSure();
-    PlayScreenEffect("click");
+    screens::PlaySound("click");
   });
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
   Subscribe(true);
@@ -69,8 +69,7 @@ void CUI_Main_Register::OnRelease() {
 
 void CUI_Main_Register::Subscribe(bool bOn) {
   if (bOn == m_bSubscribed) return;
-  IClientGlobal* hub = GetClientGlobal();
-  IEventEngine* events = hub ? hub->GetEventEngine() : nullptr;
+  IEventEngine* events = services::Events();
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn)

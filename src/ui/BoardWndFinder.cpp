@@ -20,3 +20,11 @@ IBoardWnd* CUIBoardWndFinder::GetBoardWnd(const char* pszName) {
 bool CUIBoardWndFinder::CWndShow::Show(void* pData, int nSize) {
   return m_pWnd != nullptr && m_pWnd->Show(pData, nSize);
 }
+
+void CUIBoardWndFinder::CWndShow::Load(ge::Node* pLayer, int nZOrder) {
+  if (m_pWnd != nullptr) m_pWnd->LoadWiget(pLayer, nZOrder);
+}
+
+void CUIBoardWndFinder::CWndShow::Free() {
+  if (m_pWnd != nullptr) m_pWnd->FreeWiget();
+}

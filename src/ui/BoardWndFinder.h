@@ -13,7 +13,7 @@ class CUIBoardWndFinder : public IBoardWndFinder {
   CUIBoardWndFinder() = default;
   CUIBoardWndFinder(const CUIBoardWndFinder&) = delete;
   CUIBoardWndFinder& operator=(const CUIBoardWndFinder&) = delete;
-  virtual ~CUIBoardWndFinder() = default;
+  ~CUIBoardWndFinder() override = default;
 
   IFightMainWnd* GetFightMainWnd() override;
   IBoardWnd* GetBoardWnd(const char* pszName) override;
@@ -23,6 +23,8 @@ class CUIBoardWndFinder : public IBoardWndFinder {
   class CWndShow : public IBoardWnd {
    public:
     bool Show(void* pData, int nSize) override;
+    void Load(ge::Node* pLayer, int nZOrder) override;
+    void Free() override;
     CUIBase* m_pWnd = nullptr;
   };
   CWndShow m_Show;

@@ -1,23 +1,11 @@
 #include "ui/CommonLayout.h"
 
 #include "engine/Node.h"
-#include "screens/UI_Com_Discoud.h"
-#include "screens/UI_Com_Sure.h"
-#include "screens/UI_CommonRewardTips.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
 
 CCommonLayout::CCommonLayout() {
   m_strName = kName;
-}
-
-bool CCommonLayout::OnCreate() {
-  // ---- the common dialogs, one line each ----
-  (new CUI_Com_Sure())->Create();
-  (new CUI_CommonRewardTips())->Create();
-  (new CUI_Com_Discoud())->Create();
-  // ---- end of the common dialogs ----
-  return true;
 }
 
 void CCommonLayout::OnShow(void* pData, int nSize) {

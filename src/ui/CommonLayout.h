@@ -9,7 +9,8 @@ class Layer;
 
 // The common layout "CommonLayout". It is shown once at start and never hidden, above
 // both other layouts, so its dialogs (the confirmation dialog, the reward window, the
-// rate-for-reward dialog) can open over either screen. Creates them once; its showing
+// rate-for-reward dialog) can open over either screen. The composition root makes them
+// once (screens/Windows.h); its showing
 // puts them on a fresh dialog layer (the rate-for-reward dialog loads at its first show).
 // Owns nothing beyond the base; the dialog layer belongs to the layout's layer.
 class CCommonLayout : public CLayoutBase {
@@ -18,7 +19,6 @@ class CCommonLayout : public CLayoutBase {
 
   CCommonLayout();
 
-  bool OnCreate() override;
   void OnShow(void* pData, int nSize) override;
   void OnHide() override;
 

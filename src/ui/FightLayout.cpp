@@ -4,10 +4,7 @@
 #include "engine/Node.h"
 #include "player/CommonPart.h"
 #include "player/PlayerAccess.h"
-#include "screens/UI_Fight_Fail.h"
-#include "screens/UI_Fight_Main.h"
-#include "screens/UI_Fight_Pass.h"
-#include "screens/UI_Fight_Pause.h"
+#include "ui/BoardWndFinder.h"
 #include "ui/LayoutMgr.h"
 
 CFightLayout::CFightLayout() {
@@ -17,14 +14,6 @@ CFightLayout::CFightLayout() {
 
 CFightLayout::~CFightLayout() {
   ReleaseFightUnit();
-}
-
-bool CFightLayout::OnCreate() {
-  (new CUI_Fight_Main())->Create();
-  (new CUI_Fight_Pass())->Create();
-  (new CUI_Fight_Fail())->Create();
-  (new CUI_Fight_Pause())->Create();
-  return true;
 }
 
 void CFightLayout::OnRelease() {
@@ -48,7 +37,7 @@ void CFightLayout::OnPreLoad(void* pData, int nSize) {
   if (m_pFightUnit == nullptr) return;
   m_pBoardLayer = ge::Layer::create();
   GetLayer()->addChild(m_pBoardLayer);
-  m_pFightUnit->Create(m_pBoardLayer);
+  m_pFightUnit->Create(m_pBoardLayer, std::make_unique<CUIBoardWndFinder>());
 }
 
 void CFightLayout::OnShow(void* pData, int nSize) {

@@ -16,8 +16,9 @@ enum eFightClass {
 
 // The board layout "FightLayout" (exclusive with the main menu). Each showing builds a
 // board unit on a fresh board layer and starts it with the show's start request
-// (sFightStartData); hiding releases the unit, which frees the board windows. Creates the
-// four board windows once; the board unit loads them while it lives.
+// (sFightStartData); hiding releases the unit, which frees the board windows. The
+// composition root makes the four board windows once (screens/Windows.h); the board unit
+// loads them, through the window registry's finder the layout hands it, while it lives.
 //
 // Owns the board unit while it is shown (null while hidden); the board layer belongs to
 // the layout's layer.
@@ -27,7 +28,6 @@ class CFightLayout : public CLayoutBase {
 
   CFightLayout();
 
-  bool OnCreate() override;
   void OnRelease() override;
   void OnFreeLayer() override;
   void OnPreLoad(void* pData, int nSize) override;

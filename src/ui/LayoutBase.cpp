@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
+#include "core/Services.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -207,8 +207,7 @@ void CLayoutBase::RunFrontLogic() {
   std::function<void(int)> fnEnd = [self, nSerial](int nParam) {
     if (self->m_nPreLoadSerial == nSerial) self->OnExLogicEnd(nParam);
   };
-  IClientGlobal* pHub = GetClientGlobal();
-  if (IAsynManage* pAsyn = pHub ? pHub->GetAsynManage() : nullptr) {
+  if (IAsynManage* pAsyn = services::Tasks()) {
     pAsyn->DelayOneFrame(std::move(fnEnd), 0);
   } else {
     // Without the task manager the engine's own queue keeps the pace of one step a frame.

@@ -6,26 +6,12 @@
 #include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/SLObject.h"
-#include "screens/UI_Main.h"
-#include "screens/UI_Main_Help.h"
-#include "screens/UI_Main_Levels.h"
-#include "screens/UI_Main_Register.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
 
 CMainLayout::CMainLayout() {
   m_strName = kName;
   m_bMutex = true;
-}
-
-bool CMainLayout::OnCreate() {
-  // ---- the main-menu windows, one line each, in the order of kWindows ----
-  (new CUI_Main())->Create();
-  (new CUI_Main_Register())->Create();
-  (new CUI_Main_Levels())->Create();
-  (new CUI_Main_Help())->Create();
-  // ---- end of the main-menu windows ----
-  return true;
 }
 
 void CMainLayout::LoadWindow(const char* pszName, int nZOrder) {

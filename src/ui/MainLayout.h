@@ -6,7 +6,8 @@
 // The main menu layout "MainLayout" (exclusive with the board). Every showing loads its
 // four windows under its layer one per frame (after one frame of pause), then shows the
 // main menu, and on the first visit of a day opens the daily sign-in over it; hiding
-// frees the four windows. Creates them once. Owns nothing beyond the base.
+// frees the four windows. The composition root makes them once (screens/Windows.h).
+// Owns nothing beyond the base.
 class CMainLayout : public CLayoutBase {
  public:
   static constexpr const char* kName = "MainLayout";
@@ -18,7 +19,6 @@ class CMainLayout : public CLayoutBase {
 
   CMainLayout();
 
-  bool OnCreate() override;
   void OnPreLoad(void* pData, int nSize) override;
   void OnPreLoading(int nDone, int nTotal) override {}
   void OnPreLoadEnd() override {}

@@ -2,20 +2,11 @@
 
 #include <cstdlib>
 
-#include "app/ClientGlobal.h"
+#include "core/Services.h"
 #include "engine/Actions.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-IFrameListener* FrameListener() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub ? pHub->GetFrameListener() : nullptr;
-}
-
-}  // namespace
 
 CRunWidget::~CRunWidget() {
   UnSubscribe();
@@ -23,13 +14,13 @@ CRunWidget::~CRunWidget() {
 
 void CRunWidget::Subscribe() {
   if (m_bSubscribed) return;
-  if (IFrameListener* pListener = FrameListener()) m_bSubscribed = pListener->SubEngineCallBack(this);
+  if (IFrameListener* pListener = services::Frames()) m_bSubscribed = pListener->SubEngineCallBack(this);
 }
 
 void CRunWidget::UnSubscribe() {
   if (!m_bSubscribed) return;
   m_bSubscribed = false;
-  if (IFrameListener* pListener = FrameListener()) pListener->UnSubEngineCallBack(this);
+  if (IFrameListener* pListener = services::Frames()) pListener->UnSubEngineCallBack(this);
 }
 
 void CRunWidget::BindLabel(ge::Node* pLabel) {

@@ -157,15 +157,3 @@ bool CUIBase::IsPlayingAction() {
 ge::Armature* CUIBase::GetActionRoot() {
   return m_pActionRoot;
 }
-
-// ---- searching ----
-
-ge::Node* SeekNodeFromRootNode(ge::Node* pNode, const std::string& strName) {
-  if (!pNode) return nullptr;
-  if (pNode->getName() == strName) return pNode;
-  for (ge::Node* pChild : pNode->getChildren()) {
-    if (!pChild || !dynamic_cast<ge::ui::Widget*>(pChild)) continue;
-    if (ge::Node* pFound = SeekNodeFromRootNode(pChild, strName)) return pFound;
-  }
-  return nullptr;
-}

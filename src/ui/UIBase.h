@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/NodeSearch.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
@@ -137,9 +138,3 @@ class CUIBase : public ge::Ref {
   bool m_bInShowPre = false;
   bool m_bHidePending = false;
 };
-
-// The first node named `strName` in a depth-first, pre-order walk from `pNode` (the
-// starting node included), or null. Children are visited in the engine's child order;
-// only widgets are matched and descended into, so a widget placed under a plain node (a
-// sprite, an armature) is not found — unless the plain node is the starting node.
-ge::Node* SeekNodeFromRootNode(ge::Node* pNode, const std::string& strName);

@@ -1,7 +1,7 @@
 // The board animations on the manual clock: the timeline of a removed group, the popups,
 // the staggered clearing at the end of a level, the floating texts, and batches that
 // cannot be played.
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 
 #include <gtest/gtest.h>
 

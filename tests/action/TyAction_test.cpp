@@ -8,12 +8,12 @@
 #include "ActionTestSupport.h"
 #include "action/AudioEffectAction.h"
 #include "action/MoveToAction.h"
-#include "action/MoveToActionTime.h"
 #include "action/TyAction.h"
 #include "action/TyDalayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
-#include "board/BoardPlayer.h"
+#include "board/MoveToActionTime.h"
+#include "core/Services.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 
@@ -209,7 +209,7 @@ TEST(TyActionTest, MoveAtASpeedTakesDistanceOverSpeed) {
 TEST(TyActionTest, FlyingLabelScoresOnlyWhenItHasArrivedAndFaded) {
   Stage stage;
   board_test::TestPlayer player;
-  SetBoardPlayerForTesting(&player);
+  SetMainPlayerForTesting(&player);
   ge::RefPtr<ge::Label> held(ge::Label::createWithBMFont("num.fnt", "25"));
   ge::Label* label = held.get();
   ASSERT_NE(label, nullptr);
@@ -230,7 +230,7 @@ TEST(TyActionTest, FlyingLabelScoresOnlyWhenItHasArrivedAndFaded) {
   // Removed with its action.
   fly->Release();
   EXPECT_EQ(label->getParent(), nullptr);
-  SetBoardPlayerForTesting(nullptr);
+  SetMainPlayerForTesting(nullptr);
 }
 
 TEST(TyActionTest, ReleasingAHalfRunSerialReleasesEveryChild) {

@@ -46,6 +46,7 @@ class HubTest : public ::testing::Test {
     o.seed = 7;
     o.width = w;
     o.height = h;
+    o.phoneScreen = true;  // the launch on phones of these shapes, not in a desktop window
     return o;
   }
   std::unique_ptr<GameHost> Boot(int w = 640, int h = 1136) {

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "../action/ActionTestSupport.h"
-#include "action/AnimationActionMgr.h"
-#include "board/BoardPlayer.h"
+#include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -20,6 +19,7 @@
 #include "board/EliminateCtrl.h"
 #include "board/FightUnit.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "engine/Armature.h"
 #include "engine/Label.h"
 
@@ -103,7 +103,7 @@ class TestUnit : public IFightUnit {
   static constexpr int kOriginX = 20, kOriginY = 100, kCell = 60;
 
   explicit TestUnit(Stage& stage) : stage_(stage) {
-    previousPlayer_ = SetBoardPlayerForTesting(&player);
+    previousPlayer_ = SetMainPlayerForTesting(&player);
     CCoordTransform::getInstance()->Init(kOriginX, kOriginY, kCell, kCell);
     grid_ = CElementMgr::GetElementMgr("BGEMgr");
     grid_->Create(sCoord(10, 10));
@@ -127,7 +127,7 @@ class TestUnit : public IFightUnit {
     ctrl.Release();
     if (animations_ != nullptr) animations_->Release();
     CElementMgr::ClearAllMgr();
-    SetBoardPlayerForTesting(previousPlayer_);
+    SetMainPlayerForTesting(previousPlayer_);
   }
   TestUnit(const TestUnit&) = delete;
   TestUnit& operator=(const TestUnit&) = delete;

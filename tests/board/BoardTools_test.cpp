@@ -94,13 +94,13 @@ TEST(BoardToolsTest, WithoutThePackPartTheColourChangesButNothingIsChargedAndThe
    public:
     IEntityPart* GetPart(uint32_t) override { return nullptr; }
   } bare;
-  SetBoardPlayerForTesting(&bare);
+  SetMainPlayerForTesting(&bare);
   unit.ctrl.ChangeColor(sCoord(1, 0), ELEMENT_RED);
   EXPECT_EQ(unit.Rows(3, 1), (std::vector<std::string>{"RRR"}));
   EXPECT_EQ(unit.windows.hud.hideSelects, 1);
   EXPECT_EQ(stage.CountEffect("snd_collect"), 0u);
   EXPECT_TRUE(unit.notices.empty());
-  SetBoardPlayerForTesting(&unit.player);
+  SetMainPlayerForTesting(&unit.player);
 }
 
 TEST(BoardToolsTest, AReshuffleKeepsCellsColoursAndIds) {
@@ -168,7 +168,7 @@ TEST(BoardToolsTest, EveryArrangementOfAReshuffleIsReachable) {
    public:
     IEntityPart* GetPart(uint32_t) override { return nullptr; }
   } bare;
-  SetBoardPlayerForTesting(&bare);
+  SetMainPlayerForTesting(&bare);
   unit.Lay({"RGB"});
   srand48(11);
   std::map<std::string, int> seen;
@@ -180,7 +180,7 @@ TEST(BoardToolsTest, EveryArrangementOfAReshuffleIsReachable) {
   }
   EXPECT_EQ(seen.size(), 6u);
   for (auto& e : seen) EXPECT_NEAR(e.second / static_cast<double>(kRuns), 1.0 / 6, 0.03) << e.first;
-  SetBoardPlayerForTesting(&unit.player);
+  SetMainPlayerForTesting(&unit.player);
 }
 
 TEST(BoardToolsTest, AToolRequestStopsTheHintFirst) {

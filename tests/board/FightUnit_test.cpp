@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "GameTestSupport.h"
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 #include "board/CoordTransform.h"
 #include "engine/Event.h"
 #include "player/PlayerDBContext.h"

@@ -9,6 +9,7 @@
 #include "screens/UI_Main.h"
 #include "screens/UI_Main_Levels.h"
 #include "screens/UI_Main_Register.h"
+#include "screens/Windows.h"
 #include "ui/MainLayout.h"
 
 namespace screens_test {
@@ -242,6 +243,7 @@ TEST_F(MainLayoutSignInTest, TheSignInOpensByItselfOnlyWhenAClaimIsPossible) {
       {0, 0, true}, {3, kStartDay - 1, true}, {3, kStartDay, false}, {7, kStartDay - 1, false}};
   CMainLayout* layout = new CMainLayout();
   ASSERT_TRUE(layout->Create());
+  CreateMainWindows();
   ASSERT_TRUE(layout->LoadLayer(scene, 0));
   for (const Case& c : kCases) {
     SetProp(PROP_SIGN_COUNT, c.count);

@@ -9,18 +9,15 @@
 // their file is removed. Engine thread only, except where said.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/ArmatureData.h"
+#include "engine/WorkerQueue.h"
 
 namespace ge {
 
@@ -75,8 +72,8 @@ class ArmatureDataManager {
   void registerFile(const std::string& fullPath, const ArmatureFileData& data, const PicturePaths& paths);
   // The full path a file was registered or is found under; "" when neither.
   std::string keyFor(const std::string& file) const;
-  void startWorker();
-  void workerLoop();
+  // Worker thread: reads and parses the job's file.
+  static void parse(Job& job);
   // Engine thread: looks for a finished parse once a frame, then finishes the load.
   static void poll(std::shared_ptr<Job> job);
   static void finish(std::shared_ptr<Job> job);
@@ -87,12 +84,7 @@ class ArmatureDataManager {
   std::map<std::string, std::string> aliases_;             // name as given → full path
   std::weak_ptr<Batch> batch_;                             // the background loads in flight
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::deque<std::shared_ptr<Job>> jobs_;
-  size_t busy_ = 0;  // jobs queued or being parsed
-  bool stopping_ = false;
-  std::thread worker_;
+  WorkerQueue worker_;  // the jobs queued or being parsed
 };
 
 }  // namespace ge

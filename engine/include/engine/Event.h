@@ -228,6 +228,15 @@ class EventDispatcher : public Ref {
   void addListener(EventListener* listener);
   std::vector<EventListener*> sortedListeners(EventListener::Type type) const;
   void dispatchTouch(EventTouch::EventCode code, int id, const Vec2& location);
+  // The steps of a touch's dispatch. The touch of that id, made for a began (cancelling a
+  // live touch of the same id first) or moved to the location; null for a touch that never
+  // began.
+  Touch* trackTouch(EventTouch::EventCode code, int id, const Vec2& location);
+  // Hands the touch to one listener; answers whether the listener swallows it.
+  static bool offerTouch(EventListenerTouchOneByOne* listener, EventTouch::EventCode code, Touch* touch,
+                         EventTouch& event);
+  // After an end or a cancel: no listener holds the touch any more and the id is free.
+  void forgetTouch(int id, Touch* touch);
   void purge();
 
   std::vector<EventListener*> listeners_;  // retained

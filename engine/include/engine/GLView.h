@@ -1,5 +1,9 @@
-// The view: the frame (the window or screen, in pixels) and the design resolution the
-// game is laid out in, joined by a fit policy.
+// The view: the frame (the screen the game draws on, in pixels) and the design resolution
+// the game is laid out in, joined by a fit policy.
+//
+// On a phone the frame is the whole screen. A desktop window can be larger than the frame
+// and of another shape: the frame then sits somewhere inside the window, and points of the
+// window (a pointer, a click) reach design space through the frame's place in it.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +48,16 @@ class GLView : public Ref {
 
   const std::string& getViewName() const { return name_; }
 
+  // The frame's size; the window becomes the frame.
   void setFrameSize(float width, float height);
   const Size& getFrameSize() const { return frameSize_; }
+  // A window of `windowSize` shows the frame at `frameRect` (window units, y down from the
+  // window's top-left); the frame's size becomes the rectangle's. A rectangle that does
+  // not fit the window (or is empty) is refused and changes nothing.
+  bool setFrameInWindow(const Size& windowSize, const Rect& frameRect);
+  const Size& getWindowSize() const { return windowSize_; }
+  // Where the frame lies in the window (the whole window unless placed).
+  const Rect& getFrameRect() const { return frameRect_; }
 
   void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
   // The design size as adjusted by the policy (the visible size for fixed policies).
@@ -62,6 +74,11 @@ class GLView : public Ref {
   Vec2 frameToDesign(const Vec2& framePoint) const;
   // A design point in frame pixels (y down).
   Vec2 designToFrame(const Vec2& designPoint) const;
+  // The same for points of the window: through the frame's place in it.
+  Vec2 windowToDesign(const Vec2& windowPoint) const;
+  Vec2 designToWindow(const Vec2& designPoint) const;
+  // Whether a window point lies on the frame (not on what surrounds it).
+  bool isInFrame(const Vec2& windowPoint) const;
 
   void setBackend(ViewBackend* backend) { backend_ = backend; }
   ViewBackend* getBackend() const { return backend_; }
@@ -73,6 +90,8 @@ class GLView : public Ref {
 
   std::string name_;
   Size frameSize_{640, 1136};
+  Size windowSize_{640, 1136};
+  Rect frameRect_{0, 0, 640, 1136};
   Size requestedDesign_{640, 1136};
   Size designSize_{640, 1136};
   ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;

@@ -10,19 +10,16 @@
 // engine thread — and it can drop the textures nothing else holds any more.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
+#include "engine/WorkerQueue.h"
 
 namespace ge {
 
@@ -102,17 +99,12 @@ class TextureCache {
   struct Job;
   TextureCache();
   std::string keyFor(const std::string& fileName) const;
-  void startWorker();
-  void workerLoop();
+  // Worker thread: reads and decodes the job's picture.
+  static void decode(Job& job);
   static void poll(std::shared_ptr<Job> job, std::string key, Callback callback);
 
   std::map<std::string, Texture2D*> textures_;  // retained; key: full path
-  mutable std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::deque<std::shared_ptr<Job>> jobs_;
-  size_t busy_ = 0;  // jobs queued or being decoded
-  bool stopping_ = false;
-  std::thread worker_;
+  WorkerQueue worker_;  // the jobs queued or being decoded
 };
 
 }  // namespace ge

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonSyntax.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
@@ -553,31 +554,6 @@ bool nestingWithin(const std::string& text, int limit, size_t& lineOut) {
   return true;
 }
 
-// Finds why a text is not JSON: the parser's own account, with line and column.
-class SyntaxErrorFinder : public nlohmann::json_sax<json> {
- public:
-  std::string message = "not valid JSON";
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    std::string what = ex.what();
-    size_t cut = what.find("] ");  // drops the library's "[json.exception...]" prefix
-    if (cut != std::string::npos) what = what.substr(cut + 2);
-    message = "not valid JSON: " + printable(what, 200);
-    return false;
-  }
-};
-
 }  // namespace
 
 Widget* LayoutReader::loadFile(const std::string& fileName) {
@@ -607,9 +583,9 @@ Widget* LayoutReader::loadFromString(const std::string& text, const std::string&
 
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
-    SyntaxErrorFinder finder;
-    json::sax_parse(text, &finder);
-    return reader.fail("$", finder.message), nullptr;
+    const JsonSyntaxError syntax = locateJsonSyntaxError(text);
+    return reader.fail("$", syntax.found ? "not valid JSON: " + printable(syntax.reason, 200) : "not valid JSON"),
+           nullptr;
   }
   if (!doc.is_object()) return reader.fail("$", "expected an object with a \"root\" widget"), nullptr;
   for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -1,13 +1,13 @@
-#include "action/MoveToActionTime.h"
+#include "board/MoveToActionTime.h"
 
-#include "board/BoardPlayer.h"
+#include "core/Services.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "player/FightPart.h"
 
 void CMoveToActionTime::Arrive() {
-  if (IFightPart* pFight = GetBoardFightPart()) pFight->AddGrade(m_nPoints);
+  if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(m_nPoints);
   OnExecuteEnd(m_pData);
 }
 

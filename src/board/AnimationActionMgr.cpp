@@ -1,21 +1,21 @@
-#include "action/AnimationActionMgr.h"
+#include "board/AnimationActionMgr.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "action/ArmatureAction.h"
-#include "action/ArmatureEleAction.h"
 #include "action/AudioEffectAction.h"
-#include "action/MoveToActionTime.h"
 #include "action/TyDalayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
-#include "app/ClientGlobal.h"
+#include "board/ArmatureEleAction.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
+#include "board/MoveToActionTime.h"
 #include "core/EventDefine.h"
+#include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
@@ -38,11 +38,6 @@ constexpr float kAllDeadStill = 2.0f;
 constexpr float kAllDeadStagger = 0.1f;
 constexpr float kAllDeadAfter = 1.5f;
 constexpr size_t kStaggeredCount = 10;
-
-ITrusteeshipEngine* ActionChannels() {
-  IClientGlobal* pHub = GetClientGlobal();
-  return pHub != nullptr ? pHub->GetTrusteeshipEngine() : nullptr;
-}
 
 bool AllColoursValid(const sAllDeadData* pBatch) {
   for (const sElement_Dead* pDead : pBatch->list) {
@@ -78,11 +73,8 @@ const char* CAnimationActionMgr::ExplodeArmatureOf(int32_t nValue) {
 bool CAnimationActionMgr::Create(IFightUnit* pOwner) {
   if (pOwner == nullptr) return false;
   m_pOwner = pOwner;
-  if (IClientGlobal* pHub = GetClientGlobal()) {
-    if (IEventEngine* pEvents = pHub->GetEventEngine()) {
-      pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
-                        "元素死亡");
-    }
+  if (IEventEngine* pEvents = services::Events()) {
+    pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0, "元素死亡");
   }
   return true;
 }
@@ -90,7 +82,7 @@ bool CAnimationActionMgr::Create(IFightUnit* pOwner) {
 void CAnimationActionMgr::StopAll() {
   std::set<ITyAction*> running;
   running.swap(m_Running);
-  if (ITrusteeshipEngine* pChannels = ActionChannels()) {
+  if (ITrusteeshipEngine* pChannels = services::Channels()) {
     for (ITyAction* pTree : running) pChannels->CancelAutoAction(pTree);
   }
 }
@@ -100,10 +92,8 @@ void CAnimationActionMgr::Release() {
   m_pLife.reset();
   StopAll();
   m_Pool.Clear();
-  if (IClientGlobal* pHub = GetClientGlobal()) {
-    if (IEventEngine* pEvents = pHub->GetEventEngine()) {
-      pEvents->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
-    }
+  if (IEventEngine* pEvents = services::Events()) {
+    pEvents->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
   }
   release();
 }
@@ -117,7 +107,7 @@ void CAnimationActionMgr::init() {
 }
 
 bool CAnimationActionMgr::Run(ITyAction* pTree, std::function<void(void*)> onEnd) {
-  ITrusteeshipEngine* pChannels = ActionChannels();
+  ITrusteeshipEngine* pChannels = services::Channels();
   if (pChannels == nullptr) {
     // Nothing can run the tree.
     pTree->Release();

@@ -1,4 +1,4 @@
-#include "action/ArmatureEleAction.h"
+#include "board/ArmatureEleAction.h"
 
 #include "board/Element.h"
 #include "board/ElementMgr.h"
