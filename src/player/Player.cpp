@@ -329,16 +329,21 @@ int CPlayer::Load(const char* pszName) {
   }
 
   const sPlayerDBContextV1* use = nullptr;
+  // A state taken from the backup or from a damaged file is saved at once, so the folder
+  // holds a whole save again (the damaged bytes are safe in their copy by then).
+  bool saveNow = false;
   if (main.Whole()) {
     use = main.record.get();
   } else if (backup.Whole()) {
     use = backup.record.get();
+    saveNow = true;
     PostSaveNotice(whatMain + (main.kind == ge::FileUtils::PathKind::Missing ? "The save file " + path + " is missing. " : "") +
                    "Your progress was restored from the backup " + backupPath + ".");
   } else if (main.Damaged() && !main.reading.longer && main.reading.contentBytes >= kPropsEnd) {
     // No backup to fall back on: what the damaged file still holds is better than nothing.
     CPlayerSaveFile::Repair(*main.record);
     use = main.record.get();
+    saveNow = true;
     PostSaveNotice(whatMain + "The game goes on with what could be read from it.");
   } else if (main.kind == ge::FileUtils::PathKind::Missing || main.Damaged()) {
     // A new player; a damaged file too short (or too foreign) to hold one starts afresh.
@@ -360,5 +365,6 @@ int CPlayer::Load(const char* pszName) {
     use = main.record.get();
   }
   if (!OnSetDBContext(reinterpret_cast<const char*>(use), kPlayerDBContextSize)) return 0;
+  if (saveNow) Save();
   return 1;
 }

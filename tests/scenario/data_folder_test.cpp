@@ -125,6 +125,57 @@ TEST(DataFolder, ARelativeDataFolderHoldingALevelSixSaveFindsLevelSix) {
   EXPECT_FALSE(std::filesystem::exists("/saves/PlayerData.db"));
 }
 
+// Starts the game on `data`, logs in and answers the state after `script`.
+nlohmann::json Play(const std::string& data, const std::string& script) {
+  RunOptions o;
+  o.headless = true;
+  o.dataDir = data;
+  o.assetDir = glimmer_test::SourcePath("assets");
+  o.hasSeed = true;
+  o.seed = 5;
+  GameHost host(o);
+  std::string error, warning;
+  EXPECT_TRUE(host.Launch(error, warning)) << error;
+  HeadlessRunner runner(host);
+  std::istringstream in(script);
+  EXPECT_EQ(runner.Run(in, error), 0) << error;
+  return nlohmann::json::parse(runner.DumpState());
+}
+
+TEST(DataFolder, ADamagedSaveIsKeptAndThePlayerIsToldOnScreen) {
+  glimmer_test::TempDir data;
+  const std::string cut = LevelSixSave().substr(0, 900);
+  {
+    std::ofstream out(data.File("PlayerData.db"), std::ios::binary);
+    out << cut;
+  }
+  nlohmann::json state = Play(data.Path(), "login\nwait 1\n");
+  ASSERT_TRUE(state["save_notice"].is_string());
+  const std::string notice = state["save_notice"];
+  EXPECT_NE(notice.find("was damaged"), std::string::npos) << notice;
+  EXPECT_NE(notice.find(data.File("PlayerData.db.damaged-")), std::string::npos) << notice;
+  EXPECT_EQ(state["player"]["level"], 1);
+  bool kept = false;
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    kept = kept || std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == cut;
+  }
+  EXPECT_TRUE(kept) << "the damaged bytes survive in the data folder";
+  // The banner goes after a few seconds.
+  EXPECT_TRUE(Play(data.Path(), "login\nwait 9\n")["save_notice"].is_null());
+}
+
+TEST(DataFolder, WithNoPlaceToSaveTheBoardStillPlays) {
+  glimmer_test::TempDir data;
+  std::filesystem::create_directory(data.File("PlayerData.db"));
+  nlohmann::json state = Play(data.Path(), "login\nwait 1\nstart new\nwait 6\n");
+  ASSERT_TRUE(state["player"].is_object()) << "a player, in memory";
+  EXPECT_EQ(state["player"]["level"], 1);
+  EXPECT_EQ(state["board"]["stars"].size(), 100u);
+  EXPECT_EQ(state["board"]["input_open"], true) << "no dead board";
+  EXPECT_TRUE(std::filesystem::is_directory(data.File("PlayerData.db")));
+}
+
 TEST(DataFolder, ARelativeXdgDataHomeIsIgnoredAndARelativeHomeIsMadeAbsolute) {
   glimmer_test::TempDir home;
   WorkingDirectory here(home.Path());
