@@ -43,7 +43,7 @@ const char* UsageText() {
          "  --script FILE       headless: run the commands of FILE ('-' reads standard input);\n"
          "                      without it a short demo runs (see docs/headless.md for the language)\n"
          "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
-         "                      or ~/.local/share/glimmer)\n"
+         "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
          "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"

@@ -326,11 +326,21 @@ TEST_F(SaveTroubleTest, AReadOnlyFolderKeepsThePreviousFileAndIsTold) {
   if (!viaMount && ::geteuid() == 0) GTEST_SKIP() << "root without a mount cannot make a read-only folder";
   ::mkdir(folder.File("disk").c_str(), 0755);
   UseDataFolder(folder.File("disk"));
-  ASSERT_TRUE(ge::FileUtils::getInstance().writeStringToFile(whole, folder.File("disk/PlayerData.db")));
   auto readOnly = [&](bool on) {
     if (viaMount) return disk.SetReadOnly(on);
     return ::chmod(folder.File("disk").c_str(), on ? 0555 : 0755) == 0;
   };
+  // A first start whose first save fails: a new player all the same, told that nothing
+  // is kept.
+  ASSERT_TRUE(readOnly(true));
+  CPlayer* first = Loaded();
+  EXPECT_EQ(Level(first), 1);
+  EXPECT_TRUE(first->IsSaveFailing());
+  EXPECT_NE(Notices().find("could not be saved"), std::string::npos) << Notices();
+  ClearSaveNotices();
+  ASSERT_TRUE(readOnly(false));
+
+  ASSERT_TRUE(ge::FileUtils::getInstance().writeStringToFile(whole, folder.File("disk/PlayerData.db")));
   ASSERT_TRUE(readOnly(true));
   CPlayer* p = Loaded();
   EXPECT_EQ(Level(p), 7);
