@@ -216,6 +216,12 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
   folder.Write("long.db", record + "extra");
   folder.Write("marker.db", "%$@3^");
   folder.Write("empty.db", "");
+  std::string nearMarker = folder.Read("enciphered.db");
+  nearMarker[0] = '&';
+  folder.Write("near.db", nearMarker);
+  std::string levelZero = record;
+  levelZero[1288] = 0;  // the current level, 3, becomes 0
+  folder.Write("zero.db", levelZero);
 
   struct Case {
     const char* file;
@@ -229,6 +235,8 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
       {"long.db", 1, {"5 more than a record", "foreign", "PlayerData.db.foreign-", "backup"}},
       {"marker.db", 1, {"not a save", "PlayerData.db.damaged-"}},
       {"empty.db", 1, {"Record bytes: 0", "PlayerData.db.damaged-"}},
+      {"near.db", 1, {"damaged cipher marker", "level 3", "250 coins", "keeps a copy"}},
+      {"zero.db", 1, {"a complete record", "level 0", "never writes", "keeps a copy"}},
   };
   for (const Case& c : kCases) {
     sRun run = RunTool({"check", folder.File(c.file)});
