@@ -7,6 +7,7 @@
 
 #include "DesktopHost.h"
 #include "InstallCheck.h"
+#include "KeyTable.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
@@ -22,6 +23,7 @@
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
 #include "player/SaveNotice.h"
+#include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
 namespace {
@@ -58,6 +60,7 @@ GameHost::~GameHost() {
   ge::FileUtils::getInstance().reset();
   ge::setClock(nullptr);
   ClearSaveNotices();
+  CUI_Main_Help::SetShowsDesktopKeys(false);
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -107,6 +110,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   SetSaveNoticeSink([](const std::string& text) { fprintf(stderr, "glimmer: %s\n", text.c_str()); });
 
   if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+  // This is the desktop: the help page lists its keys.
+  CUI_Main_Help::SetShowsDesktopKeys(true);
 
   app_.initGLContextAttrs();
   ge::Director* director = ge::Director::getInstance();
@@ -164,7 +169,12 @@ ge::GLView* GameHost::View() const {
   return director ? director->getOpenGLView() : nullptr;
 }
 
+void GameHost::BeforeFrame() {
+  if (launched_) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+}
+
 void GameHost::StepFrame() {
+  BeforeFrame();
   if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
   ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
   ++frames_;

@@ -43,6 +43,9 @@ class GameHost {
 
   // Headless: advances the manual clock by one frame and runs it.
   void StepFrame();
+  // What the desktop does before every frame, headless or in a window: the board's
+  // preview follows what is in front.
+  void BeforeFrame();
   // Runs frames until `seconds` of manual time have passed.
   void Advance(double seconds);
 

@@ -8,16 +8,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DesktopHost.h"
+#include "KeyTable.h"
 #include "ScreenScript.h"
 #include "ScriptReader.h"
 #include "Screenshot.h"
 #include "SdlRenderer.h"
 #include "app/ClientGlobal.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
 #include "player/PlayerAccess.h"
 #include "screens/SaveNoticeBanner.h"
-#include "engine/FileUtils.h"
-#include "engine/Director.h"
-#include "engine/GLView.h"
 
 namespace {
 
@@ -39,22 +41,10 @@ bool ParseInt32(const std::string& text, long& out) {
   return true;
 }
 
-// Key names the script knows; any other key is given by its engine key code.
-struct KeyName {
-  const char* name;
-  int code;
-};
-constexpr KeyName kKeys[] = {{"back", 6}, {"enter", 35}, {"space", 59}, {"left", 26},
-                             {"right", 27}, {"up", 28},   {"down", 29}};
+// The device's Back key itself, apart from the desktop keys of the key table.
+constexpr int kBackKeyCode = 6;
 
 }  // namespace
-
-const char* DemoScript() {
-  return "# a short look at the game: log in, let it run, show the state\n"
-         "login\n"
-         "wait 3\n"
-         "dump -\n";
-}
 
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
   ScriptReader reader(script);
@@ -119,6 +109,8 @@ bool HeadlessRunner::RunLine(const std::string& line, std::string& error) {
   if (cmd == "start") return screen_script::Start(args, error);
   if (cmd == "tap") return screen_script::Tap(args, error);
   if (cmd == "tap-cell") return screen_script::TapCell(args, error);
+  if (cmd == "hover") return HoverAndRefresh(screen_script::Hover(args, error));
+  if (cmd == "hover-cell") return HoverAndRefresh(screen_script::HoverCell(args, error));
   if (cmd == "dump") return Dump(args, error);
   if (cmd == "screenshot") return Screenshot(args, error);
   if (cmd == "scene") {
@@ -154,14 +146,28 @@ bool HeadlessRunner::Wait(const std::vector<std::string>& args, std::string& err
 
 bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& error) {
   if (args.size() != 1) {
-    error = "'key' needs one key name (back, enter, space, left, right, up, down) or a key code";
+    error =
+        "'key' needs one key name (back, escape, backspace, ctrl+n, ctrl+q, f1, p, enter, space, "
+        "left, right, up, down) or a key code";
     return false;
   }
-  for (const KeyName& k : kKeys)
-    if (args[0] == k.name) {
-      host_.KeyReleased(k.code);
-      return true;
-    }
+  if (args[0] == "back") {
+    host_.KeyReleased(kBackKeyCode);
+    return true;
+  }
+  desktop_keys::Key key;
+  if (desktop_keys::KeyFromName(args[0], key)) {
+    // What the window does with the key, through the same table.
+    desktop_keys::Handlers handlers;
+    handlers.passOn = [this](int code) { host_.KeyReleased(code); };
+    handlers.leave = [this] {
+      host_.EnterBackground();
+      quit_ = true;
+    };
+    lastKey_ = desktop_keys::Press(key, VideoPlaying(), handlers);
+    host_.BeforeFrame();
+    return true;
+  }
   char* end = nullptr;
   long code = std::strtol(args[0].c_str(), &end, 10);
   if (end == args[0].c_str() || *end != '\0' || code < 0 || code > 1000) {
@@ -170,6 +176,16 @@ bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& erro
   }
   host_.KeyReleased(static_cast<int>(code));
   return true;
+}
+
+bool HeadlessRunner::VideoPlaying() const {
+  return host_.Host() != nullptr && host_.Host()->VideoPlaying();
+}
+
+bool HeadlessRunner::HoverAndRefresh(bool moved) {
+  // The preview follows at once, as it does before the window's next frame.
+  if (moved) host_.BeforeFrame();
+  return moved;
 }
 
 std::string HeadlessRunner::DumpState() const {

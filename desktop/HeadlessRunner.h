@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "KeyTable.h"
 
 class HeadlessRunner {
  public:
@@ -19,6 +20,8 @@ class HeadlessRunner {
   // Runs one command line; false with a message when it cannot be carried out.
   bool RunLine(const std::string& line, std::string& error);
   bool Quit() const { return quit_; }
+  // What the last desktop key (`key escape` and the like) did.
+  const desktop_keys::Outcome& LastKey() const { return lastKey_; }
 
   // The state of the game as JSON (what `dump` writes).
   std::string DumpState() const;
@@ -31,10 +34,10 @@ class HeadlessRunner {
   bool Key(const std::vector<std::string>& args, std::string& error);
   bool Dump(const std::vector<std::string>& args, std::string& error);
   bool Screenshot(const std::vector<std::string>& args, std::string& error);
+  bool VideoPlaying() const;
+  bool HoverAndRefresh(bool moved);
 
   GameHost& host_;
   bool quit_ = false;
+  desktop_keys::Outcome lastKey_;
 };
-
-// The demo a plain run plays when no script is given.
-const char* DemoScript();

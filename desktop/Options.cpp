@@ -36,12 +36,16 @@ const char* UsageText() {
          "Without options it opens a window and plays. The mouse is your finger, Escape or\n"
          "Backspace is the Back key, the arrow keys tilt the phone, F11 toggles fullscreen and\n"
          "Ctrl+Q or closing the window leaves (the game saves first). Without a display it says\n"
-         "so and plays a short demo headless, leaving a screenshot in the data directory.\n"
+         "so and plays the demo headless.\n"
          "\n"
          "Options:\n"
          "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
          "  --script FILE       headless: run the commands of FILE ('-' reads standard input);\n"
-         "                      without it a short demo runs (see docs/headless.md for the language)\n"
+         "                      without it the demo runs (see docs/headless.md for the language)\n"
+         "  --demo              the bot plays: headless it plays two levels, prints a line for\n"
+         "                      each and leaves a screenshot; in a window it plays on until a\n"
+         "                      level is lost, at a pace a person can follow. Its files go to a\n"
+         "                      new temporary folder unless --data-dir is given\n"
          "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
          "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
          "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
@@ -50,8 +54,9 @@ const char* UsageText() {
          "                      replayed\n"
          "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
          "                      (default: the current time)\n"
-         "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
-         "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
+         "                      screen); headless, the picture's (default 640x1136), which shows\n"
+         "                      what a window of that size would\n"
          "  --test-scene NAME   log in and show a test scene in place of the game's own: 'board'\n"
          "                      (100 stars laid by the game's rules on a plain layer; --seed fixes\n"
          "                      their colours)\n"
@@ -87,6 +92,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.sound = true;
     } else if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--demo") {
+      o.demo = true;
     } else if (arg == "--script") {
       const char* v = value("--script");
       if (!v) return false;
@@ -153,7 +160,10 @@ std::string DefaultAssetDir(const char* argv0) {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     std::string installed = dir + "/../share/glimmer/assets";
-    if (IsDir(installed)) return installed;
+    if (IsDir(installed)) {
+      char resolved[PATH_MAX];
+      return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+    }
   }
   (void)argv0;
   return GLIMMER_ASSET_DIR;

@@ -23,6 +23,7 @@ struct RunOptions {
   std::string testScene;  // a desktop test scene to show in place of the game's ("board")
   bool sound = false;              // headless: play sound (a window always does)
   bool verbose = false;            // window: life-cycle and input lines on standard error
+  bool demo = false;               // the bot plays (headless: also without a script)
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "KeyTable.h"
+#include "board/BoardPreview.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -132,10 +134,15 @@ bool Tap(const std::vector<std::string>& args, std::string& error) {
   return true;
 }
 
-bool TapCell(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+// The centre of a board cell named by a command's two arguments; false with a message
+// without a board or for a cell off it.
+bool CellCentre(const char* command, const std::vector<std::string>& args, ge::Vec2& centre,
+                std::string& error) {
   long x = 0, y = 0;
   if (args.size() != 2 || !ParseInt(args[0], x) || !ParseInt(args[1], y)) {
-    error = "'tap-cell' needs a column and a row, like 'tap-cell 3 0'";
+    error = std::string("'") + command + "' needs a column and a row, like '" + command + " 3 0'";
     return false;
   }
   CFightUnit* unit = CFightLayout::FindFightUnit();
@@ -148,7 +155,33 @@ bool TapCell(const std::vector<std::string>& args, std::string& error) {
     error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
     return false;
   }
-  TapAt(CCoordTransform::getInstance()->CoordToScreen(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+  centre = CCoordTransform::getInstance()->CoordToScreen(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return true;
+}
+
+}  // namespace
+
+bool TapCell(const std::vector<std::string>& args, std::string& error) {
+  ge::Vec2 centre;
+  if (!CellCentre("tap-cell", args, centre, error)) return false;
+  TapAt(centre);
+  return true;
+}
+
+bool Hover(const std::vector<std::string>& args, std::string& error) {
+  ge::Vec2 point;
+  if (args.size() != 2 || !ParseCoordinate(args[0], point.x) || !ParseCoordinate(args[1], point.y)) {
+    error = "'hover' needs a design point, like 'hover 320 568'";
+    return false;
+  }
+  desktop_keys::PointerMoved(point);
+  return true;
+}
+
+bool HoverCell(const std::vector<std::string>& args, std::string& error) {
+  ge::Vec2 centre;
+  if (!CellCentre("hover-cell", args, centre, error)) return false;
+  desktop_keys::PointerMoved(centre);
   return true;
 }
 
@@ -189,6 +222,19 @@ void AddToState(nlohmann::json& state) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& s : stars) list.push_back({s[0], s[1], s[2]});
   board["stars"] = list;
+  // The desktop's cursor and the group a tap would clear now, in the same order as the stars.
+  const CBoardPreview* preview = unit->PeekBoardPreview();
+  board["cursor"] = nullptr;
+  board["highlight"] = nlohmann::json::array();
+  board["highlight_points"] = nullptr;
+  if (preview != nullptr) {
+    if (preview->IsCursorShown()) board["cursor"] = {preview->GetCursor().x, preview->GetCursor().y};
+    std::vector<std::array<int32_t, 2>> lit;
+    for (const sCoord& cell : preview->GetLit().cells) lit.push_back({cell.x, cell.y});
+    std::sort(lit.begin(), lit.end());
+    for (const auto& cell : lit) board["highlight"].push_back({cell[0], cell[1]});
+    if (!preview->GetLit().empty()) board["highlight_points"] = preview->GetLit().points;
+  }
   state["board"] = board;
 }
 

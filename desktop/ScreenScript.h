@@ -19,13 +19,19 @@ bool Tap(const std::vector<std::string>& args, std::string& error);
 // `tap-cell X Y`: a tap at the centre of board cell (column X, row Y).
 bool TapCell(const std::vector<std::string>& args, std::string& error);
 
+// `hover X Y` (a design point) and `hover-cell X Y` (the centre of a board cell): the
+// pointer rests there, as the mouse does in a window, and the board's preview follows it.
+bool Hover(const std::vector<std::string>& args, std::string& error);
+bool HoverCell(const std::vector<std::string>& args, std::string& error);
+
 // A touch down and up at a design point.
 void TapAt(const ge::Vec2& point);
 // The centre, in design space, of the front-most widget of that name that is drawn (it and
 // every node above it visible, in the running scene); false when there is none.
 bool FindVisibleWidget(const std::string& name, ge::Vec2& centre);
 
-// Adds "layouts", "windows_visible" and "board" to a state dump.
+// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group)
+// to a state dump.
 void AddToState(nlohmann::json& state);
 
 }  // namespace screen_script

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DesktopHost.h"
 #include "GameHost.h"
+#include "KeyTable.h"
 #include "SdlRenderer.h"
 #include "app/AppDelegate.h"
 #include "engine/Clock.h"
@@ -16,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/Scheduler.h"
 #include "engine/Texture.h"
 
 namespace {
@@ -29,6 +32,8 @@ constexpr double kFullTilt = 0.6;
 constexpr double kTiltPerSecond = 3.0;
 // Paused in the background, the loop only waits for the desktop to wake it.
 constexpr int kBackgroundWaitMs = 250;
+// The longest an idle loop sleeps without input or a due timer before it looks again.
+constexpr int kIdleWaitCapMs = 1000;
 
 const char* PolicyName(ge::ResolutionPolicy p) {
   switch (p) {
@@ -52,28 +57,51 @@ ge::GLView* View() {
   return d ? d->getOpenGLView() : nullptr;
 }
 
-// Desktop keys the game knows, as the engine's key codes.
-ge::KeyCode EngineKey(SDL_Keycode key) {
+// The desktop keys of the key table (KeyTable.h); false for any other key.
+bool TableKey(SDL_Keycode key, Uint16 mod, desktop_keys::Key& out) {
+  using desktop_keys::Key;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
   switch (key) {
     case SDLK_ESCAPE:
+      out = Key::kEscape;
+      return true;
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-      return ge::KeyCode::KEY_BACK;
+      out = Key::kBackspace;
+      return true;
+    case SDLK_n:
+      out = Key::kCtrlN;
+      return ctrl;
+    case SDLK_q:
+      out = Key::kCtrlQ;
+      return ctrl;
+    case SDLK_p:
+      out = Key::kP;
+      return !ctrl;
+    case SDLK_F1:
+      out = Key::kF1;
+      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return ge::KeyCode::KEY_ENTER;
+      out = Key::kEnter;
+      return true;
     case SDLK_SPACE:
-      return ge::KeyCode::KEY_SPACE;
+      out = Key::kSpace;
+      return true;
     case SDLK_LEFT:
-      return ge::KeyCode::KEY_LEFT_ARROW;
+      out = Key::kLeft;
+      return true;
     case SDLK_RIGHT:
-      return ge::KeyCode::KEY_RIGHT_ARROW;
+      out = Key::kRight;
+      return true;
     case SDLK_UP:
-      return ge::KeyCode::KEY_UP_ARROW;
+      out = Key::kUp;
+      return true;
     case SDLK_DOWN:
-      return ge::KeyCode::KEY_DOWN_ARROW;
+      out = Key::kDown;
+      return true;
     default:
-      return ge::KeyCode::KEY_NONE;
+      return false;
   }
 }
 
@@ -110,7 +138,7 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // How the desktop names the program: the menu entry (glimmer.desktop) matches the class.
+  // How the desktop names the program: the menu entry (share/org.example.glimmer.desktop) matches the class.
   SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "glimmer");
@@ -191,6 +219,17 @@ void SdlWindow::Detach() {
 int SdlWindow::Run(GameHost& host) {
   ge::Director* director = ge::Director::getInstance();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  // Work queued from another thread (an HTTP answer, a picture decoded in the background)
+  // wakes a loop that sleeps for want of work.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != static_cast<Uint32>(-1)) {
+    director->getScheduler()->setWakeHandler([wakeEvent] {
+      SDL_Event wake;
+      SDL_zero(wake);
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    });
+  }
   Uint64 next = SDL_GetPerformanceCounter();
   Uint64 last = next;
   SDL_Event event;
@@ -208,13 +247,29 @@ int SdlWindow::Run(GameHost& host) {
     const Uint64 now = SDL_GetPerformanceCounter();
     UpdateTilt(static_cast<double>(now - last) / frequency);
     last = now;
+    host.BeforeFrame();
     director->mainLoop();
     ++frames_;
+    if (verbose_) ReportScreen(host);
 
     // The next frame is due one interval after this one was; a machine that fell behind
     // (a debugger, a suspended laptop) starts counting afresh instead of racing to catch up.
-    const Uint64 interval = static_cast<Uint64>(director->getAnimationInterval() * frequency);
+    const double intervalSeconds = director->getAnimationInterval();
+    const Uint64 interval = static_cast<Uint64>(intervalSeconds * frequency);
     next += interval;
+    // A held arrow key tilts the phone a little more every frame.
+    const bool tilting = tiltSent_ || left_ || right_ || up_ || down_;
+    const double due = tilting ? 0.0 : director->nextFrameDueIn();
+    if (due > intervalSeconds) {
+      // Nothing moves and nothing is due for a while: sleep until the desktop has input or
+      // the soonest timer comes due, instead of drawing the same frame sixty times a second.
+      director->noteIdleWait();
+      const double waitMs = std::min(due * 1000.0, static_cast<double>(kIdleWaitCapMs));
+      ++idleWaits_;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(waitMs)))) Handle(event, host);
+      next = SDL_GetPerformanceCounter();
+      continue;
+    }
     const Uint64 after = SDL_GetPerformanceCounter();
     if (after >= next) {
       if (after - next > 4 * interval) next = after;
@@ -222,10 +277,13 @@ int SdlWindow::Run(GameHost& host) {
     }
     SDL_Delay(static_cast<Uint32>(static_cast<double>(next - after) * 1000.0 / frequency));
   }
+  director->getScheduler()->setWakeHandler(nullptr);
   // Leaving is what a phone does when the app is closed: background first (the game saves).
   Background(host, "closing");
-  if (verbose_)
+  if (verbose_) {
+    fprintf(stderr, "glimmer: idle waits %llu\n", static_cast<unsigned long long>(idleWaits_));
     fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
+  }
   Detach();
   return 0;
 }
@@ -252,6 +310,9 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
         case SDL_WINDOWEVENT_RESTORED:
           Foreground(host, "restored");
           return;
+        case SDL_WINDOWEVENT_LEAVE:
+          desktop_keys::PointerLeft();
+          return;
         case SDL_WINDOWEVENT_EXPOSED:
           // Paused, the game draws nothing; the window still shows its last frame.
           if (host.InBackground() && renderer_) renderer_->Redisplay();
@@ -261,14 +322,14 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
       }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      Key(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) quit_ = true;
+      Key(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);
       return;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !host.InBackground()) Touch(0, e.button.x, e.button.y);
       return;
     case SDL_MOUSEMOTION:
       if (touching_ && (e.motion.state & SDL_BUTTON_LMASK)) Touch(1, e.motion.x, e.motion.y);
+      if (!host.InBackground()) Pointer(e.motion.x, e.motion.y);
       return;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && touching_) Touch(2, e.button.x, e.button.y);
@@ -303,34 +364,80 @@ void SdlWindow::ToggleFullscreen() {
   }
 }
 
-void SdlWindow::Key(int sdlKey, bool pressed, bool repeat, GameHost& host) {
+void SdlWindow::Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHost& host) {
   if (sdlKey == SDLK_F11) {
     if (pressed && !repeat) ToggleFullscreen();
     return;
   }
-  switch (sdlKey) {
-    case SDLK_LEFT:
-      left_ = pressed;
+  desktop_keys::Key key;
+  if (!TableKey(static_cast<SDL_Keycode>(sdlKey), mod, key)) return;
+  const size_t index = static_cast<size_t>(key);
+  ge::EventDispatcher* dispatcher = Dispatcher();
+  if (!pressed) {
+    // A key handed to the game is let go as it is on a phone: with its release.
+    SetArrow(key, false);
+    if (passedOn_[index] == 0) return;
+    const int code = passedOn_[index];
+    passedOn_[index] = 0;
+    if (!dispatcher || host.InBackground()) return;
+    ge::EventKeyboard event(static_cast<ge::KeyCode>(code), false);
+    dispatcher->dispatchEvent(&event);
+    if (verbose_) fprintf(stderr, "glimmer: key %d released\n", code);
+    return;
+  }
+  if (!dispatcher || host.InBackground()) return;
+  const bool video = host.Host() != nullptr && host.Host()->VideoPlaying();
+  // A held key repeats on a desktop, not on a phone: only the board's cursor follows it.
+  if (repeat &&
+      desktop_keys::Lookup(key, desktop_keys::CurrentScreen(video)).action != desktop_keys::Action::kCursor)
+    return;
+  desktop_keys::Handlers handlers;
+  handlers.passOn = [this, dispatcher, key, index](int code) {
+    passedOn_[index] = code;
+    SetArrow(key, true);
+    ge::EventKeyboard event(static_cast<ge::KeyCode>(code), true);
+    dispatcher->dispatchEvent(&event);
+  };
+  handlers.leave = [this] { quit_ = true; };
+  const desktop_keys::Outcome outcome = desktop_keys::Press(key, video, handlers);
+  if (verbose_ && !repeat)
+    fprintf(stderr, "glimmer: key %s: %s\n", desktop_keys::KeyName(key), outcome.Describe().c_str());
+}
+
+void SdlWindow::ReportScreen(GameHost& host) {
+  const bool video = host.Host() != nullptr && host.Host()->VideoPlaying();
+  const int screen = static_cast<int>(desktop_keys::CurrentScreen(video));
+  if (screen == lastScreen_) return;
+  lastScreen_ = screen;
+  fprintf(stderr, "glimmer: screen %s\n",
+          desktop_keys::ScreenName(static_cast<desktop_keys::Screen>(screen)));
+}
+
+void SdlWindow::SetArrow(desktop_keys::Key key, bool held) {
+  // Only arrows handed to the game tilt the phone; on the board they move the cursor.
+  switch (key) {
+    case desktop_keys::Key::kLeft:
+      left_ = held;
       break;
-    case SDLK_RIGHT:
-      right_ = pressed;
+    case desktop_keys::Key::kRight:
+      right_ = held;
       break;
-    case SDLK_UP:
-      up_ = pressed;
+    case desktop_keys::Key::kUp:
+      up_ = held;
       break;
-    case SDLK_DOWN:
-      down_ = pressed;
+    case desktop_keys::Key::kDown:
+      down_ = held;
       break;
     default:
       break;
   }
-  ge::KeyCode code = EngineKey(static_cast<SDL_Keycode>(sdlKey));
-  ge::EventDispatcher* dispatcher = Dispatcher();
-  // A held key repeats on a desktop, not on a phone.
-  if (code == ge::KeyCode::KEY_NONE || repeat || !dispatcher || host.InBackground()) return;
-  ge::EventKeyboard event(code, pressed);
-  dispatcher->dispatchEvent(&event);
-  if (verbose_ && !pressed) fprintf(stderr, "glimmer: key %d released\n", static_cast<int>(code));
+}
+
+void SdlWindow::Pointer(int x, int y) {
+  ge::GLView* view = View();
+  if (!view) return;
+  // The pointer uses the touches' mapping, so the preview lights the group a click would clear.
+  desktop_keys::PointerMoved(view->windowToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y))));
 }
 
 void SdlWindow::Touch(int phase, int x, int y) {
@@ -370,6 +477,7 @@ void SdlWindow::Background(GameHost& host, const char* why) {
   // A finger cannot stay down, nor a key held, across a trip to the background.
   CancelTouch();
   left_ = right_ = up_ = down_ = false;
+  for (int& code : passedOn_) code = 0;
   if (host.InBackground()) return;
   host.EnterBackground();
   if (verbose_) fprintf(stderr, "glimmer: background (%s)\n", why);

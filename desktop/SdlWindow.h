@@ -1,8 +1,9 @@
 // The desktop window: where a person plays the game, standing in for a phone's screen.
 //
 // It owns the SDL window and its renderer, and turns what happens on the desktop into
-// what happens on a phone: the left mouse button is one finger, Escape and Backspace are
-// the device's Back key, the arrow keys tilt the accelerometer, losing focus or being
+// what happens on a phone: the left mouse button is one finger, Backspace is the device's
+// Back key, the other keys follow the key table (KeyTable.h) and the arrow keys handed to
+// the game tilt the accelerometer, the pointer drives the board's preview, losing focus or being
 // minimised sends the app to the background and regaining focus brings it back. Closing
 // the window, Ctrl+Q or SIGTERM leave the app the way a phone does — background first,
 // which saves — and then end the run. The game's frame sits centred in the window, as
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "KeyTable.h"
 #include "Options.h"
 
 struct SDL_Window;
@@ -61,7 +63,12 @@ class SdlWindow {
   void Handle(const SDL_Event& event, GameHost& host);
   void Resize(GameHost& host, int width, int height);
   void ToggleFullscreen();
-  void Key(int sdlKey, bool pressed, bool repeat, GameHost& host);
+  void Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHost& host);
+  void SetArrow(desktop_keys::Key key, bool held);
+  // Verbose: a line whenever another screen comes to the front (the window test reads it).
+  void ReportScreen(GameHost& host);
+  // The mouse rests at a window pixel (the board's preview follows it).
+  void Pointer(int x, int y);
   void Touch(int phase, int x, int y);
   void CancelTouch();
   void Background(GameHost& host, const char* why);
@@ -77,8 +84,12 @@ class SdlWindow {
   bool touching_ = false;
   bool fullscreen_ = false;
   uint64_t frames_ = 0;
+  uint64_t idleWaits_ = 0;  // times the loop slept because nothing was due
   // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).
   bool left_ = false, right_ = false, up_ = false, down_ = false;
   double tiltX_ = 0, tiltY_ = 0;
   bool tiltSent_ = false;  // the last tilt sent was not level
+  // The engine key code each table key was handed to the game as, while it is held (0: none).
+  int passedOn_[16] = {};
+  int lastScreen_ = -1;
 };

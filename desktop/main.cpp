@@ -1,10 +1,16 @@
 // The glimmer program: the game in a window on a Linux desktop, or headless for tests
 // and demos.
+#include <stdlib.h>  // mkdtemp
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
+#include "DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
@@ -42,19 +48,92 @@ class SoundScope {
   bool active_ = false;
 };
 
-// Where the demo leaves its last frame: the data directory, beside the save.
+// Where the demo leaves its screenshot: the data directory, beside the save.
 std::string DemoScreenshotPath() {
   std::string dir = ge::FileUtils::getInstance().getWritablePath();
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir + "demo.png";
 }
 
+// A demo without --data-dir keeps its files in a new private temporary folder, so that it
+// never plays on (or over) the player's own game.
+bool UseDemoDataDir(RunOptions& options, std::string& error) {
+  if (!options.dataDir.empty()) return true;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/glimmer-demo-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  if (::mkdtemp(path.data()) == nullptr) {
+    error = "cannot make a temporary folder for the demo from '" + pattern + "'";
+    return false;
+  }
+  options.dataDir = path.data();
+  return true;
+}
+
+// The demo's choices, headless or in a window.
+DemoPlayer::Config DemoConfig(const RunOptions& options, bool window) {
+  DemoPlayer::Config config;
+  config.seed = options.hasSeed ? static_cast<uint64_t>(options.seed) : 1;
+  config.levels = window ? 0 : 2;
+  config.plansOnThread = window;
+  // In a window a person watches: a tap about every second, the stars' fall in between.
+  config.tapPause = window ? 0.9 : 0.25;
+  config.onLine = [](const std::string& line) {
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+  };
+  return config;
+}
+
+// The bot plays two levels through the game's screens; a line per level, then where the
+// screenshot is. Answers the exit status.
+int RunHeadlessDemo(GameHost& host, HeadlessRunner& runner, const RunOptions& options) {
+  DemoPlayer::Config config = DemoConfig(options, false);
+  bool shoot = false;
+  config.onScreenshot = [&shoot] { shoot = true; };
+  printf("glimmer demo: the bot plays %d levels through the game's screens (%llu taps of search a board, "
+         "seed %llu); files in %s\n",
+         config.levels, static_cast<unsigned long long>(config.botTaps),
+         static_cast<unsigned long long>(config.seed), options.dataDir.c_str());
+  fflush(stdout);
+  host.ReportLogin();
+  DemoPlayer demo(config);
+  demo.Start();
+  const std::string shot = DemoScreenshotPath();
+  std::string error;
+  bool shotTaken = false;
+  const long lastFrame = host.Frames() + static_cast<long>((config.giveUpAfter + 60) / GameHost::kFrameSeconds);
+  while (!demo.Done() && host.Frames() < lastFrame) {
+    host.StepFrame();
+    if (shoot) {
+      shoot = false;
+      if (!runner.WriteScreenshot(shot, error)) break;
+      shotTaken = true;
+    }
+  }
+  if (error.empty() && !demo.Done()) error = "the demo did not finish";
+  if (error.empty()) error = demo.Error();
+  if (error.empty() && !shotTaken && !runner.WriteScreenshot(shot, error)) shotTaken = false;
+  if (!error.empty()) {
+    fprintf(stderr, "glimmer: demo: %s\n", error.c_str());
+    return 1;
+  }
+  printf("glimmer demo: screenshot %s\n", shot.c_str());
+  return 0;
+}
+
 // `noDisplay` is the reason a window could not be opened, when that is why we are here.
 int RunHeadless(RunOptions options, const std::string& noDisplay) {
   options.headless = true;
+  std::string error, warning;
+  const bool demo = options.script.empty();
+  if (demo && !UseDemoDataDir(options, error)) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
+  }
   SoundScope sound(options.sound);
   GameHost host(options);
-  std::string error, warning;
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
@@ -70,24 +149,16 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
   }
 
   HeadlessRunner runner(host);
-  int status = 0;
-  if (options.script.empty()) {
-    const std::string shot = DemoScreenshotPath();
-    if (!noDisplay.empty())
-      fprintf(stderr, "glimmer: %s; playing a short demo headless instead (screenshot: %s)\n",
-              noDisplay.c_str(), shot.c_str());
-    std::istringstream demo(DemoScript());
-    status = runner.Run(demo, error);
-    if (status == 0 && !runner.WriteScreenshot(shot, error)) status = 1;
-    if (status == 0 && noDisplay.empty()) fprintf(stderr, "glimmer: demo screenshot: %s\n", shot.c_str());
-  } else {
-    std::unique_ptr<std::istream> script = OpenScript(options.script, error);
-    if (!script) {
-      fprintf(stderr, "glimmer: %s\n", error.c_str());
-      return 1;
-    }
-    status = runner.Run(*script, error);
+  if (demo) {
+    if (!noDisplay.empty()) fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
+    return RunHeadlessDemo(host, runner, options);
   }
+  std::unique_ptr<std::istream> script = OpenScript(options.script, error);
+  if (!script) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
+  }
+  int status = runner.Run(*script, error);
   if (status != 0) fprintf(stderr, "glimmer: %s\n", error.c_str());
   return status;
 }
@@ -101,6 +172,10 @@ int RunWindow(const RunOptions& given) {
   if (!window.Open(options, options.hasSize, error)) return RunHeadless(options, error);
   options.width = window.Width();
   options.height = window.Height();
+  if (options.demo && !UseDemoDataDir(options, error)) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
+  }
 
   SoundScope sound(true);
   GameHost host(options);
@@ -125,6 +200,15 @@ int RunWindow(const RunOptions& given) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
   }
+  // The demo lives inside the window's run and goes before the game it plays.
+  std::unique_ptr<DemoPlayer> demo;
+  if (options.demo) {
+    printf("glimmer demo: the bot plays in the window until a level is lost; files in %s\n",
+           options.dataDir.c_str());
+    fflush(stdout);
+    demo = std::make_unique<DemoPlayer>(DemoConfig(options, true));
+    demo->Start();
+  }
   return window.Run(host);
 }
 
@@ -139,11 +223,16 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(UsageText(), stdout);
+    printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
     return 0;
   }
   if (options.version) {
     printf("glimmer %s\n", GLIMMER_VERSION);
     return 0;
+  }
+  if (options.demo && (!options.script.empty() || !options.testScene.empty())) {
+    fprintf(stderr, "glimmer: --demo plays the game by itself; it takes neither --script nor --test-scene\n");
+    return 2;
   }
   if (options.headless) return RunHeadless(options, "");
   if (!options.script.empty()) {

@@ -237,12 +237,14 @@ Spawn* Spawn::clone() const {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); compact(); }
+ActionManager::~ActionManager() {
+  removeAllActions();
+  compact();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-  for (Element* e : elements_)
-    if (e->target == target) return e;
-  return nullptr;
+  auto it = byTarget_.find(target);
+  return it == byTarget_.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -254,8 +256,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->paused = paused;
     target->retain();
     elements_.push_back(e);
+    byTarget_.emplace(target, e);
+  } else if (e->dead) {
+    // Emptied earlier in this walk but not yet forgotten: it lives on with the new action.
+    e->dead = false;
   }
   action->retain();
+  if (e->live == 0 && !e->paused) ++activeTargets_;
+  ++e->live;
   e->actions.push_back(action);
   action->startWithTarget(target);
 }
@@ -264,6 +272,11 @@ void ActionManager::drop(Element* e, size_t index) {
   Action* a = e->actions[index];
   if (!a) return;
   e->actions[index] = nullptr;
+  needsCompact_ = true;
+  if (--e->live == 0) {
+    e->dead = true;
+    if (!e->paused) --activeTargets_;
+  }
   // A running action that is removed is stopped first, so it can leave its node in a
   // sound state (a blink shows the node again) and a sequence sees that it was stopped.
   if (a->getTarget()) a->stop();
@@ -279,13 +292,20 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
-  for (Element* e : elements_)
+  // An action belongs to the node it was started on; a stopped one is looked for everywhere.
+  auto removeFrom = [&](Element* e) {
     for (size_t i = 0; i < e->actions.size(); ++i)
       if (e->actions[i] == action) {
         drop(e, i);
         if (!updating_) compact();
-        return;
+        return true;
       }
+    return false;
+  };
+  if (Element* e = find(action->getOriginalTarget()))
+    if (removeFrom(e)) return;
+  for (Element* e : elements_)
+    if (removeFrom(e)) return;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -317,23 +337,30 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   Element* e = find(target);
-  if (!e) return 0;
-  return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+  return e ? e->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
   size_t n = 0;
-  for (Element* e : elements_) n += getNumberOfRunningActionsInTarget(e->target);
+  for (Element* e : elements_) n += e->live;
   return n;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (Element* e = find(target)) e->paused = true;
+  Element* e = find(target);
+  if (!e || e->paused) return;
+  e->paused = true;
+  if (e->live > 0) --activeTargets_;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  if (Element* e = find(target)) e->paused = false;
+  Element* e = find(target);
+  if (!e || !e->paused) return;
+  e->paused = false;
+  if (e->live > 0) ++activeTargets_;
 }
+
+bool ActionManager::hasActiveActions() const { return activeTargets_ > 0; }
 
 void ActionManager::removeAllActions() {
   for (Element* e : elements_)
@@ -342,18 +369,26 @@ void ActionManager::removeAllActions() {
 }
 
 void ActionManager::compact() {
-  for (auto it = elements_.begin(); it != elements_.end();) {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  // One pass over the elements whatever was removed: removals mark, this sweeps.
+  std::vector<Node*> released;
+  auto keep = elements_.begin();
+  for (auto it = elements_.begin(); it != elements_.end(); ++it) {
     Element* e = *it;
-    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (e->live != e->actions.size())
+      e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (e->actions.empty()) {
-      Node* target = e->target;
+      byTarget_.erase(e->target);
+      released.push_back(e->target);
       delete e;
-      it = elements_.erase(it);
-      target->release();
     } else {
-      ++it;
+      *keep++ = e;
     }
   }
+  elements_.erase(keep, elements_.end());
+  // Targets are released last: a node freed here may stop actions of its own children.
+  for (Node* target : released) target->release();
 }
 
 void ActionManager::update(float dt) {

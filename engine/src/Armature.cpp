@@ -44,7 +44,8 @@ Sprite* Bone::getDisplaySprite() const {
 }
 
 void Bone::setDisplayImage(const std::string& image) {
-  if (image == image_ && (image.empty() || displays_.count(image))) return;
+  // Once a picture has been shown its display exists, so the same name again is no change.
+  if (image == image_) return;
   if (Sprite* current = getDisplaySprite()) current->setVisible(false);
   image_ = image;
   if (image.empty()) return;
@@ -387,5 +388,7 @@ void Armature::onEnter() {
 void Armature::update(float dt) {
   animation_->update(dt);
 }
+
+bool Armature::hasUpdateWork() const { return animation_ && animation_->isPlaying(); }
 
 }  // namespace ge

@@ -1,5 +1,7 @@
 #include "engine/Director.h"
 
+#include <limits>
+
 #include "engine/Action.h"
 #include "engine/Clock.h"
 #include "engine/DrawList.h"
@@ -40,6 +42,16 @@ Director::Director() {
   drawList_ = new DrawList();
   ActionManager* am = actionManager_;
   scheduler_->schedule([am](float dt) { am->update(dt); }, am, 0, false, kActionKey);
+  // The action manager has work only while some action runs; idle, it lets the loop sleep.
+  scheduler_->setDueQuery(kActionKey, am, [am] {
+    return am->hasActiveActions() ? 0.0f : std::numeric_limits<float>::infinity();
+  });
+}
+
+double Director::nextFrameDueIn() const {
+  if (!animating_) return std::numeric_limits<double>::infinity();
+  if (nextScene_) return 0;
+  return scheduler_->nextDueIn();
 }
 
 Director::~Director() {
@@ -122,6 +134,14 @@ void Director::mainLoop() {
                                   : static_cast<float>(now - lastFrameMicros_) / 1e6f;
   if (dt < 0) dt = 0;
   lastFrameMicros_ = now;
+  if (idleWait_) {
+    idleWait_ = false;
+    const float interval = static_cast<float>(animationInterval_);
+    if (dt > interval) {
+      scheduler_->passIdleTime(dt - interval);
+      dt = interval;
+    }
+  }
   mainLoop(dt);
 }
 

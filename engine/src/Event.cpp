@@ -91,6 +91,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   if (!listener || !node || listener->registered_ || !listener->checkAvailable()) return;
   listener->fixedPriority_ = 0;
   listener->node_ = node;
+  ++perNode_[node];
   addListener(listener);
 }
 
@@ -105,6 +106,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
   if (!listener) return;
   auto it = std::find(listeners_.begin(), listeners_.end(), listener);
   if (it == listeners_.end()) return;
+  if (listener->node_ && !listener->removed_) {
+    auto count = perNode_.find(listener->node_);
+    if (count != perNode_.end() && --count->second == 0) perNode_.erase(count);
+  }
   listener->registered_ = false;
   listener->removed_ = true;
   if (dispatching_ > 0) return;  // purged after the dispatch
@@ -114,10 +119,13 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
   if (!node) return;
-  std::vector<EventListener*> doomed;
-  for (EventListener* l : listeners_)
-    if (l->node_ == node && !l->removed_) doomed.push_back(l);
-  for (EventListener* l : doomed) removeEventListener(l);
+  // Most nodes have no listener of their own: they cost no walk of the list.
+  if (perNode_.count(node) != 0) {
+    std::vector<EventListener*> doomed;
+    for (EventListener* l : listeners_)
+      if (l->node_ == node && !l->removed_) doomed.push_back(l);
+    for (EventListener* l : doomed) removeEventListener(l);
+  }
   if (recursive)
     for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -157,8 +158,12 @@ void Node::setContentSize(const Size& s) { contentSize_ = s; }
 
 AffineTransform Node::getNodeToParentTransform() const {
   // Scale and rotate about the anchor point, then place the anchor at the position.
-  float rad = -rotation_ * kPi / 180.0f;  // clockwise on screen
-  float cs = std::cos(rad), sn = std::sin(rad);
+  float cs = 1, sn = 0;  // most nodes are not turned: no trigonometry for them
+  if (rotation_ != 0) {
+    float rad = -rotation_ * kPi / 180.0f;  // clockwise on screen
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+  }
   Vec2 ap = getAnchorPointInPoints();
   AffineTransform t;
   t.a = cs * scaleX_;
@@ -264,7 +269,10 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() {
   if (updateScheduled_) return;
   updateScheduled_ = true;
-  Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  scheduler->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
+  scheduler->setDueQuery(kUpdateKey, this,
+                         [this] { return hasUpdateWork() ? 0.0f : std::numeric_limits<float>::infinity(); });
 }
 
 void Node::unscheduleUpdate() {
@@ -345,19 +353,29 @@ void Node::cleanup() {
 void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
   if (!visible_) return;
   AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+  if (children_.empty()) {
+    visitOrder_ = list.nextVisitOrder();
+    draw(list, world);
+    return;
+  }
   sortChildren();
   // The walk holds every child it will visit, so a child removed during the walk is
-  // neither freed under it nor visited again.
-  std::vector<Node*> snapshot = children_;
-  for (Node* c : snapshot) c->retain();
+  // neither freed under it nor visited again. The held children of every level share one
+  // stack, so a frame allocates nothing for the walk once it has run.
+  static thread_local std::vector<Node*> held;
+  const size_t base = held.size();
+  const size_t count = children_.size();
+  held.insert(held.end(), children_.begin(), children_.end());
+  for (size_t k = 0; k < count; ++k) held[base + k]->retain();
   size_t i = 0;
-  for (; i < snapshot.size() && snapshot[i]->localZOrder_ < 0; ++i)
-    if (snapshot[i]->parent_ == this) snapshot[i]->visit(list, world);
+  for (; i < count && held[base + i]->localZOrder_ < 0; ++i)
+    if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
   visitOrder_ = list.nextVisitOrder();
   draw(list, world);
-  for (; i < snapshot.size(); ++i)
-    if (snapshot[i]->parent_ == this) snapshot[i]->visit(list, world);
-  for (Node* c : snapshot) c->release();
+  for (; i < count; ++i)
+    if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
+  for (size_t k = 0; k < count; ++k) held[base + k]->release();
+  held.resize(base);
 }
 
 // ---- Scene and Layer ----

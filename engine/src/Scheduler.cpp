@@ -1,6 +1,8 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_set>
 
 namespace ge {
 
@@ -10,15 +12,11 @@ Scheduler::~Scheduler() {
   for (Entry* e : entries_) delete e;
 }
 
-Scheduler::Entry* Scheduler::find(const std::string& key, void* target) {
-  for (Entry* e : entries_)
-    if (!e->removed && e->target == target && e->key == key) return e;
-  return nullptr;
-}
-
-const Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
-  for (const Entry* e : entries_)
-    if (!e->removed && e->target == target && e->key == key) return e;
+Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
+  auto it = byTarget_.find(target);
+  if (it == byTarget_.end()) return nullptr;
+  for (Entry* e : it->second)
+    if (!e->removed && e->key == key) return e;
   return nullptr;
 }
 
@@ -43,57 +41,77 @@ void Scheduler::schedule(SchedulerFunc func, void* target, float interval, unsig
   e->useDelay = delay > 0.0f;
   e->paused = paused;
   entries_.push_back(e);
+  byTarget_[target].push_back(e);
+}
+
+void Scheduler::markRemoved(Entry* e) {
+  if (e->removed) return;
+  e->removed = true;
+  ++removedCount_;
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    Entry* e = *it;
-    if (e->removed || e->target != target || e->key != key) continue;
-    if (updating_) {
-      e->removed = true;
-    } else {
-      delete e;
-      entries_.erase(it);
-    }
-    return;
-  }
+  Entry* e = find(key, target);
+  if (!e) return;
+  markRemoved(e);
+  if (!updating_) purge();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-  for (Entry* e : entries_)
-    if (e->target == target) e->removed = true;
+  auto it = byTarget_.find(target);
+  if (it != byTarget_.end())
+    for (Entry* e : it->second) markRemoved(e);
   if (!updating_) purge();
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+  pausedTargets_.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
-  for (Entry* e : entries_) e->removed = true;
+  for (Entry* e : entries_) markRemoved(e);
   if (!updating_) purge();
   pausedTargets_.clear();
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const { return find(key, target) != nullptr; }
 
-void Scheduler::pauseTarget(void* target) {
-  if (!isTargetPaused(target)) pausedTargets_.push_back(target);
+void Scheduler::setDueQuery(const std::string& key, void* target, std::function<float()> query) {
+  if (Entry* e = find(key, target)) e->dueQuery = std::move(query);
 }
+
+void Scheduler::passIdleTime(float seconds) {
+  if (seconds <= 0) return;
+  for (Entry* e : entries_) {
+    if (e->removed || e->paused || e->dueQuery || e->elapsed < 0 || isTargetPaused(e->target)) continue;
+    e->elapsed += seconds * timeScale_;
+  }
+}
+
+void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
 
 void Scheduler::resumeTarget(void* target) {
   // Schedules made paused (a node scheduled before it entered the scene) wait for their
   // target's resume, like the target's other schedules.
-  for (Entry* e : entries_)
-    if (e->target == target) e->paused = false;
-  pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+  auto it = byTarget_.find(target);
+  if (it != byTarget_.end())
+    for (Entry* e : it->second) e->paused = false;
+  pausedTargets_.erase(target);
 }
 
-bool Scheduler::isTargetPaused(void* target) const {
-  return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
-}
+bool Scheduler::isTargetPaused(void* target) const { return pausedTargets_.count(target) != 0; }
 
 void Scheduler::runOnEngineThread(std::function<void()> func) {
   if (!func) return;
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(func));
+    wake = wake_;
+  }
+  if (wake) wake();
+}
+
+void Scheduler::setWakeHandler(std::function<void()> wake) {
   std::lock_guard<std::mutex> lock(queueMutex_);
-  queue_.push_back(std::move(func));
+  wake_ = std::move(wake);
 }
 
 size_t Scheduler::pendingFunctionCount() const {
@@ -102,13 +120,56 @@ size_t Scheduler::pendingFunctionCount() const {
 }
 
 void Scheduler::purge() {
+  if (removedCount_ == 0) return;
+  removedCount_ = 0;
+  // One sweep of the list and of the touched targets' lists, however many were removed.
+  std::unordered_set<void*> touched;
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [](Entry* e) {
+                                [&](Entry* e) {
                                   if (!e->removed) return false;
-                                  delete e;
+                                  touched.insert(e->target);
                                   return true;
                                 }),
                  entries_.end());
+  for (void* target : touched) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) continue;
+    std::vector<Entry*>& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](Entry* e) {
+                                if (!e->removed) return false;
+                                delete e;
+                                return true;
+                              }),
+               list.end());
+    if (list.empty()) byTarget_.erase(it);
+  }
+}
+
+float Scheduler::nextDueIn() const {
+  constexpr float kNever = std::numeric_limits<float>::infinity();
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (!queue_.empty()) return 0;
+  }
+  const float scale = timeScale_ > 0 ? timeScale_ : 0;
+  float soonest = kNever;
+  for (const Entry* e : entries_) {
+    if (e->removed || e->paused || isTargetPaused(e->target)) continue;
+    // A new schedule needs one frame to start its count.
+    if (e->elapsed < 0) return 0;
+    float left = 0;
+    if (e->dueQuery) {
+      left = e->dueQuery();
+    } else {
+      const float wait = e->useDelay ? e->delay : e->interval;
+      // The schedule's clock runs at the time scale; a stopped scale never gets there.
+      left = scale > 0 ? (wait - e->elapsed) / scale : kNever;
+    }
+    if (left <= 0) return 0;
+    soonest = std::min(soonest, left);
+  }
+  return soonest;
 }
 
 void Scheduler::update(float dt) {
@@ -150,7 +211,7 @@ void Scheduler::update(float dt) {
     } else {
       continue;
     }
-    if (!e->removed && e->repeat != REPEAT_FOREVER && e->timesExecuted > e->repeat) e->removed = true;
+    if (!e->removed && e->repeat != REPEAT_FOREVER && e->timesExecuted > e->repeat) markRemoved(e);
   }
   updating_ = false;
   purge();

@@ -14,6 +14,11 @@ class IFightMainWnd {
   virtual void HideSelect() = 0;
   // Where the score display stands; the point labels fly there.
   virtual ge::Vec2 GetGradePos() = 0;
+  // Holds a preview of a move on the tip line ("3 stars: 45 points") until it is hidden or
+  // a move's own tip replaces it; hiding leaves a move's tip alone. The desktop's preview
+  // uses them; a HUD without a tip line ignores them.
+  virtual void ShowPreviewTips(const char* pszText) { (void)pszText; }
+  virtual void HidePreviewTips() {}
 
  protected:
   ~IFightMainWnd() = default;

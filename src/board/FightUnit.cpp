@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "board/AnimationActionMgr.h"
+#include "core/Services.h"
+#include "board/BoardPreview.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -135,6 +137,12 @@ void CFightUnit::Release() {
     m_bSubscribed = false;
   }
   m_pLife.reset();
+  if (m_pPreview) {
+    // The node may stay in the tree a moment longer (until the board layer is cleared).
+    m_pPreview->Detach();
+    m_pPreview->removeFromParentAndCleanup(true);
+    m_pPreview.reset();
+  }
   if (m_pInput != nullptr) {
     m_pInput->Release();
     m_pInput = nullptr;
@@ -161,6 +169,16 @@ void CFightUnit::Release() {
 
 IBoardWnd* CFightUnit::Window(const char* pszName) {
   return m_pWndFinder ? m_pWndFinder->GetBoardWnd(pszName) : nullptr;
+}
+
+CBoardPreview* CFightUnit::GetBoardPreview() {
+  if (m_pPreview) return m_pPreview.get();
+  if (!m_pRoot) return nullptr;
+  CBoardPreview* pPreview = CBoardPreview::create(this);
+  if (pPreview == nullptr) return nullptr;
+  m_pPreview = pPreview;
+  m_pRoot->addChild(pPreview, kPreviewZOrder);
+  return pPreview;
 }
 
 CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
@@ -213,6 +231,7 @@ void CFightUnit::InitElement() {
 
 void CFightUnit::InputCall(const sTouchData* pTap) {
   if (pTap == nullptr) return;
+  if (m_pPreview) m_pPreview->OnTap();
   m_pInput->stop();
   if (m_nSelectColor != 0) {
     sToolsData request;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/BoardDefine.h"
+#include "board/BoardPreview.h"  // held by reference
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
 
@@ -69,6 +70,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   static constexpr int kWindowZOrder = 7;
   // The star layer sits above everything else of the board screen's layout.
   static constexpr int kStarLayerZOrder = 100;
+  // The desktop's cursor and preview: over the stars and their effects, under the windows.
+  static constexpr int kPreviewZOrder = 6;
 
   CFightUnit();
   CFightUnit(const CFightUnit&) = delete;
@@ -97,6 +100,11 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   CEliminateCtrl* GetEliminateCtrl() const { return m_pCtrl; }
   // The layer the board windows are loaded into, or null before InitUI.
   ge::Node* GetUILayer() const { return m_pUILayer; }
+  // The keyboard cursor and the move preview of this board, made at the first call (the
+  // desktop's; a phone never asks); null without a root.
+  CBoardPreview* GetBoardPreview();
+  // The preview if one was made, else null; makes nothing.
+  CBoardPreview* PeekBoardPreview() const { return m_pPreview.get(); }
 
   // One tap on a board cell.
   void InputCall(const sTouchData* pTap);
@@ -138,6 +146,7 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   const sFightStartData* m_pStart = nullptr;     // not owned
   int32_t m_nSelectColor = 0;
   ge::Node* m_pUILayer = nullptr;  // a child of the root
+  ge::RefPtr<CBoardPreview> m_pPreview;  // a child of the root once made
   bool m_bSubscribed = false;
   // The board's windows answer through this finder while the unit lives.
   std::unique_ptr<IBoardWndFinder> m_pWndFinder;

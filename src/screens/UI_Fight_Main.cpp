@@ -42,6 +42,8 @@ constexpr float kTipInSeconds = 0.3f;
 constexpr float kTipHoldSeconds = 5.0f;
 constexpr float kTipOutSeconds = 0.5f;
 constexpr float kTipStartScale = 0.8f;
+// A preview leaves the tip line quickly: the pointer has moved on.
+constexpr float kPreviewOutSeconds = 0.15f;
 // The picker slides in and out in 0.3 s.
 constexpr float kSelectSlideSeconds = 0.3f;
 
@@ -159,6 +161,7 @@ bool CUI_Fight_Main::OnLoadWiget() {
     pSelect->setPosition(m_SelectHome.x, VisibleTop());
   }
   m_bSelectOpen = false;
+  m_bPreviewTip = false;
 
   if (m_pRootWidget != nullptr && ge::ArmatureDataManager::getInstance()->addArmatureFileInfo(kPassFile)) {
     if (ge::Armature* pArmature = ge::Armature::create(kPassArmature)) {
@@ -260,6 +263,7 @@ void CUI_Fight_Main::InitInfo() {
 void CUI_Fight_Main::PlayTips(const char* pszText) {
   ge::ui::Widget* pTips = GetNode("Bmf_Tips");
   if (pTips == nullptr) return;
+  m_bPreviewTip = false;
   pTips->setOpacity(0);
   pTips->stopAllActions();
   if (auto* pText = dynamic_cast<ge::ui::Text*>(pTips)) pText->setString(pszText != nullptr ? pszText : "");
@@ -267,6 +271,26 @@ void CUI_Fight_Main::PlayTips(const char* pszText) {
   pTips->runAction(ge::Sequence::create(
       ge::Spawn::create(ge::FadeIn::create(kTipInSeconds), ge::ScaleTo::create(kTipInSeconds, 1.0f)),
       ge::DelayTime::create(kTipHoldSeconds), ge::FadeOut::create(kTipOutSeconds)));
+}
+
+void CUI_Fight_Main::ShowPreviewTips(const char* pszText) {
+  ge::ui::Widget* pTips = GetNode("Bmf_Tips");
+  if (pTips == nullptr) return;
+  pTips->stopAllActions();
+  if (auto* pText = dynamic_cast<ge::ui::Text*>(pTips)) pText->setString(pszText != nullptr ? pszText : "");
+  pTips->setScale(1.0f);
+  pTips->setOpacity(255);
+  m_bPreviewTip = true;
+}
+
+void CUI_Fight_Main::HidePreviewTips() {
+  // A move's tip that replaced the preview keeps its own fade.
+  if (!m_bPreviewTip) return;
+  m_bPreviewTip = false;
+  if (ge::ui::Widget* pTips = GetNode("Bmf_Tips")) {
+    pTips->stopAllActions();
+    pTips->runAction(ge::FadeOut::create(kPreviewOutSeconds));
+  }
 }
 
 ge::Vec2 CUI_Fight_Main::GetGradePos() {

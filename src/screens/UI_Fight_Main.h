@@ -54,6 +54,8 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
 
   // What the board asks of the HUD.
   void PlayTips(const char* pszText) override;
+  void ShowPreviewTips(const char* pszText) override;
+  void HidePreviewTips() override;
   ge::Vec2 GetGradePos() override;
   void HideSelect() override;
 
@@ -100,4 +102,6 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
   ge::Vec2 m_SelectHome;
   bool m_bSelectOpen = false;
   bool m_bSubscribed = false;
+  // The tip line holds a preview rather than a move's tip.
+  bool m_bPreviewTip = false;
 };

@@ -1,6 +1,7 @@
 // Start-up and the service hub, booted the way the desktop program boots the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
+#include "core/TimerAxis.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/GLView.h"
@@ -222,6 +224,35 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   host->StepFrame();
   EXPECT_EQ(order.size(), 3u);
   hub->GetFrameListener()->UnSubEngineCallBack(&frame);
+}
+
+TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  auto* global = dynamic_cast<CClientGlobal*>(hub);
+  ASSERT_NE(global, nullptr);
+  for (int i = 0; i < 120; ++i) host->StepFrame();  // the menu settles
+  auto hubDue = [&] { return global->SecondsToNextUpdateWork(); };
+  struct Timer : TimerHandler {
+    void OnTimer(uint32_t) override {}
+  } timer;
+  const float before = hubDue();  // the game's own timers, if any
+  ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
+  EXPECT_LE(hubDue(), 0.25f);
+  EXPECT_GE(hubDue(), std::min(before, 0.2f));
+  struct Frame : IEngineHandler {
+    void OnEngineCallBack(float) override {}
+  } frame;
+  hub->GetFrameListener()->SubEngineCallBack(&frame);
+  EXPECT_EQ(hubDue(), 0.0f);
+  hub->GetFrameListener()->UnSubEngineCallBack(&frame);
+  hub->GetAsynManage()->DelayOneFrame([](int) {}, 0);
+  EXPECT_EQ(hubDue(), 0.0f);
+  host->StepFrame();
+  EXPECT_GT(hubDue(), 0.0f);
+  hub->GetTimerAxis()->KillTimer(9, &timer);
 }
 
 TEST_F(HubTest, ReleaseTakesTheHubOutOfTheEngine) {

@@ -98,6 +98,29 @@ TEST_P(TimerAxisClockTest, RepeatingTimerIsNeverCalledEarly) {
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, TimerAxisClockTest, ::testing::Values(kOrdinaryStart, kBeforeWrapStart));
 
+TEST_F(TimerAxisTest, TellsHowLongUntilTheSoonestTimer) {
+  EXPECT_EQ(axis->GetMsToNextTimer(), ITimerAxis::kNoTimerDue);
+  RecordingHandler slow, fast, far;
+  ASSERT_TRUE(axis->SetTimer(1, 5000, &slow, TIMER_CALL_FOREVER));
+  ASSERT_TRUE(axis->SetTimer(1, 700, &fast, 1));
+  // Past a whole turn of the wheel: listed in a slot the walk reaches early.
+  ASSERT_TRUE(axis->SetTimer(1, 13 * 60 * 1000, &far, 1));
+  EXPECT_EQ(axis->GetMsToNextTimer(), 700u);
+  Advance(300);
+  EXPECT_EQ(axis->GetMsToNextTimer(), 400u);
+  // A loop that slept through the due time (no check ran) hears that it is due now.
+  Advance(1000);
+  EXPECT_EQ(axis->GetMsToNextTimer(), 0u);
+  axis->CheckTimer();
+  ASSERT_EQ(fast.hits.size(), 1u);
+  // Right after a check nothing can run before the next check's gap.
+  EXPECT_EQ(axis->GetMsToNextTimer(), 5000u - 1300u);
+  axis->KillTimer(1, &slow);
+  EXPECT_EQ(axis->GetMsToNextTimer(), 13u * 60 * 1000 - 1300u);
+  axis->KillTimer(1, &far);
+  EXPECT_EQ(axis->GetMsToNextTimer(), ITimerAxis::kNoTimerDue);
+}
+
 TEST_F(TimerAxisTest, NoCatchUpAfterASuspend) {
   ASSERT_TRUE(axis->SetTimer(1, 3000, &a, TIMER_CALL_FOREVER));
   RunFor(10000);

@@ -81,6 +81,11 @@ TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
       {"login now", "'login' takes no arguments"},
       {"dump", "'dump' needs a file name"},
       {"dump /nonexistent-dir/x.json", "cannot write"},
+      {"key ctrl+x", "unknown key 'ctrl+x'"},
+      {"hover 3", "'hover' needs a design point"},
+      {"hover a b", "'hover' needs a design point"},
+      {"hover-cell 1", "'hover-cell' needs a column and a row"},
+      {"hover-cell 1 1", "no board is shown"},
   };
   for (const Case& c : kCases) {
     std::string error;

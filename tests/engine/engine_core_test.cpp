@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Action.h"
+#include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -21,20 +25,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
   }
-  void TearDown() override { ge::Director::reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
-  }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 TEST(GLViewTest, FitPolicyGivesTheVisibleArea) {
@@ -272,6 +268,127 @@ TEST_F(EngineTest, StoppedAnimationRunsNoSchedules) {
   director->startAnimation();
   Frames(1);
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EngineTest, ManyTargetsKeepTheirOwnActionsAndSchedules) {
+  // Targets are indexed: clearing, pausing and removing one among many touches it alone,
+  // also in the middle of a frame.
+  ge::ActionManager* am = director->getActionManager();
+  ge::Scheduler* sch = director->getScheduler();
+  std::vector<ge::Node*> nodes;
+  int ticks = 0;
+  for (int i = 0; i < 50; ++i) {
+    ge::Node* n = ge::Node::create();
+    scene->addChild(n);
+    n->runAction(ge::DelayTime::create(10));
+    n->runAction(ge::DelayTime::create(10))->setTag(7);
+    sch->schedule([&](float) { ++ticks; }, n, 0, false, "tick");
+    nodes.push_back(n);
+  }
+  Frames(1);
+  EXPECT_EQ(am->getNumberOfRunningActions(), 100u);
+  nodes[3]->stopAllActions();
+  nodes[4]->stopActionByTag(7);
+  ge::Action* kept = nodes[5]->getActionByTag(7);
+  ASSERT_NE(kept, nullptr);
+  nodes[5]->stopAction(kept);
+  sch->unscheduleAllForTarget(nodes[6]);
+  sch->pauseTarget(nodes[7]);
+  EXPECT_EQ(am->getNumberOfRunningActions(), 96u);
+  EXPECT_EQ(nodes[3]->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(nodes[4]->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(nodes[5]->getActionByTag(7), nullptr);
+  EXPECT_FALSE(sch->isScheduled("tick", nodes[6]));
+  EXPECT_TRUE(sch->isScheduled("tick", nodes[7]));
+  ticks = 0;
+  Frames(1);
+  EXPECT_EQ(ticks, 48);
+  // Removed from inside a frame's walk: the rest still run that frame, the removed do not.
+  sch->schedule([&](float) { nodes[8]->stopAllActions(); sch->unscheduleAllForTarget(nodes[9]); }, this, 0,
+                false, "clear");
+  Frames(1);  // starts the new schedule's count
+  ticks = 0;
+  Frames(1);
+  EXPECT_EQ(nodes[8]->getNumberOfRunningActions(), 0u);
+  EXPECT_FALSE(sch->isScheduled("tick", nodes[9]));
+  EXPECT_EQ(am->getNumberOfRunningActions(), 94u);
+  sch->unschedule("clear", this);
+}
+
+TEST_F(EngineTest, TheDirectorTellsWhenTheNextFrameHasWork) {
+  ge::Scheduler* sch = director->getScheduler();
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  Frames(1);
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);  // nothing moves, nothing is scheduled
+
+  int target = 0;
+  sch->schedule([](float) {}, &target, 0.5f, false, "slow");
+  EXPECT_EQ(director->nextFrameDueIn(), 0);  // a new schedule starts its count next frame
+  Frames(1);
+  EXPECT_NEAR(director->nextFrameDueIn(), 0.5, 1e-6);
+  Frames(6);
+  EXPECT_NEAR(director->nextFrameDueIn(), 0.4, 1e-5);
+  sch->setTimeScale(2);
+  EXPECT_NEAR(director->nextFrameDueIn(), 0.2, 1e-5);
+  sch->setTimeScale(1);
+  sch->pauseTarget(&target);
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);
+  sch->resumeTarget(&target);
+
+  // A schedule may answer for itself.
+  float answer = 0.25f;
+  sch->setDueQuery("slow", &target, [&] { return answer; });
+  EXPECT_FLOAT_EQ(director->nextFrameDueIn(), 0.25f);
+  answer = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);
+
+  // A running action needs every frame; a paused one none.
+  ge::Node* n = ge::Node::create();
+  scene->addChild(n);
+  n->runAction(ge::DelayTime::create(1));
+  EXPECT_EQ(director->nextFrameDueIn(), 0);
+  n->pause();
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);
+  n->resume();
+  Frames(61);  // the delay ends
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);
+
+  // Work another thread queued, and a scene change, are due at once; a stopped director never.
+  sch->runOnEngineThread([] {});
+  EXPECT_EQ(director->nextFrameDueIn(), 0);
+  Frames(1);
+  director->replaceScene(ge::Scene::create());
+  EXPECT_EQ(director->nextFrameDueIn(), 0);
+  director->stopAnimation();
+  EXPECT_EQ(director->nextFrameDueIn(), kNever);
+  director->startAnimation();
+  sch->unschedule("slow", &target);
+}
+
+TEST_F(EngineTest, AFrameAfterAnIdleWaitCountsTheWaitOnlyForIntervalSchedules) {
+  // A window slept 2 s because nothing was due; the input that woke it starts an action.
+  auto clock = std::make_shared<ge::ManualClock>(1700000000LL * 1000000);
+  ge::setClock(clock);
+  int fired = 0;
+  int target = 0;
+  director->getScheduler()->schedule([&](float) { ++fired; }, &target, 1.5f, false, "slow");
+  director->mainLoop();
+  clock->advanceSeconds(1.0 / 60);
+  director->mainLoop();  // the schedule starts its count
+  director->noteIdleWait();
+  clock->advanceSeconds(2.0);
+  ge::Node* n = ge::Node::create();
+  scene->addChild(n);
+  n->runAction(ge::MoveBy::create(1.0f, ge::Vec2(60, 0)));
+  director->mainLoop();
+  EXPECT_EQ(fired, 1);  // its 1.5 s passed during the wait
+  EXPECT_NEAR(n->getPositionX(), 1.0f, 1e-3f);  // one frame of 1/60 s, not the 2 s slept
+  // Without an idle wait the frame's whole time goes to everything, as before.
+  clock->advanceSeconds(0.5);
+  director->mainLoop();
+  EXPECT_NEAR(n->getPositionX(), 31.0f, 1e-2f);
+  director->getScheduler()->unschedule("slow", &target);
+  ge::setClock(nullptr);
 }
 
 TEST(ManualClockTest, MovesOnlyWhenAdvanced) {

@@ -310,6 +310,9 @@ TEST_F(SaveToolTest, BadInputIsRefusedClearly) {
   sRun help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("glimmer-save dump FILE"), std::string::npos);
+  sRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("glimmer-save ", 0), 0u) << version.out;
 }
 
 }  // namespace

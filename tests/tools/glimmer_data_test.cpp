@@ -119,6 +119,8 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
   std::ofstream(plainDir.File("marker.cse"), std::ios::binary) << "%$@3^";
   std::ofstream(plainDir.File("empty.csv"), std::ios::binary);
   std::ofstream(plainDir.File("comments.csv"), std::ios::binary) << "#a\r\n#b\r\n";
+  std::ofstream(plainDir.File("config.ini"), std::ios::binary)
+      << "[FIGHT]\r\nFIGHT_COORD_WIDTH=16\r\nFIGHT_COORD_HEIGHT=10\r\n";
 
   struct Case {
     std::vector<std::string> args;
@@ -127,6 +129,7 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
   };
   const Case kCases[] = {
       {{"--help"}, 0, "Usage:"},
+      {{"--version"}, 0, "glimmer-data "},
       {{}, 2, "no command given"},
       {{"frob", "x"}, 2, "unknown command frob"},
       {{"encipher"}, 2, "needs a file"},
@@ -143,6 +146,7 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
       {{"check", "LevelData.csv", "-q"}, 1, "the last row is never read but holds data"},
       {{"check", "comments.csv", "--as", "level"}, 1, "has no header line"},
       {{"check", "notes.txt"}, 1, "cannot tell which table this is"},
+      {{"check", "config.ini"}, 0, "FIGHT_COORD_WIDTH = 16 is larger than the board: the game holds it to 10"},
       {{"show", "GoodConfig.csv"}, 0, "icon_diamond.png"},
       {{"show", "LevelData.csv", "--json"}, 0, "\"target\": 1000"},
   };

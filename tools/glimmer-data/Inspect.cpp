@@ -388,6 +388,9 @@ int CheckTable(Kind kind, const std::string& path, Report& report) {
   return kExitOk;
 }
 
+// The board's side: its grid and the save file's board record are fixed at this size.
+constexpr int kBoardSide = 10;
+
 struct ConfigKey {
   const char* section;
   const char* key;
@@ -456,8 +459,14 @@ int CheckConfig(const std::string& path, Report& report) {
       report.Problem(name + " = " + Quote(v->text.c_str()) + " is not an http:// or https:// address");
     } else {
       report.Note(name + " = " + (k.integer ? std::to_string(v->nValue) : v->text) + " (" + k.meaning + ")");
-      if (k.integer && v->nValue == 0 && std::strncmp(k.key, "FIGHT_COORD", 11) == 0) {
-        report.Warn(name + " is 0: the board has no cells");
+      if (k.integer && std::strncmp(k.key, "FIGHT_COORD", 11) == 0) {
+        if (v->nValue == 0) report.Warn(name + " is 0: the board has no cells");
+        // The grid and the save file's board record are ten by ten; a larger setting
+        // would name cells that exist nowhere.
+        if (v->nValue > kBoardSide)
+          report.Warn(name + " = " + std::to_string(v->nValue) + " is larger than the board: the game holds it to " +
+                      std::to_string(kBoardSide) + " (the board is " + std::to_string(kBoardSide) + " x " +
+                      std::to_string(kBoardSide) + ")");
       }
     }
   }

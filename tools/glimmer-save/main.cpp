@@ -34,6 +34,7 @@ const char kUsage[] =
     "      Say whether and how the game will read FILE: enciphered or plain, a complete record,\n"
     "      shorter or longer than one.\n"
     "  glimmer-save --help\n"
+    "  glimmer-save --version\n"
     "\n"
     "Both plain and enciphered files are read. Exit status: 0 on success (for check: the game\n"
     "reads a complete record), 1 for a missing or unreadable file, bad JSON, or a file the\n"
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h" || arg == "help") {
       std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      std::printf("glimmer-save %s\n", GLIMMER_VERSION);
       return kExitOk;
     }
     if (arg == "--plain") {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -150,6 +151,9 @@ class Spawn : public ActionInterval {
 
 // Runs the actions of every node. Actions added or removed while it steps take effect
 // without disturbing the walk.
+//
+// Targets are indexed, so finding, pausing or clearing one node's actions costs the same
+// however many nodes are animated: a frame that bursts a whole board of stars stays linear.
 class ActionManager : public Ref {
  public:
   ActionManager();
@@ -166,6 +170,8 @@ class ActionManager : public Ref {
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
   void removeAllActions();
+  // True when some target that is not paused has an action: the next frame has work.
+  bool hasActiveActions() const;
 
   void update(float dt);
 
@@ -173,13 +179,19 @@ class ActionManager : public Ref {
   struct Element {
     Node* target = nullptr;
     std::vector<Action*> actions;  // retained; null marks a removed one during a walk
+    size_t live = 0;               // actions that are not null
     bool paused = false;
+    bool dead = false;             // no actions left; forgotten at the next compact
   };
   Element* find(const Node* target) const;
   void drop(Element* e, size_t index);
   void compact();
 
+  // Elements in the order their targets first got an action (the order they are stepped).
   std::vector<Element*> elements_;
+  std::unordered_map<const Node*, Element*> byTarget_;
+  size_t activeTargets_ = 0;  // elements with actions that are not paused
+  bool needsCompact_ = false;
   bool updating_ = false;
 };
 

@@ -30,13 +30,17 @@ class DrawList {
                const Color4B& color, const void* node);
   void addTriangles(Texture2D* texture, std::vector<DrawVertex> vertices, const void* node);
   const std::vector<DrawCommand>& commands() const { return commands_; }
-  void clear() { commands_.clear(); }
+  // Empties the list; the commands' vertex storage is kept for the next frame's.
+  void clear();
 
   // A counter the visit uses to stamp nodes in drawing order.
   unsigned nextVisitOrder() { return ++visitCounter_; }
 
  private:
+  DrawCommand& next(Texture2D* texture, const void* node);
+
   std::vector<DrawCommand> commands_;
+  std::vector<std::vector<DrawVertex>> spare_;  // emptied vertex lists, capacity kept
   unsigned visitCounter_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -240,6 +241,7 @@ class EventDispatcher : public Ref {
   void purge();
 
   std::vector<EventListener*> listeners_;  // retained
+  std::unordered_map<const Node*, size_t> perNode_;  // live scene-graph listeners by node
   int dispatching_ = 0;
   bool enabled_ = true;
   unsigned nextOrder_ = 0;

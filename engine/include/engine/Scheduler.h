@@ -6,6 +6,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -38,6 +40,10 @@ class Scheduler : public Ref {
   // Queues a function for the engine thread; safe to call from any thread. Queued
   // functions run at the start of the next update, in the order queued.
   void runOnEngineThread(std::function<void()> func);
+  // Called (on the queuing thread, outside any lock of the scheduler) whenever a function
+  // is queued, so a loop sleeping for want of work can wake up for it. Set it before other
+  // threads start queuing, and clear it before the loop it wakes goes away.
+  void setWakeHandler(std::function<void()> wake);
   size_t pendingFunctionCount() const;
 
   // Time scale applied to every delta (1 = real time).
@@ -46,6 +52,18 @@ class Scheduler : public Ref {
 
   // One frame: queued functions first, then every schedule whose interval has passed.
   void update(float dt);
+
+  // Seconds of unscaled time until some schedule or queued function is next due: 0 when
+  // the next frame has work, infinity when nothing is scheduled. A schedule can answer for
+  // itself through setDueQuery (the action manager has work only while something moves).
+  float nextDueIn() const;
+  // `query` tells how long (seconds) until the schedule `key` of `target` has work again;
+  // infinity when it waits for something else (input, another thread's queued function).
+  void setDueQuery(const std::string& key, void* target, std::function<float()> query);
+  // Counts `seconds` towards every schedule that runs on its own interval, without calling
+  // anything: the time a window slept because nothing was due. Schedules that answer for
+  // themselves (setDueQuery) keep their own time.
+  void passIdleTime(float seconds);
 
  private:
   struct Entry {
@@ -60,17 +78,22 @@ class Scheduler : public Ref {
     bool useDelay = false;
     bool paused = false;
     bool removed = false;
+    std::function<float()> dueQuery;
   };
-  Entry* find(const std::string& key, void* target);
-  const Entry* find(const std::string& key, void* target) const;
+  Entry* find(const std::string& key, void* target) const;
+  void markRemoved(Entry* e);
   void purge();
 
+  // Entries in the order they were scheduled (the order they run), and by target.
   std::vector<Entry*> entries_;
-  std::vector<void*> pausedTargets_;
+  std::unordered_map<void*, std::vector<Entry*>> byTarget_;
+  std::unordered_set<void*> pausedTargets_;
+  size_t removedCount_ = 0;
   bool updating_ = false;
   float timeScale_ = 1.0f;
   mutable std::mutex queueMutex_;
   std::vector<std::function<void()>> queue_;
+  std::function<void()> wake_;  // guarded by queueMutex_
 };
 
 }  // namespace ge

@@ -1,0 +1,102 @@
+// The desktop's keys: one table says what each key does on each screen, and the window and
+// the headless runner both go through it, so a script's `key escape` is exactly the
+// window's Escape.
+//
+// Escape closes the front-most window the way its close (or "No") button does, resumes
+// from the pause window, pauses during play and asks to quit only on the bare main menu.
+// Backspace is the phone's Back key everywhere. Ctrl+N starts a new game (asking first
+// when one is in progress), F1 opens the help from the menu, P pauses and resumes, Ctrl+Q
+// leaves. On the board the arrows move the keyboard cursor and Enter or Space tap its cell;
+// elsewhere they are handed to the game as the engine's keys (the window also tilts the
+// accelerometer with held arrows). A "press" is a touch at the centre of the button, so it
+// does exactly what a tap there does, sound included, and nothing while the button is not
+// drawn (a gift box still closed hides the reward window's OK).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace desktop_keys {
+
+enum class Key { kEscape, kBackspace, kCtrlN, kF1, kP, kCtrlQ, kLeft, kRight, kUp, kDown, kEnter, kSpace };
+
+// What is in front, as far as the keys care.
+enum class Screen {
+  kStarting,      // no window yet (the login screen)
+  kMenu,          // the bare main menu
+  kQuitQuestion,  // the confirmation dialog asking whether to quit
+  kDialog,        // the confirmation dialog with any other question or notice
+  kReward,        // the reward window
+  kSignIn,        // the daily sign-in
+  kLevels,        // the level list
+  kHelp,          // the help page
+  kRate,          // the rate-for-coins dialog
+  kPlaying,       // the board with nothing over it
+  kPicker,        // the board with the HUD's colour picker open
+  kPaused,        // the pause window
+  kLevelWindow,   // the level window before a board
+  kLevelFailed,   // the level failed window
+  kVideo,         // a simulated video plays over everything
+};
+
+enum class Action {
+  kNone,
+  kPassOn,     // handed to the game as the engine's key (Backspace as the Back key)
+  kPress,      // a tap on the named button of the front-most window
+  kAskQuit,    // the Back key's quit question
+  kNewGame,    // a new game through the menu's start request, asking first
+  kLeave,      // the app is left the way a phone leaves it (background, which saves)
+  kCursor,     // the board's cursor shows or steps by (dx, dy)
+  kTapCursor,  // a tap at the centre of the cursor's cell (the cursor shows first)
+};
+
+struct Entry {
+  Action action = Action::kNone;
+  const char* button = nullptr;  // for kPress
+  int dx = 0, dy = 0;            // for kCursor
+};
+
+// The table: what `key` does on `screen`.
+Entry Lookup(Key key, Screen screen);
+// What is in front now; `videoPlaying` when the desktop's video countdown covers the game.
+Screen CurrentScreen(bool videoPlaying);
+
+// Names: "escape", "backspace", "ctrl+n", "f1", "p", "ctrl+q", "left", ..., "space".
+bool KeyFromName(const std::string& name, Key& key);
+const char* KeyName(Key key);
+const char* ScreenName(Screen screen);
+// The engine's key code a passed-on key is sent as (Backspace is the Back key, 6).
+int EngineKeyCode(Key key);
+
+// What happened to a key.
+struct Outcome {
+  Screen screen = Screen::kStarting;
+  Entry entry;
+  bool done = false;  // false: the action could not be carried out (no such button drawn)
+  std::string Describe() const;
+};
+
+// How the caller wants a key handed to the game (kPassOn) and the app left (kLeave).
+struct Handlers {
+  std::function<void(int engineKeyCode)> passOn;
+  std::function<void()> leave;
+};
+
+// Looks the key up for the screen in front and carries the action out.
+Outcome Press(Key key, bool videoPlaying, const Handlers& handlers);
+
+// The pointer rests at a design point (the mouse moved there): the board's cursor hides
+// and the preview follows the pointer. Off the window, the pointer is gone.
+void PointerMoved(const ge::Vec2& point);
+void PointerLeft();
+// Works the board's preview out again for what is in front now; the window and the
+// headless runner call it before every frame.
+void RefreshBoard(bool videoPlaying);
+
+// A new game as the menu starts one, asking first when a game is in progress (always on
+// the board). False when nothing could be started or asked.
+bool StartNewGame();
+
+}  // namespace desktop_keys

@@ -1,0 +1,147 @@
+// glimmer-bot run as a program: it reads a board, prints legal taps and their score, and
+// refuses bad boards with a message naming the line and exit status 2.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Board.h"
+#include "Search.h"
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+struct BotRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs glimmer-bot with `input` on standard input, without a shell.
+BotRun RunBot(const std::string& input, std::vector<std::string> args) {
+  glimmer_test::TempDir dir;
+  const std::string in = dir.File("board.txt"), out = dir.File("out"), err = dir.File("err");
+  std::ofstream(in, std::ios::binary) << input;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string path = std::string(GLIMMER_BINARY_DIR) + "/tools/bot/glimmer-bot";
+  std::vector<char*> argv = {path.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  BotRun run;
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+const char kBoard[] =
+    "1234512345\n2345123451\n3451234512\n4512345123\n5123451234\n"
+    "1122334455\n5544332211\n1212121212\n3434343434\n5555511111\n";
+
+TEST(GlimmerBotTest, PrintsLegalTapsAndTheirScore) {
+  const BotRun run = RunBot(kBoard, {"--time-ms", "100", "--seed", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string rows(kBoard);
+  std::vector<std::string> board;
+  for (std::istringstream in(rows); std::getline(in, rows);) board.push_back(rows);
+  bot::Board b;
+  std::string error;
+  ASSERT_TRUE(bot::Board::Parse(board, b, error)) << error;
+  std::vector<bot::Cell> taps;
+  std::string line;
+  int score = -1;
+  while (std::getline(lines, line)) {
+    if (line.rfind("score ", 0) == 0) {
+      score = std::stoi(line.substr(6));
+      break;
+    }
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d %d", &x, &y), 2) << line;
+    taps.push_back(bot::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)});
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "nothing after the score";
+  ASSERT_FALSE(taps.empty());
+  bot::Board at = b;
+  for (const bot::Cell& c : taps) {
+    ASSERT_GE(at.GroupSize(c), 2) << int(c.x) << " " << int(c.y);
+    at.Play(c);
+  }
+  EXPECT_FALSE(at.HasMove());
+  EXPECT_EQ(score, bot::Replay(b, taps).Total());
+  EXPECT_GT(score, bot::PlayLargestFirst(b).Total());
+}
+
+TEST(GlimmerBotTest, BadBoardsNameTheLineAndExitWithTwo) {
+  const std::string e = "0000000000\n";
+  std::string full;
+  for (int i = 0; i < 10; ++i) full += "1234512345\n";
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const Case kCases[] = {
+      {"1234512345\n12345\n" + full.substr(22), "line 2: expected ten digits"},
+      {full.substr(0, 33) + "1234a12345\n" + full.substr(44), "line 4: column 5: 'a' is not a colour"},
+      {full.substr(0, 55) + "1234562345\n" + full.substr(66), "line 6: column 6: '6' is not a colour"},
+      {full.substr(0, 77), "line 8: missing"},
+      {full + "1234512345\n", "line 11: a board has only ten lines"},
+      {e + e + e + e + e + e + e + "1000000000\n" + e + "1000000000\n", "line 8: column 1 has a star above an empty cell"},
+      {e + e + e + e + e + e + e + e + e + "1011111111\n", "line 10: column 2 is empty but column 3 is not"},
+  };
+  for (const Case& c : kCases) {
+    const BotRun run = RunBot(c.input, {"--time-ms", "10"});
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  // A board that has no move is played with no taps and its bonus; CR LF lines are fine.
+  std::string crlf;
+  for (int i = 0; i < 9; ++i) crlf += "0000000000\r\n";
+  crlf += "1200000000\r\n";
+  const BotRun none = RunBot(crlf, {});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out, "score 1920\n");
+}
+
+TEST(GlimmerBotTest, OptionsAreChecked) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--time-ms", "0"}, {"--time-ms", "x"}, {"--seed", "-1"}, {"--threads", "0"}, {"--threads"}, {"--fast"}}) {
+    const BotRun run = RunBot(kBoard, args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_NE(run.err.find("glimmer-bot: "), std::string::npos);
+  }
+  const BotRun version = RunBot("", {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("glimmer-bot ", 0), 0u);
+  const BotRun help = RunBot("", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--time-ms"), std::string::npos);
+  EXPECT_NE(help.out.find("--threads"), std::string::npos);
+}
+
+}  // namespace

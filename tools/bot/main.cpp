@@ -1,0 +1,112 @@
+// glimmer-bot: plays one board as well as it can in a time budget. The board comes on
+// standard input as ten lines of ten digits (the top row first; 0 empty, 1 red, 2 yellow,
+// 3 pink, 4 blue, 5 green); the taps go to standard output, one "x y" a line (the column
+// from the left and the row from the bottom of the cell tapped), then "score N".
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Board.h"
+#include "Search.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: glimmer-bot [options] < board.txt\n"
+    "\n"
+    "Reads a board as ten lines of ten digits on standard input (the top row first; 0 an\n"
+    "empty cell, 1 red, 2 yellow, 3 pink, 4 blue, 5 green) and prints the taps it plays,\n"
+    "one 'x y' a line (x the column from the left, y the row from the bottom, both from 0),\n"
+    "then 'score N': the points of those taps (5 n n a group) and the end bonus\n"
+    "(2000 - 20 n n for fewer than ten stars left).\n"
+    "\n"
+    "Options:\n"
+    "  --time-ms T   the budget for the board in milliseconds (default 1000)\n"
+    "  --seed N      seed of the search (default 1)\n"
+    "  --threads N   independent searches on N threads, the best one wins (default 1)\n"
+    "  --version     print the version and exit\n"
+    "  --help        print this text and exit\n"
+    "\n"
+    "Exit status: 0 played, 1 an error writing the answer, 2 a bad command line or board.\n";
+
+bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "glimmer-bot: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bot::SearchOptions options;
+  // Every option but --help and --version takes a value: two words at a time.
+  for (int i = 1; i < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("glimmer-bot %s\n", GLIMMER_VERSION);
+      return 0;
+    }
+    long long v = 0;
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--time-ms") {
+      if (!ParseNumber(value, 1, 3600 * 1000, v)) return Fail("--time-ms needs milliseconds from 1 to 3600000");
+      options.timeMs = static_cast<int>(v);
+    } else if (arg == "--seed") {
+      if (!ParseNumber(value, 0, INT64_MAX, v)) return Fail("--seed needs a whole number from 0");
+      options.seed = static_cast<uint64_t>(v);
+    } else if (arg == "--threads") {
+      const long long most = std::max(1u, std::thread::hardware_concurrency()) * 4ll;
+      if (!ParseNumber(value, 1, most, v))
+        return Fail("--threads needs a count from 1 to " + std::to_string(most));
+      options.threads = static_cast<int>(v);
+    } else {
+      return Fail("unknown option '" + arg + "' (try --help)");
+    }
+  }
+
+  // Ten lines; blank lines after the board are allowed, anything else is an error.
+  std::vector<std::string> rows;
+  std::string line;
+  int number = 0;
+  while (std::getline(std::cin, line)) {
+    ++number;
+    if (rows.size() < static_cast<size_t>(bot::kSize)) {
+      rows.push_back(line);
+      continue;
+    }
+    if (!line.empty() && line != "\r")
+      return Fail("line " + std::to_string(number) + ": a board has only ten lines");
+  }
+  bot::Board board;
+  std::string error;
+  if (!bot::Board::Parse(rows, board, error)) return Fail(error);
+
+  const bot::Game game = bot::Search(board, options);
+  std::string out;
+  for (const bot::Cell& c : game.taps) out += std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+  out += "score " + std::to_string(game.Total()) + "\n";
+  if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "glimmer-bot: cannot write the answer\n");
+    return 1;
+  }
+  return 0;
+}
