@@ -196,7 +196,9 @@ TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
   host->EnterBackground();
   EXPECT_FALSE(ge::Director::getInstance()->isAnimating());
   EXPECT_EQ(GetClientGlobal(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));  // nothing saved
+  // Nothing saved: the folder holds only the running game's lock.
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename(), ".lock");
   // While stopped, the fallback does not run either.
   host->Advance(15);
   EXPECT_EQ(GetClientGlobal(), nullptr);
