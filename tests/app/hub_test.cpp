@@ -26,7 +26,7 @@
 namespace {
 
 // Records every fire it hears.
-struct Recorder : IEventExecuteSink {
+struct Recorder final : IEventExecuteSink {
   struct Fire {
     uint16_t id;
     uint8_t type;
@@ -257,7 +257,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   ASSERT_NE(hub, nullptr);
   host->StepFrame();  // the update's schedule starts counting
   std::vector<std::string> order;
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     std::vector<std::string>* order;
     void OnEngineCallBack(float) override { order->push_back("frame"); }
   } frame;
