@@ -510,3 +510,7 @@ void SdlWindow::UpdateTilt(double dt) {
   ge::EventAcceleration event(a);
   dispatcher->dispatchEvent(&event);
 }
+
+void SdlWindow::ShowMessage(const std::string& text, bool error) const {
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(), window_);
+}

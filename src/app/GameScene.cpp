@@ -2,6 +2,7 @@
 
 #include "core/Services.h"
 #include "player/EntitySystem.h"
+#include "screens/SaveNoticeBanner.h"
 #include "screens/Windows.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
@@ -30,6 +31,9 @@ bool CGameScene::init() {
   CLayoutBase* main = made[0];
   common->Show(nullptr, 0);
   main->Show(nullptr, 0);
+  // Over everything: what the player must know about the save file (the load above may
+  // already have something to say).
+  if (CSaveNoticeBanner* banner = CSaveNoticeBanner::create()) addChild(banner, CSaveNoticeBanner::kZOrder);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
+#include "player/PlayerAccess.h"
 #include "player/SLObject.h"
 
 namespace {
@@ -310,6 +311,8 @@ void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
     } else {
       OnFail();
     }
+    // A level's end is a save moment, whichever way it went.
+    RequestMainPlayerSave();
   } else if (pNotice->kind == CTRL_BOARD_READY && pNotice->detail == 0) {
     m_bWaitingForMove = true;
     m_pInput->launch();

@@ -26,7 +26,7 @@
 namespace {
 
 // Records every fire it hears.
-struct Recorder : IEventExecuteSink {
+struct Recorder final : IEventExecuteSink {
   struct Fire {
     uint16_t id;
     uint8_t type;
@@ -196,7 +196,9 @@ TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
   host->EnterBackground();
   EXPECT_FALSE(ge::Director::getInstance()->isAnimating());
   EXPECT_EQ(GetClientGlobal(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));  // nothing saved
+  // Nothing saved: the folder holds only the running game's lock.
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename(), ".lock");
   // While stopped, the fallback does not run either.
   host->Advance(15);
   EXPECT_EQ(GetClientGlobal(), nullptr);
@@ -255,7 +257,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   ASSERT_NE(hub, nullptr);
   host->StepFrame();  // the update's schedule starts counting
   std::vector<std::string> order;
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     std::vector<std::string>* order;
     void OnEngineCallBack(float) override { order->push_back("frame"); }
   } frame;
@@ -285,7 +287,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
   EXPECT_LE(hubDue(), 0.25f);
   EXPECT_GE(hubDue(), std::min(before, 0.2f));
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     void OnEngineCallBack(float) override {}
   } frame;
   hub->GetFrameListener()->SubEngineCallBack(&frame);

@@ -146,12 +146,12 @@ TEST_F(TimerAxisTest, TimerWithACallCountIsGoneAfterItsLastCall) {
     uint32_t interval;
   };
   const Case kCases[] = {{1, 500}, {3, 100}};
-  for (const Case& c : kCases) {
+  for (const Case& tc : kCases) {
     RecordingHandler h;
-    ASSERT_TRUE(axis->SetTimer(1, c.interval, &h, c.calls));
+    ASSERT_TRUE(axis->SetTimer(1, tc.interval, &h, tc.calls));
     EXPECT_TRUE(h.HasTimerInfo());
-    RunFor(c.interval * (c.calls + 3));
-    EXPECT_EQ(h.hits.size(), c.calls);
+    RunFor(tc.interval * (tc.calls + 3));
+    EXPECT_EQ(h.hits.size(), tc.calls);
     EXPECT_FALSE(axis->KillTimer(1, &h));
     EXPECT_FALSE(h.HasTimerInfo()) << "the handler's timer list is freed with its last timer";
     EXPECT_EQ(axis->GetTimerCount(), 0u);
