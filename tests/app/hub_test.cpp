@@ -137,12 +137,15 @@ class ListeningCore : public IBaseCore {
   bool CreateTimerAxis(ITimerAxis** out) override { return real_.CreateTimerAxis(out); }
   bool CreateEventEngine(IEventEngine** out) override {
     if (!real_.CreateEventEngine(out)) return false;
-    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN}) (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+      (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
     return true;
   }
   bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
   bool CreateScriptLoader(IScriptLoader** out) override { return real_.CreateScriptLoader(out); }
-  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override { return real_.CreateTrusteeshipEngine(out); }
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override {
+    return real_.CreateTrusteeshipEngine(out);
+  }
   bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
   bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
 

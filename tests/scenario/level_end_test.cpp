@@ -14,6 +14,7 @@
 #include "GameTestSupport.h"
 #include "board/CoordTransform.h"
 #include "engine/Sprite.h"
+#include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 
 namespace {
@@ -115,7 +116,10 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
   };
   const Case kCases[] = {
       {"one star left, pause and back", {"RRG"}, "tap Bt_Pause\ntap Bt_Back\nwait 1", 20 + 1980, true},
-      {"eight stars left, pause and back", {"RRGBGBGBGB"}, "tap Bt_Pause\ntap Bt_Back\nwait 1", 20 + 720,
+      {"eight stars left, pause and back",
+       {"RRGBGBGBGB"},
+       "tap Bt_Pause\ntap Bt_Back\nwait 1",
+       20 + 720,
        false},
       {"one star left, background and relaunch", {"RRG"}, "background", 20 + 1980, true},
   };
@@ -190,20 +194,41 @@ TEST_F(LevelEnd, AClearedBoardPassesWhenItsScorePlusThePointsStillFlyingReachThe
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
 }
 
-// Points still flying when the board is left through the pause window are the level's:
-// the score saved is the score earned, and nothing lands twice.
-TEST_F(LevelEnd, PointsStillFlyingWhenThePauseWindowLeavesTheBoardAreCredited) {
-  StartAndLand();
-  sCoord cell;
-  ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
-  const int n = GroupSize(cell.x, cell.y);
-  ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 0.2"));
-  ASSERT_EQ(Total(), 0) << "the labels are in the air";
-  ASSERT_TRUE(Run("tap Bt_Pause\ntap Bt_Back\nwait 3"));
-  EXPECT_EQ(Total(), 5 * n * n);
-  ShutDown();
-  Boot();
-  EXPECT_EQ(Total(), 5 * n * n) << "saved";
+// Points still flying when the board is left through the pause window, or by quitting,
+// are the level's: the score saved is the score earned, and nothing lands twice.
+TEST_F(LevelEnd, PointsStillFlyingWhenTheBoardIsLeftAreCredited) {
+  std::vector<int> exits;
+  auto previousExit = SetProcessExitFn([&exits](int status) { exits.push_back(status); });
+  for (const char* leave : {"pause", "quit"}) {
+    SCOPED_TRACE(leave);
+    ShutDown();
+    std::remove(Data().File("PlayerData.db").c_str());
+    Boot();
+    StartAndLand();
+    sCoord cell;
+    ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
+    const int n = GroupSize(cell.x, cell.y);
+    ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 0.2"));
+    ASSERT_EQ(Total(), 0) << "the labels are in the air";
+    if (std::string(leave) == "pause") {
+      ASSERT_TRUE(Run("tap Bt_Pause\ntap Bt_Back\nwait 3"));
+    } else {
+      sComSureData ask;
+      ask.strTips = "Do you want to quit the game?";
+      ask.strBt1 = "Yes";
+      ask.strBt2 = "No";
+      ask.nMode = COM_SURE_QUIT;
+      ASSERT_TRUE(Wnd("UI_Com_Sure")->Show(&ask, 0));
+      ASSERT_TRUE(Run("tap Bt_Sure1"));
+      EXPECT_EQ(exits.size(), 1u);
+      exits.clear();
+    }
+    EXPECT_EQ(Total(), 5 * n * n);
+    ShutDown();
+    Boot();
+    EXPECT_EQ(Total(), 5 * n * n) << "saved";
+  }
+  SetProcessExitFn(previousExit);
 }
 
 // A reshuffle drops a chosen colour (the picker closes with it), and a colour change
