@@ -6,7 +6,7 @@
 // dialog covers the board, and what a level leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +71,13 @@ class LevelEnd : public GameTest {
     ASSERT_GE(Fight()->GetTarget() - Total(), step);
   }
   bool DumpSaysInputOpen() { return Dump()["board"]["input_open"].get<bool>(); }
+  // The game started again on an empty data folder (no save, no backup of one).
+  void FreshInstall(int width = 640, int height = 1136) {
+    ShutDown();
+    for (const auto& entry : std::filesystem::directory_iterator(Data().Path()))
+      std::filesystem::remove_all(entry.path());
+    Boot(7, width, height);
+  }
 };
 
 // A colour change that leaves no group ends the level; the picker closing inside it must
@@ -79,9 +86,7 @@ class LevelEnd : public GameTest {
 TEST_F(LevelEnd, AColourChangeThatLeavesNoGroupEndsTheLevelOnceWithInputClosed) {
   for (const char* second : {"tap-cell 0 0", "tap Bt_Change"}) {
     SCOPED_TRACE(second);
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot();
+    FreshInstall();
     StartAndLand();
     SetCoins(20);
     Lay({"RRG"});
@@ -125,9 +130,7 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot();
+    FreshInstall();
     StartAndLand();
     ASSERT_EQ(c.total >= Fight()->GetTarget(), c.passed) << "level 1's target";
     Lay(c.rows);
@@ -201,9 +204,7 @@ TEST_F(LevelEnd, PointsStillFlyingWhenTheBoardIsLeftAreCredited) {
   auto previousExit = SetProcessExitFn([&exits](int status) { exits.push_back(status); });
   for (const char* leave : {"pause", "quit"}) {
     SCOPED_TRACE(leave);
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot();
+    FreshInstall();
     StartAndLand();
     sCoord cell;
     ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
@@ -266,9 +267,7 @@ TEST_F(LevelEnd, AReshuffleClearsAChosenColourAndTheColourPriceIsCheckedWhenChar
 TEST_F(LevelEnd, AContinuedBoardAppearsAtItsCellsFromItsFirstFrame) {
   for (auto size : {std::pair<int, int>{640, 1136}, {720, 1600}, {1200, 900}}) {
     SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot(7, size.first, size.second);
+    FreshInstall(size.first, size.second);
     StartAndLand();
     sCoord cell;
     ASSERT_TRUE(FindGroupCell(2, 100, true, cell));
