@@ -124,12 +124,12 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
                                                                    static_cast<float>(options_.height)));
   director->setOpenGLView(view);
   if (options_.headless) {
-    std::string why;
-    offscreen_ = SdlRenderer::CreateOffscreen(options_.width, options_.height, view, why);
+    std::string drawWhy;
+    offscreen_ = SdlRenderer::CreateOffscreen(options_.width, options_.height, view, drawWhy);
     if (offscreen_) {
       view->setBackend(offscreen_.get());
     } else {
-      warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + why;
+      warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + drawWhy;
     }
   }
   DesktopHostOptions hostOptions;

@@ -45,7 +45,7 @@ inline const std::vector<std::string>& SoundNames() {
 }
 
 // Records every fire of the events it subscribed to, with the payload bytes.
-class EventRecorder : public IEventExecuteSink {
+class EventRecorder final : public IEventExecuteSink {
  public:
   struct Fire {
     uint16_t id;

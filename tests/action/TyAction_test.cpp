@@ -23,7 +23,7 @@ namespace {
 using board_test::Stage;
 
 // The end of a tree as its owner hears it.
-class EndRecorder : public IActionCall {
+class EndRecorder final : public IActionCall {
  public:
   struct End {
     IActionCall* sender;

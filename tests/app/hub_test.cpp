@@ -9,6 +9,7 @@
 #include "GameHost.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCore.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/EventDefine.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // Records every fire it hears.
-struct Recorder : IEventExecuteSink {
+struct Recorder final : IEventExecuteSink {
   struct Fire {
     uint16_t id;
     uint8_t type;
@@ -126,6 +127,50 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
 }
 
+// A base core that makes the real services and listens to the event engine from the
+// moment it is made, so that it hears what the start-up fires before anyone else can.
+class ListeningCore : public IBaseCore {
+ public:
+  explicit ListeningCore(IEventExecuteSink* sink) : sink_(sink) {}
+  void Release() override {}
+  bool Create() override { return true; }
+  bool CreateTimerAxis(ITimerAxis** out) override { return real_.CreateTimerAxis(out); }
+  bool CreateEventEngine(IEventEngine** out) override {
+    if (!real_.CreateEventEngine(out)) return false;
+    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN}) (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+    return true;
+  }
+  bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
+  bool CreateScriptLoader(IScriptLoader** out) override { return real_.CreateScriptLoader(out); }
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override { return real_.CreateTrusteeshipEngine(out); }
+  bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
+  bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
+
+ private:
+  IEventExecuteSink* sink_;
+  CBaseCore real_;
+};
+
+TEST_F(HubTest, StartUpAnnouncesTheStartThenTheLogin) {
+  Recorder rec;
+  ListeningCore core(&rec);
+  IBaseCore* previous = SetBaseCoreForTesting(&core);
+  auto host = Boot();
+  host->ReportLogin();
+  ASSERT_NE(GetClientGlobal(), nullptr);
+  ASSERT_EQ(rec.fires.size(), 2u);
+  EXPECT_EQ(rec.fires[0].id, EVENT_SYS_STARTED);
+  EXPECT_EQ(rec.fires[0].type, EVENT_SRC_SYSTEM);
+  EXPECT_TRUE(rec.fires[0].payload.empty());
+  EXPECT_EQ(rec.fires[1].id, EVENT_SYS_LOGIN);
+  host->Advance(12);
+  EXPECT_EQ(rec.fires.size(), 2u) << "once per start-up";
+  for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+    GetClientGlobal()->GetEventEngine()->UnSubscibe(&rec, id, EVENT_SRC_SYSTEM, 0);
+  host.reset();
+  SetBaseCoreForTesting(previous);
+}
+
 TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
   auto host = Boot();
   host->ReportLogin();
@@ -212,7 +257,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   ASSERT_NE(hub, nullptr);
   host->StepFrame();  // the update's schedule starts counting
   std::vector<std::string> order;
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     std::vector<std::string>* order;
     void OnEngineCallBack(float) override { order->push_back("frame"); }
   } frame;
@@ -242,7 +287,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
   EXPECT_LE(hubDue(), 0.25f);
   EXPECT_GE(hubDue(), std::min(before, 0.2f));
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     void OnEngineCallBack(float) override {}
   } frame;
   hub->GetFrameListener()->SubEngineCallBack(&frame);

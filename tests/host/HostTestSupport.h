@@ -59,7 +59,7 @@ class RewardWindowStandIn : public CUIBase {
 };
 
 // Every EVENT_AD_RESULT, as (code, kind).
-class AdResultRecorder : public IEventExecuteSink {
+class AdResultRecorder final : public IEventExecuteSink {
  public:
   explicit AdResultRecorder(IEventEngine* events) : events_(events) {
     events_->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "test");

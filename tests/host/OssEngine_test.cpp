@@ -155,7 +155,7 @@ TEST(OssEngineTest, OnlyCoinVideosPayAndEveryResultIsAnnounced) {
 
 // Waits for a revive video the way the level-failed window does: subscribed to
 // EVENT_AD_RESULT of source type 2, reviving on code 3 of kind 2.
-struct WaitingFailedWindow : IEventExecuteSink {
+struct WaitingFailedWindow final : IEventExecuteSink {
   int revived = 0;
   void OnExecute(uint16_t id, uint8_t type, uint32_t, const char* data, int len) override {
     sEventAdResult r;
