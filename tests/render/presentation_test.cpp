@@ -20,6 +20,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -157,6 +158,8 @@ TEST(PresentationTest, WindowPointsReachTheDesignAreaThroughTheFrame) {
   view->setFrameSize(640, 1136);
   EXPECT_EQ(view->getFrameRect().origin.x, 0);
   EXPECT_EQ(view->getWindowSize().width, 640);
+  view = nullptr;
+  ge::AutoreleasePool::current().clear();  // the view was made autoreleased
 }
 
 // ---- pixels of a known scene
