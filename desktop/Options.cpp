@@ -47,15 +47,16 @@ const char* UsageText() {
          "                      level is lost, at a pace a person can follow. Its files go to a\n"
          "                      new temporary folder unless --data-dir is given\n"
          "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
-         "                      or ~/.local/share/glimmer)\n"
+         "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
          "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
          "                      replayed\n"
          "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
          "                      (default: the current time)\n"
-         "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
-         "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
+         "                      screen); headless, the picture's (default 640x1136), which shows\n"
+         "                      what a window of that size would\n"
          "  --test-scene NAME   log in and show a test scene in place of the game's own: 'board'\n"
          "                      (100 stars laid by the game's rules on a plain layer; --seed fixes\n"
          "                      their colours)\n"
@@ -159,7 +160,10 @@ std::string DefaultAssetDir(const char* argv0) {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     std::string installed = dir + "/../share/glimmer/assets";
-    if (IsDir(installed)) return installed;
+    if (IsDir(installed)) {
+      char resolved[PATH_MAX];
+      return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+    }
   }
   (void)argv0;
   return GLIMMER_ASSET_DIR;

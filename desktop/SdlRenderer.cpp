@@ -22,12 +22,14 @@ constexpr size_t kTextureBudgetBytes = 64u << 20;
 // share of its brightness beside the frame and at the window's far edges. A window
 // makes it again every this many draws.
 constexpr int kBackdropDetail = 160;
-constexpr float kBlurShare = 24.0f;
+constexpr float kBlurShare = 18.0f;
 // The share of the frame's width (or height) along each edge that the backdrop repeats.
 constexpr float kEdgeBand = 0.25f;
-constexpr float kBackdropNear = 0.62f;
-constexpr float kBackdropFar = 0.40f;
+constexpr float kBackdropNear = 0.58f;
+constexpr float kBackdropFar = 0.36f;
 constexpr uint64_t kBackdropEveryDraws = 4;
+// Above this level (of 255) the backdrop's brightness grows at half the rate.
+constexpr float kBackdropKnee = 96.0f;
 
 // Fully transparent pixels take the colour of an opaque neighbour. They still show
 // nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
@@ -491,7 +493,13 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
       const float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / far);
       const float keep = kBackdropNear + (kBackdropFar - kBackdropNear) * t;
       uint8_t* d = &wide_[(static_cast<size_t>(by) * bw + bx) * 4];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(d[c] * keep + 0.5f);
+      for (int c = 0; c < 3; ++c) {
+        // Bright parts (a white dialog reaching the edge) are held down further, so
+        // nothing beside the frame outshines what is on it.
+        float v = d[c] * keep;
+        if (v > kBackdropKnee) v = kBackdropKnee + (v - kBackdropKnee) * 0.5f;
+        d[c] = static_cast<uint8_t>(v + 0.5f);
+      }
     }
   }
 

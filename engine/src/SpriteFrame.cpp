@@ -218,6 +218,11 @@ bool parseFrame(const XMLElement* dict, TextureRegion& r, std::string& error) {
   if (r.rect.size.width < 0 || r.rect.size.height < 0 || r.originalSize.width < 0 ||
       r.originalSize.height < 0)
     return error = "a negative size", false;
+  // No frame of a picture can be larger than the largest picture the engine reads.
+  const float most = static_cast<float>(Texture2D::kMaxPictureSide);
+  if (!(r.rect.size.width <= most && r.rect.size.height <= most && r.originalSize.width <= most &&
+        r.originalSize.height <= most))
+    return error = "a frame larger than " + std::to_string(Texture2D::kMaxPictureSide) + " pixels a side", false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -421,8 +422,12 @@ TEST_F(ArmatureTest, PlayWithDefaultsRunsOnceAndReportsStartEventsAndCompleteOnc
   EXPECT_EQ(log, (Log{"START play", "event show spark 3/3", "event last ring 9/9", "COMPLETE play"}));
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_TRUE(anim->isComplete());
+  // An armature that stands still asks for no frames; one that plays asks for every one.
+  EXPECT_EQ(director->nextFrameDueIn(), std::numeric_limits<double>::infinity());
   Frames(30);
   EXPECT_EQ(log.size(), 4u);
+  anim->play("play");
+  EXPECT_EQ(director->nextFrameDueIn(), 0);
 }
 
 TEST_F(ArmatureTest, LoopingMovementsReportEachLoopAndTheLoopArgumentOverridesTheFile) {
