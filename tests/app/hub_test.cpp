@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCore.h"
@@ -41,12 +42,7 @@ struct Recorder final : IEventExecuteSink {
 class HubTest : public ::testing::Test {
  protected:
   RunOptions Options(int w = 640, int h = 1136) {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 7;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 7);
     o.width = w;
     o.height = h;
     o.phoneScreen = true;  // the launch on phones of these shapes, not in a desktop window

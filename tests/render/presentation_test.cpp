@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
@@ -249,12 +250,7 @@ TEST(PresentationPixelsTest, TheDesignAreaIsCentredWholeAndSurroundedByItsOwnCol
 class GamePresentationTest : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 7;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 7);
     o.width = GetParam().w;
     o.height = GetParam().h;
     host = std::make_unique<GameHost>(o);
