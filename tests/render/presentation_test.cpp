@@ -77,6 +77,18 @@ struct Picture {
       if (ColumnIsBlack(x)) return x;
     return -1;
   }
+  // The same for rows.
+  int BlackRow() const {
+    for (int y = 0; y < h; ++y) {
+      bool black = true;
+      for (int x = 0; x < w && black; ++x) {
+        Color4B c = At(x, y);
+        black = c.r <= 2 && c.g <= 2 && c.b <= 2;
+      }
+      if (black) return y;
+    }
+    return -1;
+  }
 };
 
 // ---- the placement itself
@@ -226,6 +238,7 @@ TEST(PresentationPixelsTest, TheDesignAreaIsCentredWholeAndSurroundedByItsOwnCol
       EXPECT_EQ(renderer->BackdropsMade(), 0u) << "a window of the frame's shape needs no backdrop";
     }
     EXPECT_EQ(pic.BlackColumn(), -1);
+    EXPECT_EQ(pic.BlackRow(), -1);
     // What the game reads of its own screen is the frame alone, exactly as placed.
     Picture frame;
     ASSERT_TRUE(view->readPixels(frame.rgba, frame.w, frame.h));
