@@ -47,7 +47,7 @@ const char* UsageText() {
          "                      level is lost, at a pace a person can follow. Its files go to a\n"
          "                      new temporary folder unless --data-dir is given\n"
          "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
-         "                      or ~/.local/share/glimmer)\n"
+         "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
          "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"

@@ -61,6 +61,42 @@ void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*
   for (; i < children.size(); ++i) FindInDrawingOrder(children[i], name, found);
 }
 
+// Collects, in drawing order, the widgets drawn in front of `behind` that would take a
+// touch (touch enabled, shown, in the running scene); `passed` turns true at `behind`.
+void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
+                        std::vector<ge::ui::Widget*>& takers) {
+  if (node == nullptr || !node->isVisible()) return;
+  const std::vector<ge::Node*>& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    TouchTakersInFront(children[i], behind, passed, takers);
+  if (node == behind) passed = true;
+  if (passed)
+    if (auto* widget = dynamic_cast<ge::ui::Widget*>(node))
+      if (widget->isTouchEnabled() && widget->isRunning()) takers.push_back(widget);
+  for (; i < children.size(); ++i) TouchTakersInFront(children[i], behind, passed, takers);
+}
+
+// Whether a tap on the board's cells reaches the board now: its input is open and no
+// widget in front of its touch layer (a dialog's shade, a button) takes a tap on any cell.
+bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
+  CInputMgr* input = unit->GetInputMgr();
+  if (input == nullptr || !input->IsOpen() || input->GetLayer() == nullptr) return false;
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  std::vector<ge::ui::Widget*> takers;
+  bool passed = false;
+  TouchTakersInFront(scene, input->GetLayer(), passed, takers);
+  if (grid == nullptr || takers.empty()) return true;
+  for (int32_t x = 0; x < grid->GetWidth(); ++x)
+    for (int32_t y = 0; y < grid->GetHeight(); ++y) {
+      const ge::Vec2 point = CCoordTransform::getInstance()->CoordToScreen(x, y);
+      for (const ge::ui::Widget* widget : takers)
+        if (widget->hitTest(point) && widget->isClippingParentContainsPoint(point)) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 bool Start(const std::vector<std::string>& args, std::string& error) {
@@ -208,7 +244,7 @@ void AddToState(nlohmann::json& state) {
     return;
   }
   nlohmann::json board;
-  board["input_open"] = unit->GetInputMgr() != nullptr && unit->GetInputMgr()->IsOpen();
+  board["input_open"] = TapReachesBoard(unit, grid);
   std::vector<std::array<int32_t, 3>> stars;
   if (grid != nullptr) {
     std::vector<int32_t> ids;

@@ -18,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/Scheduler.h"
 #include "engine/Texture.h"
 
 namespace {
@@ -31,6 +32,8 @@ constexpr double kFullTilt = 0.6;
 constexpr double kTiltPerSecond = 3.0;
 // Paused in the background, the loop only waits for the desktop to wake it.
 constexpr int kBackgroundWaitMs = 250;
+// The longest an idle loop sleeps without input or a due timer before it looks again.
+constexpr int kIdleWaitCapMs = 1000;
 
 const char* PolicyName(ge::ResolutionPolicy p) {
   switch (p) {
@@ -216,6 +219,17 @@ void SdlWindow::Detach() {
 int SdlWindow::Run(GameHost& host) {
   ge::Director* director = ge::Director::getInstance();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  // Work queued from another thread (an HTTP answer, a picture decoded in the background)
+  // wakes a loop that sleeps for want of work.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != static_cast<Uint32>(-1)) {
+    director->getScheduler()->setWakeHandler([wakeEvent] {
+      SDL_Event wake;
+      SDL_zero(wake);
+      wake.type = wakeEvent;
+      SDL_PushEvent(&wake);
+    });
+  }
   Uint64 next = SDL_GetPerformanceCounter();
   Uint64 last = next;
   SDL_Event event;
@@ -240,8 +254,22 @@ int SdlWindow::Run(GameHost& host) {
 
     // The next frame is due one interval after this one was; a machine that fell behind
     // (a debugger, a suspended laptop) starts counting afresh instead of racing to catch up.
-    const Uint64 interval = static_cast<Uint64>(director->getAnimationInterval() * frequency);
+    const double intervalSeconds = director->getAnimationInterval();
+    const Uint64 interval = static_cast<Uint64>(intervalSeconds * frequency);
     next += interval;
+    // A held arrow key tilts the phone a little more every frame.
+    const bool tilting = tiltSent_ || left_ || right_ || up_ || down_;
+    const double due = tilting ? 0.0 : director->nextFrameDueIn();
+    if (due > intervalSeconds) {
+      // Nothing moves and nothing is due for a while: sleep until the desktop has input or
+      // the soonest timer comes due, instead of drawing the same frame sixty times a second.
+      director->noteIdleWait();
+      const double waitMs = std::min(due * 1000.0, static_cast<double>(kIdleWaitCapMs));
+      ++idleWaits_;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(waitMs)))) Handle(event, host);
+      next = SDL_GetPerformanceCounter();
+      continue;
+    }
     const Uint64 after = SDL_GetPerformanceCounter();
     if (after >= next) {
       if (after - next > 4 * interval) next = after;
@@ -249,10 +277,13 @@ int SdlWindow::Run(GameHost& host) {
     }
     SDL_Delay(static_cast<Uint32>(static_cast<double>(next - after) * 1000.0 / frequency));
   }
+  director->getScheduler()->setWakeHandler(nullptr);
   // Leaving is what a phone does when the app is closed: background first (the game saves).
   Background(host, "closing");
-  if (verbose_)
+  if (verbose_) {
+    fprintf(stderr, "glimmer: idle waits %llu\n", static_cast<unsigned long long>(idleWaits_));
     fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
+  }
   Detach();
   return 0;
 }
@@ -478,4 +509,8 @@ void SdlWindow::UpdateTilt(double dt) {
   a.timestamp = ge::nowSeconds();
   ge::EventAcceleration event(a);
   dispatcher->dispatchEvent(&event);
+}
+
+void SdlWindow::ShowMessage(const std::string& text, bool error) const {
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(), window_);
 }

@@ -14,6 +14,7 @@
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "ScriptReader.h"
 #include "TestScenes.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
@@ -152,17 +153,12 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
     if (!noDisplay.empty()) fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
     return RunHeadlessDemo(host, runner, options);
   }
-  int status = 0;
-  if (options.script == "-") {
-    status = runner.Run(std::cin, error);
-  } else {
-    std::ifstream file(options.script);
-    if (!file) {
-      fprintf(stderr, "glimmer: cannot read the script '%s'\n", options.script.c_str());
-      return 1;
-    }
-    status = runner.Run(file, error);
+  std::unique_ptr<std::istream> script = OpenScript(options.script, error);
+  if (!script) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
   }
+  int status = runner.Run(*script, error);
   if (status != 0) fprintf(stderr, "glimmer: %s\n", error.c_str());
   return status;
 }
@@ -185,9 +181,13 @@ int RunWindow(const RunOptions& given) {
   GameHost host(options);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
+    window.ShowMessage(error, true);
     return 1;
   }
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
+  // A broken install is shown before the game starts: it would otherwise be a board that
+  // never opens.
+  if (!host.InstallProblem().empty()) window.ShowMessage(host.InstallProblem(), false);
   if (!window.Attach(host, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;

@@ -389,4 +389,6 @@ void Armature::update(float dt) {
   animation_->update(dt);
 }
 
+bool Armature::hasUpdateWork() const { return animation_ && animation_->isPlaying(); }
+
 }  // namespace ge

@@ -134,6 +134,14 @@ void Director::mainLoop() {
                                   : static_cast<float>(now - lastFrameMicros_) / 1e6f;
   if (dt < 0) dt = 0;
   lastFrameMicros_ = now;
+  if (idleWait_) {
+    idleWait_ = false;
+    const float interval = static_cast<float>(animationInterval_);
+    if (dt > interval) {
+      scheduler_->passIdleTime(dt - interval);
+      dt = interval;
+    }
+  }
   mainLoop(dt);
 }
 

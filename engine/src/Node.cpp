@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -268,7 +269,10 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() {
   if (updateScheduled_) return;
   updateScheduled_ = true;
-  Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  scheduler->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
+  scheduler->setDueQuery(kUpdateKey, this,
+                         [this] { return hasUpdateWork() ? 0.0f : std::numeric_limits<float>::infinity(); });
 }
 
 void Node::unscheduleUpdate() {

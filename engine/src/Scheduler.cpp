@@ -77,6 +77,14 @@ void Scheduler::setDueQuery(const std::string& key, void* target, std::function<
   if (Entry* e = find(key, target)) e->dueQuery = std::move(query);
 }
 
+void Scheduler::passIdleTime(float seconds) {
+  if (seconds <= 0) return;
+  for (Entry* e : entries_) {
+    if (e->removed || e->paused || e->dueQuery || e->elapsed < 0 || isTargetPaused(e->target)) continue;
+    e->elapsed += seconds * timeScale_;
+  }
+}
+
 void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
 
 void Scheduler::resumeTarget(void* target) {
@@ -92,8 +100,18 @@ bool Scheduler::isTargetPaused(void* target) const { return pausedTargets_.count
 
 void Scheduler::runOnEngineThread(std::function<void()> func) {
   if (!func) return;
+  std::function<void()> wake;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(func));
+    wake = wake_;
+  }
+  if (wake) wake();
+}
+
+void Scheduler::setWakeHandler(std::function<void()> wake) {
   std::lock_guard<std::mutex> lock(queueMutex_);
-  queue_.push_back(std::move(func));
+  wake_ = std::move(wake);
 }
 
 size_t Scheduler::pendingFunctionCount() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "app/BaseCore.h"
 #include "app/GameScene.h"
@@ -84,8 +85,11 @@ bool CClientGlobal::Create() {
   m_pEntitySystem = CreateEntitySystem();
   if (!m_pEntitySystem) return false;
 
-  ge::Director::getInstance()->getScheduler()->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval,
-                                                         false, kUpdateKey);
+  ge::Scheduler* scheduler = ge::Director::getInstance()->getScheduler();
+  scheduler->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval, false, kUpdateKey);
+  // The update has work only while a per-frame handler listens, a deferred task waits or a
+  // timer comes due; between those a window may sleep.
+  scheduler->setDueQuery(kUpdateKey, this, [this] { return SecondsToNextUpdateWork(); });
   ReleaseIniReaders();
   InitHelper();
   CreateGameScene();
@@ -99,6 +103,14 @@ void CClientGlobal::UpDate(float dt) {
   if (m_pFrameListener) m_pFrameListener->OnFrame(dt);
   if (m_pTimerAxis) m_pTimerAxis->CheckTimer();
   if (m_pAsynManage) m_pAsynManage->OnEngineCallBack();
+}
+
+float CClientGlobal::SecondsToNextUpdateWork() const {
+  if ((m_pFrameListener && m_pFrameListener->HasHandlers()) || (m_pAsynManage && m_pAsynManage->HasUpdateWork()))
+    return 0.0f;
+  const uint32_t ms = m_pTimerAxis ? m_pTimerAxis->GetMsToNextTimer() : ITimerAxis::kNoTimerDue;
+  if (ms == ITimerAxis::kNoTimerDue) return std::numeric_limits<float>::infinity();
+  return static_cast<float>(ms) / 1000.0f;
 }
 
 void CClientGlobal::InitHelper() {

@@ -24,6 +24,8 @@ class CClientGlobal : public IClientGlobal {
   bool Create();
   // Drives the frame listener, the timer axis and the deferred tasks once.
   void UpDate(float dt);
+  // Seconds until UpDate next has work (0: the next update; infinity: only input can bring it).
+  float SecondsToNextUpdateWork() const;
   void InitHelper();
   void CreateGameScene();
   void Release() override;

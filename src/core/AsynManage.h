@@ -52,6 +52,9 @@ class IAsynManage {
   virtual void DelayOneFrame(std::function<void(int)> callback, int nParam) = 0;
   // One update's worth of work.
   virtual void OnEngineCallBack() = 0;
+  // True when the next update has work: a task of an update level, an array or a delayed
+  // call waits (tasks kept for a worker thread do not count).
+  virtual bool HasUpdateWork() const = 0;
 
  protected:
   // Ended through Release only.
@@ -78,6 +81,10 @@ class CAsynManage final : public IAsynManage {
   void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) override;
   void DelayOneFrame(std::function<void(int)> callback, int nParam) override;
   void OnEngineCallBack() override;
+  bool HasUpdateWork() const override {
+    return !m_Tasks[1].empty() || !m_Tasks[2].empty() || !m_Tasks[3].empty() || !m_FrameArrays.empty() ||
+           !m_Delayed.empty();
+  }
 
   // Tasks queued by ThrowInTask and not yet worked off.
   int32_t GetPendingCount() const { return m_nPending; }

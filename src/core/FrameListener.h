@@ -27,6 +27,8 @@ class IFrameListener {
   virtual void UnSubEngineCallBack(IEngineHandler* pHandler) = 0;
   // Calls every listed handler once, newest first.
   virtual void OnFrame(float fElapsed) = 0;
+  // True while some handler is listed: every update then has work (an idle loop may not sleep).
+  virtual bool HasHandlers() const = 0;
 
  protected:
   // Ended through Release only.
@@ -48,6 +50,7 @@ class CFrameListener final : public IFrameListener {
   bool SubEngineCallBack(IEngineHandler* pHandler) override;
   void UnSubEngineCallBack(IEngineHandler* pHandler) override;
   void OnFrame(float fElapsed) override;
+  bool HasHandlers() const override { return !m_Handlers.empty(); }
 
   // Frees every record at once; never called during a frame.
   void Clear();

@@ -1,5 +1,6 @@
 #include "core/TimerAxis.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -131,6 +132,29 @@ void TimerAxis::CheckTimer() {
     dwSlot = (dwSlot + 1) % kSlotCount;
     if (dwSlot == dwEnd) break;
   }
+}
+
+uint32_t TimerAxis::GetMsToNextTimer() const {
+  if (m_Wheel.empty() || m_nTimerCount == 0) return kNoTimerDue;
+  const uint32_t dwNow = CTimerUtil::GetMsSince1900();
+  // A check runs at most once per gap, so nothing is called sooner than that after the last.
+  const uint32_t dwSinceCheck = dwNow - m_dwLastCheckTick;
+  const uint32_t dwFloor = dwSinceCheck >= kMinCheckGapMs ? 0 : kMinCheckGapMs - dwSinceCheck;
+  uint32_t dwBest = kNoTimerDue;
+  // Slots in the order the clock reaches them from the last check; a timer listed k slots
+  // after it is due no sooner than k - 1 slots after that check, so the walk stops once no
+  // later slot can do better.
+  const uint32_t dwFirst = SlotOf(m_dwLastCheckTick);
+  for (uint32_t k = 0; k < kSlotCount; ++k) {
+    if (dwBest != kNoTimerDue && k > 1 && (k - 1) * kSlotMs > dwBest + dwSinceCheck) break;
+    for (const Timer* pTimer : m_Wheel[(dwFirst + k) % kSlotCount]) {
+      if (pTimer == nullptr) continue;
+      const uint32_t dwGone = dwNow - pTimer->dwLastCallTick;
+      const uint32_t dwLeft = dwGone >= pTimer->dwInterval ? 0 : pTimer->dwInterval - dwGone;
+      dwBest = std::min(dwBest, dwLeft);
+    }
+  }
+  return std::max(dwBest, dwFloor);
 }
 
 void TimerAxis::VisitSlot(uint32_t dwSlot, uint32_t dwNow) {

@@ -51,6 +51,10 @@ class ITimerAxis {
   virtual bool KillTimer(uint32_t dwTimerID, ITimerHandler* pHandler) = 0;
   // Calls the timers that are due; runs at most once per 16 ms.
   virtual void CheckTimer() = 0;
+  // Milliseconds from now until the soonest timer is due (0 when one is due already);
+  // kNoTimerDue when there is no timer.
+  virtual uint32_t GetMsToNextTimer() const = 0;
+  static constexpr uint32_t kNoTimerDue = 0xFFFFFFFFu;
   virtual ~ITimerAxis() = default;
 };
 
@@ -98,6 +102,7 @@ class TimerAxis : public ITimerAxis {
                 const char* pszDesc = nullptr) override;
   bool KillTimer(uint32_t dwTimerID, ITimerHandler* pHandler) override;
   void CheckTimer() override;
+  uint32_t GetMsToNextTimer() const override;
 
   // Live timers on this axis.
   std::size_t GetTimerCount() const { return m_nTimerCount; }

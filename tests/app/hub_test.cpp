@@ -1,6 +1,7 @@
 // Start-up and the service hub, booted the way the desktop program boots the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -8,11 +9,13 @@
 #include "GameHost.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCore.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
+#include "core/TimerAxis.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/GLView.h"
@@ -23,7 +26,7 @@
 namespace {
 
 // Records every fire it hears.
-struct Recorder : IEventExecuteSink {
+struct Recorder final : IEventExecuteSink {
   struct Fire {
     uint16_t id;
     uint8_t type;
@@ -124,6 +127,50 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
 }
 
+// A base core that makes the real services and listens to the event engine from the
+// moment it is made, so that it hears what the start-up fires before anyone else can.
+class ListeningCore : public IBaseCore {
+ public:
+  explicit ListeningCore(IEventExecuteSink* sink) : sink_(sink) {}
+  void Release() override {}
+  bool Create() override { return true; }
+  bool CreateTimerAxis(ITimerAxis** out) override { return real_.CreateTimerAxis(out); }
+  bool CreateEventEngine(IEventEngine** out) override {
+    if (!real_.CreateEventEngine(out)) return false;
+    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN}) (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+    return true;
+  }
+  bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
+  bool CreateScriptLoader(IScriptLoader** out) override { return real_.CreateScriptLoader(out); }
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override { return real_.CreateTrusteeshipEngine(out); }
+  bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
+  bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
+
+ private:
+  IEventExecuteSink* sink_;
+  CBaseCore real_;
+};
+
+TEST_F(HubTest, StartUpAnnouncesTheStartThenTheLogin) {
+  Recorder rec;
+  ListeningCore core(&rec);
+  IBaseCore* previous = SetBaseCoreForTesting(&core);
+  auto host = Boot();
+  host->ReportLogin();
+  ASSERT_NE(GetClientGlobal(), nullptr);
+  ASSERT_EQ(rec.fires.size(), 2u);
+  EXPECT_EQ(rec.fires[0].id, EVENT_SYS_STARTED);
+  EXPECT_EQ(rec.fires[0].type, EVENT_SRC_SYSTEM);
+  EXPECT_TRUE(rec.fires[0].payload.empty());
+  EXPECT_EQ(rec.fires[1].id, EVENT_SYS_LOGIN);
+  host->Advance(12);
+  EXPECT_EQ(rec.fires.size(), 2u) << "once per start-up";
+  for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+    GetClientGlobal()->GetEventEngine()->UnSubscibe(&rec, id, EVENT_SRC_SYSTEM, 0);
+  host.reset();
+  SetBaseCoreForTesting(previous);
+}
+
 TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
   auto host = Boot();
   host->ReportLogin();
@@ -149,7 +196,9 @@ TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
   host->EnterBackground();
   EXPECT_FALSE(ge::Director::getInstance()->isAnimating());
   EXPECT_EQ(GetClientGlobal(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));  // nothing saved
+  // Nothing saved: the folder holds only the running game's lock.
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename(), ".lock");
   // While stopped, the fallback does not run either.
   host->Advance(15);
   EXPECT_EQ(GetClientGlobal(), nullptr);
@@ -208,7 +257,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   ASSERT_NE(hub, nullptr);
   host->StepFrame();  // the update's schedule starts counting
   std::vector<std::string> order;
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     std::vector<std::string>* order;
     void OnEngineCallBack(float) override { order->push_back("frame"); }
   } frame;
@@ -220,6 +269,35 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   host->StepFrame();
   EXPECT_EQ(order.size(), 3u);
   hub->GetFrameListener()->UnSubEngineCallBack(&frame);
+}
+
+TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
+  auto host = Boot();
+  host->ReportLogin();
+  IClientGlobal* hub = GetClientGlobal();
+  ASSERT_NE(hub, nullptr);
+  auto* global = dynamic_cast<CClientGlobal*>(hub);
+  ASSERT_NE(global, nullptr);
+  for (int i = 0; i < 120; ++i) host->StepFrame();  // the menu settles
+  auto hubDue = [&] { return global->SecondsToNextUpdateWork(); };
+  struct Timer : TimerHandler {
+    void OnTimer(uint32_t) override {}
+  } timer;
+  const float before = hubDue();  // the game's own timers, if any
+  ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
+  EXPECT_LE(hubDue(), 0.25f);
+  EXPECT_GE(hubDue(), std::min(before, 0.2f));
+  struct Frame : IEngineHandler {
+    void OnEngineCallBack(float) override {}
+  } frame;
+  hub->GetFrameListener()->SubEngineCallBack(&frame);
+  EXPECT_EQ(hubDue(), 0.0f);
+  hub->GetFrameListener()->UnSubEngineCallBack(&frame);
+  hub->GetAsynManage()->DelayOneFrame([](int) {}, 0);
+  EXPECT_EQ(hubDue(), 0.0f);
+  host->StepFrame();
+  EXPECT_GT(hubDue(), 0.0f);
+  hub->GetTimerAxis()->KillTimer(9, &timer);
 }
 
 TEST_F(HubTest, ReleaseTakesTheHubOutOfTheEngine) {

@@ -171,8 +171,8 @@ TEST(EliminateCtrlTest, TwelveStarsLeftEarnNothingAndTheTextHoldsFourSeconds) {
 }
 
 TEST(EliminateCtrlTest, TheBonusTable) {
-  const int kBonus[] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380};
-  for (int n = 0; n < 10; ++n) EXPECT_EQ(CEliminateCtrl::CountGrade(n), kBonus[n]) << n;
+  // The bonus for the stars left at a level's end: 2000 - 20 n² below ten stars, none above.
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(CEliminateCtrl::CountGrade(n), 2000 - 20 * n * n) << n;
   for (int n : {10, 12, 100, -1, -100}) EXPECT_EQ(CEliminateCtrl::CountGrade(n), 0) << n;
 }
 

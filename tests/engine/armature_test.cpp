@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureData.h"
@@ -35,28 +37,15 @@ std::string Describe(ge::MovementEventType type) {
   return "?";
 }
 
-class ArmatureTest : public ::testing::Test {
+class ArmatureTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
+    EngineFixture::SetUp();
+    RunScene(/*enter=*/true);
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/armature"));
     ge::setLogSink([this](ge::LogLevel level, const std::string& message) {
       if (level == ge::LogLevel::Error) errors.push_back(message);
     });
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::ArmatureDataManager::destroyInstance();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSink(nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
   }
   // Runs frames, letting the background workers finish between them, until `done`.
   void Pump(const std::function<bool()>& done, int maxFrames = 20) {
@@ -86,8 +75,6 @@ class ArmatureTest : public ::testing::Test {
                         std::to_string(current));
         });
   }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
   std::vector<std::string> errors;
   std::vector<std::string> log;
 };
@@ -435,8 +422,12 @@ TEST_F(ArmatureTest, PlayWithDefaultsRunsOnceAndReportsStartEventsAndCompleteOnc
   EXPECT_EQ(log, (Log{"START play", "event show spark 3/3", "event last ring 9/9", "COMPLETE play"}));
   EXPECT_FALSE(anim->isPlaying());
   EXPECT_TRUE(anim->isComplete());
+  // An armature that stands still asks for no frames; one that plays asks for every one.
+  EXPECT_EQ(director->nextFrameDueIn(), std::numeric_limits<double>::infinity());
   Frames(30);
   EXPECT_EQ(log.size(), 4u);
+  anim->play("play");
+  EXPECT_EQ(director->nextFrameDueIn(), 0);
 }
 
 TEST_F(ArmatureTest, LoopingMovementsReportEachLoopAndTheLoopArgumentOverridesTheFile) {

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Action.h"
+#include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -22,20 +25,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
   }
-  void TearDown() override { ge::Director::reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
-  }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 TEST(GLViewTest, FitPolicyGivesTheVisibleArea) {
@@ -368,6 +363,32 @@ TEST_F(EngineTest, TheDirectorTellsWhenTheNextFrameHasWork) {
   EXPECT_EQ(director->nextFrameDueIn(), kNever);
   director->startAnimation();
   sch->unschedule("slow", &target);
+}
+
+TEST_F(EngineTest, AFrameAfterAnIdleWaitCountsTheWaitOnlyForIntervalSchedules) {
+  // A window slept 2 s because nothing was due; the input that woke it starts an action.
+  auto clock = std::make_shared<ge::ManualClock>(1700000000LL * 1000000);
+  ge::setClock(clock);
+  int fired = 0;
+  int target = 0;
+  director->getScheduler()->schedule([&](float) { ++fired; }, &target, 1.5f, false, "slow");
+  director->mainLoop();
+  clock->advanceSeconds(1.0 / 60);
+  director->mainLoop();  // the schedule starts its count
+  director->noteIdleWait();
+  clock->advanceSeconds(2.0);
+  ge::Node* n = ge::Node::create();
+  scene->addChild(n);
+  n->runAction(ge::MoveBy::create(1.0f, ge::Vec2(60, 0)));
+  director->mainLoop();
+  EXPECT_EQ(fired, 1);  // its 1.5 s passed during the wait
+  EXPECT_NEAR(n->getPositionX(), 1.0f, 1e-3f);  // one frame of 1/60 s, not the 2 s slept
+  // Without an idle wait the frame's whole time goes to everything, as before.
+  clock->advanceSeconds(0.5);
+  director->mainLoop();
+  EXPECT_NEAR(n->getPositionX(), 31.0f, 1e-2f);
+  director->getScheduler()->unschedule("slow", &target);
+  ge::setClock(nullptr);
 }
 
 TEST(ManualClockTest, MovesOnlyWhenAdvanced) {

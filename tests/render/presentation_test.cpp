@@ -317,8 +317,8 @@ TEST_P(GamePresentationTest, TheMenuTheBoardAndADialogOverItFillTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GamePresentationTest,
                          ::testing::Values(Shape{640, 1136}, Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080},
                                            Shape{480, 360}, Shape{768, 1024}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                           return std::to_string(shape.param.w) + "x" + std::to_string(shape.param.h);
                          });
 
 }  // namespace

@@ -152,6 +152,7 @@ class Armature : public Node {
 
   void onEnter() override;
   void update(float dt) override;
+  bool hasUpdateWork() const override;
 
   Armature();
   ~Armature() override;

@@ -57,6 +57,11 @@ class Director {
   // function, a scene change): 0 for the very next frame, infinity when only input can
   // bring work. A loop on the wall clock may sleep that long.
   double nextFrameDueIn() const;
+  // A loop on the wall clock says so before it sleeps for want of work. The next frame
+  // then counts the time slept only towards the schedules that run on intervals and steps
+  // everything else by one frame interval, so an action that the waking input starts
+  // plays from its beginning instead of jumping to its end.
+  void noteIdleWait() { idleWait_ = true; }
   // The draw list of the last frame.
   const DrawList& getLastDrawList() const;
   // Draws the running scene into a list without running a frame (screenshots).
@@ -88,6 +93,7 @@ class Director {
   bool animating_ = true;
   uint64_t totalFrames_ = 0;
   int64_t lastFrameMicros_ = -1;
+  bool idleWait_ = false;
 };
 
 }  // namespace ge

@@ -134,6 +134,9 @@ class Node : public Ref {
   void scheduleUpdate();
   void unscheduleUpdate();
   virtual void update(float dt) {}
+  // Whether update(dt) has work in the next frame. A node that only waits (an armature
+  // whose movement is over) says no, so a window with nothing to do can sleep.
+  virtual bool hasUpdateWork() const { return true; }
   void schedule(std::function<void(float)> func, float interval, const std::string& key);
   void scheduleOnce(std::function<void(float)> func, float delay, const std::string& key);
   void unschedule(const std::string& key);

@@ -40,6 +40,10 @@ class Scheduler : public Ref {
   // Queues a function for the engine thread; safe to call from any thread. Queued
   // functions run at the start of the next update, in the order queued.
   void runOnEngineThread(std::function<void()> func);
+  // Called (on the queuing thread, outside any lock of the scheduler) whenever a function
+  // is queued, so a loop sleeping for want of work can wake up for it. Set it before other
+  // threads start queuing, and clear it before the loop it wakes goes away.
+  void setWakeHandler(std::function<void()> wake);
   size_t pendingFunctionCount() const;
 
   // Time scale applied to every delta (1 = real time).
@@ -56,6 +60,10 @@ class Scheduler : public Ref {
   // `query` tells how long (seconds) until the schedule `key` of `target` has work again;
   // infinity when it waits for something else (input, another thread's queued function).
   void setDueQuery(const std::string& key, void* target, std::function<float()> query);
+  // Counts `seconds` towards every schedule that runs on its own interval, without calling
+  // anything: the time a window slept because nothing was due. Schedules that answer for
+  // themselves (setDueQuery) keep their own time.
+  void passIdleTime(float seconds);
 
  private:
   struct Entry {
@@ -85,6 +93,7 @@ class Scheduler : public Ref {
   float timeScale_ = 1.0f;
   mutable std::mutex queueMutex_;
   std::vector<std::function<void()>> queue_;
+  std::function<void()> wake_;  // guarded by queueMutex_
 };
 
 }  // namespace ge
