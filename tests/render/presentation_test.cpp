@@ -20,6 +20,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -169,6 +170,7 @@ TEST(PresentationTest, WindowPointsReachTheDesignAreaThroughTheFrame) {
   view->setFrameSize(640, 1136);
   EXPECT_EQ(view->getFrameRect().origin.x, 0);
   EXPECT_EQ(view->getWindowSize().width, 640);
+  ge::AutoreleasePool::current().clear();
 }
 
 // What the window does on a resize, a maximise or F11: the frame moves and scales at once,
