@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <set>
 
 #include "DesktopHost.h"
 #include "InstallCheck.h"
@@ -98,8 +99,12 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     case DataFolderLock::Result::Locked:
       break;
   }
+  // An install found whole is not read again by a later launch in the same process (the
+  // tests launch hundreds of times; the game once).
+  static std::set<std::string> wholeInstalls;
   std::string installProblem;
-  if (!CheckInstall(assets, installProblem)) {
+  if (wholeInstalls.count(assets) == 0 && CheckInstall(assets, installProblem)) wholeInstalls.insert(assets);
+  if (!installProblem.empty()) {
     // The game runs as it would without the file, but never without saying so.
     warning += (warning.empty() ? "" : "; ") + installProblem;
     installProblem_ = installProblem;

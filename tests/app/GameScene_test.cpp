@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
 
@@ -63,6 +64,8 @@ TEST(GameSceneTest, ALayoutThatCannotBeCreatedLeavesNoLayoutLeakedOrRegistered) 
   EXPECT_EQ(scene->getChildren().size(), 2u);
   for (CLayoutBase* layout : made) layout->Release();
   EXPECT_EQ(layouts->GetLayout("A"), nullptr);
+  scene = nullptr;
+  ge::AutoreleasePool::current().clear();  // the scene and the layers were made autoreleased
 }
 
 }  // namespace

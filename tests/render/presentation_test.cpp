@@ -170,7 +170,8 @@ TEST(PresentationTest, WindowPointsReachTheDesignAreaThroughTheFrame) {
   view->setFrameSize(640, 1136);
   EXPECT_EQ(view->getFrameRect().origin.x, 0);
   EXPECT_EQ(view->getWindowSize().width, 640);
-  ge::AutoreleasePool::current().clear();
+  view = nullptr;
+  ge::AutoreleasePool::current().clear();  // the view was made autoreleased
 }
 
 // What the window does on a resize, a maximise or F11: the frame moves and scales at once,
