@@ -158,9 +158,13 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
 
 bool GameHost::PresentIn(int width, int height) {
   ge::GLView* view = View();
-  if (!launched_ || !view) return false;
+  if (!launched_ || !view || width <= 0 || height <= 0) return false;
+  // Headless, the picture takes the new size too.
+  if (offscreen_) {
+    std::string why;
+    if (!offscreen_->ResizeOffscreen(width, height, why)) return false;
+  }
   if (options_.phoneScreen) {
-    if (width <= 0 || height <= 0) return false;
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
                                   AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
