@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "EngineFixture.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
@@ -83,7 +84,14 @@ std::string LevelSixSave() {
   return CPlayerSaveFile::Encode(r, true);
 }
 
+// The engine's caches remember the pictures and armatures of the assets folder they were read
+// from; this test's folder is gone when it ends, so it leaves the caches as a fresh process has them.
+struct EngineReset {
+  ~EngineReset() { glimmer_test::ResetEngine(); }
+};
+
 TEST(DataFolder, ARelativeDataFolderHoldingALevelSixSaveFindsLevelSix) {
+  EngineReset reset;
   glimmer_test::TempDir home;
   std::filesystem::create_directory(home.File("saves"));
   std::filesystem::create_directory_symlink(glimmer_test::SourcePath("assets"), home.File("assets"));
