@@ -99,6 +99,12 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
 
 }  // namespace
 
+bool BoardTakesTaps() {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  return grid != nullptr && TapReachesBoard(unit, grid);
+}
+
 bool Start(const std::vector<std::string>& args, std::string& error) {
   sFightStartData start;
   if (args.size() == 1 && args[0] == "new") {

@@ -30,6 +30,10 @@ void TapAt(const ge::Vec2& point);
 // every node above it visible, in the running scene); false when there is none.
 bool FindVisibleWidget(const std::string& name, ge::Vec2& centre);
 
+// Whether a tap on a board cell reaches the board now: a board shows, its input is open and
+// no widget in front of it (a dialog, the colour picker) takes a tap on any of its cells.
+bool BoardTakesTaps();
+
 // Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group)
 // to a state dump.
 void AddToState(nlohmann::json& state);

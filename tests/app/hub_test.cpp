@@ -287,7 +287,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
   EXPECT_LE(hubDue(), 0.25f);
   EXPECT_GE(hubDue(), std::min(before, 0.2f));
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     void OnEngineCallBack(float) override {}
   } frame;
   hub->GetFrameListener()->SubEngineCallBack(&frame);
