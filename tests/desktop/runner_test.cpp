@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DesktopHost.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
@@ -102,6 +103,17 @@ TEST_F(RunnerTest, BackgroundStopsTimeForTheGame) {
   EXPECT_EQ(state["hub"], false);
   ASSERT_EQ(Run("foreground\nwait 10.2\n", error), 0) << error;
   EXPECT_EQ(Dump()["hub"], true);
+}
+
+// The desktop's stand-in video covers the screen and takes its touches: while it plays the
+// dump says that no tap reaches the board.
+TEST_F(RunnerTest, WhileAVideoPlaysNoTapReachesTheBoard) {
+  std::string error;
+  ASSERT_EQ(Run("login\nwait 1\nkey escape\nstart new\nwait 7", error), 0) << error;
+  ASSERT_EQ(Dump()["board"]["input_open"], true);
+  ASSERT_EQ(Run("key p\nwait 0.2\ntap Bt_AdFree\nwait 0.5", error), 0) << error;
+  ASSERT_TRUE(host->Host()->VideoPlaying());
+  EXPECT_EQ(Dump()["board"]["input_open"], false);
 }
 
 }  // namespace
