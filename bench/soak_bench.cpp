@@ -25,6 +25,7 @@
 #include "board/MathEliminate.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/ui/Widget.h"
 #include "player/FightPart.h"
 #include "player/PlayerAccess.h"
 #include "ui/FightLayout.h"
@@ -32,7 +33,6 @@
 #include "ui/LayoutMgr.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
-#include "engine/ui/Widget.h"
 
 namespace fs = std::filesystem;
 
@@ -106,7 +106,6 @@ bool LargestGroup(CElementMgr* grid, sCoord& cell) {
   return found;
 }
 
-
 void TapPoint(const ge::Vec2& point) {
   ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
   dispatcher->dispatchTouchBegan(0, point);
@@ -118,7 +117,8 @@ void TapPoint(const ge::Vec2& point) {
 bool DismissDialog() {
   for (const auto& entry : CUIMgr::getInstance()->GetAllWnd()) {
     CUIBase* wnd = entry.second;
-    if (wnd == nullptr || !wnd->IsVisable() || entry.first == "UI_Fight_Main" || entry.first == "UI_Fight_Pass")
+    if (wnd == nullptr || !wnd->IsVisable() || entry.first == "UI_Fight_Main" ||
+        entry.first == "UI_Fight_Pass")
       continue;
     for (const char* name : {"Bt_Sure2", "Bt_Close", "Bt_Ok"}) {
       ge::ui::Widget* button = wnd->GetNode(name);
@@ -187,7 +187,8 @@ void BM_Soak400Levels(benchmark::State& state) {
                      unit != nullptr && unit->GetInputMgr()->IsOpen() ? "open" : "closed",
                      unit != nullptr ? "shown" : "gone");
         for (const auto& entry : CUIMgr::getInstance()->GetAllWnd())
-          if (entry.second != nullptr && entry.second->IsVisable()) std::fprintf(stderr, "  %s\n", entry.first.c_str());
+          if (entry.second != nullptr && entry.second->IsVisable())
+            std::fprintf(stderr, "  %s\n", entry.first.c_str());
         state.SkipWithError("a level did not end within ten minutes of play");
         return;
       }
@@ -208,15 +209,16 @@ void BM_Soak400Levels(benchmark::State& state) {
 
     std::fprintf(stderr, "levels   wall s   ms a level   resident MB\n");
     for (size_t b = 0; b < blockSeconds.size(); ++b) {
-      std::fprintf(stderr, "%3zu-%3zu  %7.2f  %11.1f  %12.1f\n", b * kBlock + 1, (b + 1) * kBlock, blockSeconds[b],
-                   blockSeconds[b] * 1000.0 / kBlock, blockMB[b]);
+      std::fprintf(stderr, "%3zu-%3zu  %7.2f  %11.1f  %12.1f\n", b * kBlock + 1, (b + 1) * kBlock,
+                   blockSeconds[b], blockSeconds[b] * 1000.0 / kBlock, blockMB[b]);
       state.counters["s_block" + std::to_string(b + 1)] = blockSeconds[b];
       state.counters["MB_block" + std::to_string(b + 1)] = blockMB[b];
     }
     const auto [minS, maxS] = std::minmax_element(blockSeconds.begin(), blockSeconds.end());
     const double maxMB = *std::max_element(blockMB.begin(), blockMB.end());
     const double minMB = std::min(settledMB, *std::min_element(blockMB.begin(), blockMB.end()));
-    std::fprintf(stderr, "after level %d: %.1f MB; resident band after it %.1f MB; slowest block / fastest %.2f\n",
+    std::fprintf(stderr,
+                 "after level %d: %.1f MB; resident band after it %.1f MB; slowest block / fastest %.2f\n",
                  kSettledLevel, settledMB, maxMB - minMB, *maxS / *minS);
     state.counters["MB_at_level25"] = settledMB;
     state.counters["MB_band_after_25"] = maxMB - minMB;

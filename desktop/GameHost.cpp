@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <set>
 
 #include "DesktopHost.h"
 #include "InstallCheck.h"
@@ -98,8 +99,12 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     case DataFolderLock::Result::Locked:
       break;
   }
+  // An install found whole is not read again by a later launch in the same process (the
+  // tests launch hundreds of times; the game once).
+  static std::set<std::string> wholeInstalls;
   std::string installProblem;
-  if (!CheckInstall(assets, installProblem)) {
+  if (wholeInstalls.count(assets) == 0 && CheckInstall(assets, installProblem)) wholeInstalls.insert(assets);
+  if (!installProblem.empty()) {
     // The game runs as it would without the file, but never without saying so.
     warning += (warning.empty() ? "" : "; ") + installProblem;
     installProblem_ = installProblem;
@@ -153,9 +158,13 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
 
 bool GameHost::PresentIn(int width, int height) {
   ge::GLView* view = View();
-  if (!launched_ || !view) return false;
+  if (!launched_ || !view || width <= 0 || height <= 0) return false;
+  // Headless, the picture takes the new size too.
+  if (offscreen_) {
+    std::string why;
+    if (!offscreen_->ResizeOffscreen(width, height, why)) return false;
+  }
   if (options_.phoneScreen) {
-    if (width <= 0 || height <= 0) return false;
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
                                   AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));

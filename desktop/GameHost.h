@@ -77,8 +77,8 @@ class GameHost {
   // The shape (height over width) of the frame the game was launched with; every window
   // size it is shown in later keeps it (Presentation.h).
   float FrameTallness() const { return tallness_; }
-  // Places the frame in a window of this size (headless: the picture's size). False for
-  // an empty window, or before the launch.
+  // Places the frame in a window of this size (headless: the picture takes that size).
+  // False for an empty or impossible size, or before the launch.
   bool PresentIn(int width, int height);
 
  private:

@@ -77,8 +77,10 @@ void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
   for (; i < children.size(); ++i) TouchTakersInFront(children[i], behind, passed, takers);
 }
 
-// Whether a tap on the board's cells reaches the board now: its input is open and no
-// widget in front of its touch layer (a dialog's shade, a button) takes a tap on any cell.
+// Whether a tap on the board's cells reaches the board now: its input is open and the
+// cells are not all under widgets in front of its touch layer that take taps (a dialog's
+// shade covers them all; the balloon crossing the board covers a few, and a tap on the
+// others still reaches the board).
 bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
   CInputMgr* input = unit->GetInputMgr();
   if (input == nullptr || !input->IsOpen() || input->GetLayer() == nullptr) return false;
@@ -91,10 +93,12 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
   for (int32_t x = 0; x < grid->GetWidth(); ++x)
     for (int32_t y = 0; y < grid->GetHeight(); ++y) {
       const ge::Vec2 point = CCoordTransform::getInstance()->CoordToScreen(x, y);
+      bool covered = false;
       for (const ge::ui::Widget* widget : takers)
-        if (widget->hitTest(point) && widget->isClippingParentContainsPoint(point)) return false;
+        covered = covered || (widget->hitTest(point) && widget->isClippingParentContainsPoint(point));
+      if (!covered) return true;
     }
-  return true;
+  return false;
 }
 
 }  // namespace

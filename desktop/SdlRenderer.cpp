@@ -382,9 +382,22 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
   int w = 0, h = 0;
   SDL_QueryTexture(backdrop_, nullptr, nullptr, &w, &h);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-  // The same factor both ways: the art is blown up, never stretched.
-  SDL_Rect dst{0, 0, w * backdropScale_, h * backdropScale_};
-  SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
+  // Only what the frame leaves uncovered: the bands beside it (or above and below), on
+  // whole backdrop pixels, at the same factor both ways (blown up, never stretched).
+  const int k = backdropScale_;
+  auto band = [&](int x0, int y0, int x1, int y1) {  // backdrop pixels, end exclusive
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w, x1), y1 = std::min(h, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect dst{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+    SDL_RenderCopy(renderer_, backdrop_, &src, &dst);
+  };
+  const int left = (fr.x + k - 1) / k, right = (fr.x + fr.w) / k;
+  const int top = (fr.y + k - 1) / k, bottom = (fr.y + fr.h) / k;
+  band(0, 0, left, h);       // left of the frame
+  band(right, 0, w, h);      // right of it
+  band(left, 0, right, top);     // above it
+  band(left, bottom, right, h);  // below it
 }
 
 void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {

@@ -208,6 +208,7 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
             PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y,
             renderer_->RendererName().c_str());
   }
+  attached_ = true;
   return true;
 }
 
@@ -349,7 +350,7 @@ void SdlWindow::Resize(GameHost& host, int width, int height) {
   CancelTouch();
   // The new size shows at once, paused or not.
   if (renderer_ && host.InBackground()) renderer_->Redisplay();
-  if (verbose_ && renderer_) {
+  if (verbose_ && attached_) {
     const ge::Rect& f = view->getFrameRect();
     fprintf(stderr, "glimmer: resized to %dx%d (%s), frame %gx%g at %g,%g\n", width, height,
             PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y);

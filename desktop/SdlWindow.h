@@ -83,6 +83,7 @@ class SdlWindow {
   bool quit_ = false;
   bool touching_ = false;
   bool fullscreen_ = false;
+  bool attached_ = false;  // the game draws here; later size changes are reported
   uint64_t frames_ = 0;
   uint64_t idleWaits_ = 0;  // times the loop slept because nothing was due
   // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).

@@ -164,7 +164,7 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   bool m_bWaitingForMove = false;
   // A new board was filled: its first landed star opens input (once).
   bool m_bWaitingForLanding = false;
-  ge::Node* m_pUILayer = nullptr;  // a child of the root
+  ge::Node* m_pUILayer = nullptr;        // a child of the root
   ge::RefPtr<CBoardPreview> m_pPreview;  // a child of the root once made
   bool m_bSubscribed = false;
   // The board's windows answer through this finder while the unit lives.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
 
@@ -42,14 +43,15 @@ TEST(GameSceneTest, ALayoutThatCannotBeCreatedLeavesNoLayoutLeakedOrRegistered) 
   std::vector<std::string> log;
   ge::RefPtr<ge::Node> scene(ge::Node::create());
   auto slot = [&log](const char* name, bool creates, int z) {
-    return CGameScene::sLayoutSlot{[&log, name, creates] { return new CNotedLayout(name, creates, log); }, nullptr, z};
+    return CGameScene::sLayoutSlot{[&log, name, creates] { return new CNotedLayout(name, creates, log); },
+                                   nullptr, z};
   };
   std::vector<CLayoutBase*> made;
-  EXPECT_FALSE(CGameScene::BuildLayouts(scene.get(), {slot("A", true, 0), slot("B", false, 2), slot("C", true, 10)},
-                                        made));
+  EXPECT_FALSE(CGameScene::BuildLayouts(
+      scene.get(), {slot("A", true, 0), slot("B", false, 2), slot("C", true, 10)}, made));
   EXPECT_TRUE(made.empty());
-  EXPECT_EQ(log, (std::vector<std::string>{"A.create", "A.load", "B.create", "B.release", "B.gone", "A.release",
-                                           "A.gone"}))
+  EXPECT_EQ(log, (std::vector<std::string>{"A.create", "A.load", "B.create", "B.release", "B.gone",
+                                           "A.release", "A.gone"}))
       << "C is never made; B and then A are released and freed";
   CLayoutMgr* layouts = CLayoutMgr::getInstance();
   EXPECT_EQ(layouts->GetLayout("A"), nullptr);
@@ -63,6 +65,8 @@ TEST(GameSceneTest, ALayoutThatCannotBeCreatedLeavesNoLayoutLeakedOrRegistered) 
   EXPECT_EQ(scene->getChildren().size(), 2u);
   for (CLayoutBase* layout : made) layout->Release();
   EXPECT_EQ(layouts->GetLayout("A"), nullptr);
+  scene = nullptr;
+  ge::AutoreleasePool::current().clear();  // the scene and the layers were made autoreleased
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/BaseCore.h"
@@ -41,12 +42,7 @@ struct Recorder final : IEventExecuteSink {
 class HubTest : public ::testing::Test {
  protected:
   RunOptions Options(int w = 640, int h = 1136) {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 7;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 7);
     o.width = w;
     o.height = h;
     o.phoneScreen = true;  // the launch on phones of these shapes, not in a desktop window
@@ -137,12 +133,15 @@ class ListeningCore : public IBaseCore {
   bool CreateTimerAxis(ITimerAxis** out) override { return real_.CreateTimerAxis(out); }
   bool CreateEventEngine(IEventEngine** out) override {
     if (!real_.CreateEventEngine(out)) return false;
-    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN}) (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+      (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
     return true;
   }
   bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
   bool CreateScriptLoader(IScriptLoader** out) override { return real_.CreateScriptLoader(out); }
-  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override { return real_.CreateTrusteeshipEngine(out); }
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override {
+    return real_.CreateTrusteeshipEngine(out);
+  }
   bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
   bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
 

@@ -15,6 +15,7 @@
 
 #include "DemoPlayer.h"
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "board/ElementMgr.h"
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 
 TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
   glimmer_test::TempDir data;
-  RunOptions o;
-  o.headless = true;
-  o.dataDir = data.Path();
-  o.assetDir = glimmer_test::SourcePath("assets");
-  o.hasSeed = true;
-  o.seed = 4;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
   GameHost host(o);
   std::string error, warning;
   ASSERT_TRUE(host.Launch(error, warning)) << error;
@@ -70,12 +66,7 @@ TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
 // long as they like; the bot goes on when they come back, and never stops unseen.
 TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
   glimmer_test::TempDir data;
-  RunOptions o;
-  o.headless = true;
-  o.dataDir = data.Path();
-  o.assetDir = glimmer_test::SourcePath("assets");
-  o.hasSeed = true;
-  o.seed = 4;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
   GameHost host(o);
   std::string error, warning;
   ASSERT_TRUE(host.Launch(error, warning)) << error;

@@ -13,10 +13,11 @@
 #include <streambuf>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "InstallCheck.h"
-#include "ScriptReader.h"
 #include "Screenshot.h"
+#include "ScriptReader.h"
 #include "TestSupport.h"
 #include "engine/FileUtils.h"
 
@@ -25,9 +26,7 @@ namespace {
 const std::string kProgram = GLIMMER_BINARY_DIR "/desktop/glimmer";
 
 RunOptions Headless(const std::string& data, const std::string& assets = glimmer_test::SourcePath("assets")) {
-  RunOptions o;
-  o.headless = true;
-  o.dataDir = data;
+  RunOptions o = glimmer_test::HeadlessOptions(data);
   o.assetDir = assets;
   return o;
 }

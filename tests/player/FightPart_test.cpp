@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PlayerTestSupport.h"
-#include "player/PlayerDBContext.h"
 #include "player/Player.h"
+#include "player/PlayerDBContext.h"
 #include "player/PlayerProp.h"
 
 namespace {
@@ -161,7 +161,8 @@ TEST_F(FightPartTest, AHistoryOfFewerThanTenRefusesALevelBelowItsLowestEntry) {
   fight->SetCurGrade(fight->GetTarget() - fight->GetCarriedGrade());
   fight->SysCountTarget();
   ASSERT_EQ(fight->GetCurLevel(), 5);
-  EXPECT_EQ(History(), (std::map<int, int>{{5, 3000}, {6, 3500}})) << "level 5, reached with less, keeps its best";
+  EXPECT_EQ(History(), (std::map<int, int>{{5, 3000}, {6, 3500}}))
+      << "level 5, reached with less, keeps its best";
 }
 
 TEST_F(FightPartTest, TheBestGradeOnlyRises) {

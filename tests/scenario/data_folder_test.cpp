@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "engine/FileUtils.h"
@@ -127,12 +128,7 @@ TEST(DataFolder, ARelativeDataFolderHoldingALevelSixSaveFindsLevelSix) {
 
 // Starts the game on `data`, logs in and answers the state after `script`.
 nlohmann::json Play(const std::string& data, const std::string& script) {
-  RunOptions o;
-  o.headless = true;
-  o.dataDir = data;
-  o.assetDir = glimmer_test::SourcePath("assets");
-  o.hasSeed = true;
-  o.seed = 5;
+  RunOptions o = glimmer_test::HeadlessOptions(data, 5);
   GameHost host(o);
   std::string error, warning;
   EXPECT_TRUE(host.Launch(error, warning)) << error;

@@ -6,7 +6,7 @@
 // dialog covers the board, and what a level leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "GameTestSupport.h"
 #include "board/CoordTransform.h"
 #include "engine/Sprite.h"
+#include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 
 namespace {
@@ -70,6 +71,13 @@ class LevelEnd : public GameTest {
     ASSERT_GE(Fight()->GetTarget() - Total(), step);
   }
   bool DumpSaysInputOpen() { return Dump()["board"]["input_open"].get<bool>(); }
+  // The game started again on an empty data folder (no save, no backup of one).
+  void FreshInstall(int width = 640, int height = 1136) {
+    ShutDown();
+    for (const auto& entry : std::filesystem::directory_iterator(Data().Path()))
+      std::filesystem::remove_all(entry.path());
+    Boot(7, width, height);
+  }
 };
 
 // A colour change that leaves no group ends the level; the picker closing inside it must
@@ -78,9 +86,7 @@ class LevelEnd : public GameTest {
 TEST_F(LevelEnd, AColourChangeThatLeavesNoGroupEndsTheLevelOnceWithInputClosed) {
   for (const char* second : {"tap-cell 0 0", "tap Bt_Change"}) {
     SCOPED_TRACE(second);
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot();
+    FreshInstall();
     StartAndLand();
     SetCoins(20);
     Lay({"RRG"});
@@ -111,20 +117,22 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
     std::vector<std::string> rows;  // one pair to tap at (0, 0), then no move
     const char* leave;
     int total;    // after the pair's 20 and the bonus
-    bool passed;  // level 1 asks 1000
+    bool passed;  // level 1 asks about a thousand
   };
   const Case kCases[] = {
       {"one star left, pause and back", {"RRG"}, "tap Bt_Pause\ntap Bt_Back\nwait 1", 20 + 1980, true},
-      {"eight stars left, pause and back", {"RRGBGBGBGB"}, "tap Bt_Pause\ntap Bt_Back\nwait 1", 20 + 720,
+      {"eight stars left, pause and back",
+       {"RRGBGBGBGB"},
+       "tap Bt_Pause\ntap Bt_Back\nwait 1",
+       20 + 720,
        false},
       {"one star left, background and relaunch", {"RRG"}, "background", 20 + 1980, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot();
+    FreshInstall();
     StartAndLand();
+    ASSERT_EQ(c.total >= Fight()->GetTarget(), c.passed) << "level 1's target";
     Lay(c.rows);
     // The clearing blinks for 2 s before its first explosion.
     ASSERT_TRUE(Run(TapCell(0, 0) + "\nwait 1.5"));
@@ -158,9 +166,10 @@ TEST_F(LevelEnd, ARestoredBoardWithoutAMoveEndsItsLevelWithoutASecondBonus) {
   std::map<int32_t, sElementInfo*> snapshot = {{1, &a}, {2, &b}};
   Fight()->SysElementInfo(snapshot);
   Fight()->AddGrade(1500);
+  ASSERT_LT(Fight()->GetTarget(), 1500);
   ASSERT_TRUE(Run("start continue\nwait 5.2"));
   EXPECT_EQ(Total(), 1500);
-  EXPECT_EQ(Level(), 2) << "1500 reaches level 1's 1000";
+  EXPECT_EQ(Level(), 2) << "1500 reaches level 1's target";
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
   EXPECT_FALSE(InputOpen());
 }
@@ -188,20 +197,39 @@ TEST_F(LevelEnd, AClearedBoardPassesWhenItsScorePlusThePointsStillFlyingReachThe
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
 }
 
-// Points still flying when the board is left through the pause window are the level's:
-// the score saved is the score earned, and nothing lands twice.
-TEST_F(LevelEnd, PointsStillFlyingWhenThePauseWindowLeavesTheBoardAreCredited) {
-  StartAndLand();
-  sCoord cell;
-  ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
-  const int n = GroupSize(cell.x, cell.y);
-  ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 0.2"));
-  ASSERT_EQ(Total(), 0) << "the labels are in the air";
-  ASSERT_TRUE(Run("tap Bt_Pause\ntap Bt_Back\nwait 3"));
-  EXPECT_EQ(Total(), 5 * n * n);
-  ShutDown();
-  Boot();
-  EXPECT_EQ(Total(), 5 * n * n) << "saved";
+// Points still flying when the board is left through the pause window, or by quitting,
+// are the level's: the score saved is the score earned, and nothing lands twice.
+TEST_F(LevelEnd, PointsStillFlyingWhenTheBoardIsLeftAreCredited) {
+  std::vector<int> exits;
+  auto previousExit = SetProcessExitFn([&exits](int status) { exits.push_back(status); });
+  for (const char* leave : {"pause", "quit"}) {
+    SCOPED_TRACE(leave);
+    FreshInstall();
+    StartAndLand();
+    sCoord cell;
+    ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
+    const int n = GroupSize(cell.x, cell.y);
+    ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 0.2"));
+    ASSERT_EQ(Total(), 0) << "the labels are in the air";
+    if (std::string(leave) == "pause") {
+      ASSERT_TRUE(Run("tap Bt_Pause\ntap Bt_Back\nwait 3"));
+    } else {
+      sComSureData ask;
+      ask.strTips = "Do you want to quit the game?";
+      ask.strBt1 = "Yes";
+      ask.strBt2 = "No";
+      ask.nMode = COM_SURE_QUIT;
+      ASSERT_TRUE(Wnd("UI_Com_Sure")->Show(&ask, 0));
+      ASSERT_TRUE(Run("tap Bt_Sure1"));
+      EXPECT_EQ(exits.size(), 1u);
+      exits.clear();
+    }
+    EXPECT_EQ(Total(), 5 * n * n);
+    ShutDown();
+    Boot();
+    EXPECT_EQ(Total(), 5 * n * n) << "saved";
+  }
+  SetProcessExitFn(previousExit);
 }
 
 // A reshuffle drops a chosen colour (the picker closes with it), and a colour change
@@ -239,9 +267,7 @@ TEST_F(LevelEnd, AReshuffleClearsAChosenColourAndTheColourPriceIsCheckedWhenChar
 TEST_F(LevelEnd, AContinuedBoardAppearsAtItsCellsFromItsFirstFrame) {
   for (auto size : {std::pair<int, int>{640, 1136}, {720, 1600}, {1200, 900}}) {
     SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
-    ShutDown();
-    std::remove(Data().File("PlayerData.db").c_str());
-    Boot(7, size.first, size.second);
+    FreshInstall(size.first, size.second);
     StartAndLand();
     sCoord cell;
     ASSERT_TRUE(FindGroupCell(2, 100, true, cell));
