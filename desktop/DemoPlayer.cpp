@@ -225,6 +225,8 @@ void DemoPlayer::Step(float dt) {
         screenshotTaken_ = true;
         if (config_.onScreenshot) config_.onScreenshot();
       }
+      // A cell under something that takes the tap (the balloon crossing) waits for it to pass.
+      if (!screen_script::TapReachesCell(plan_[next_].x, plan_[next_].y)) return;
       const bot::Cell cell = plan_[next_++];
       pointsTapped_ += expected_.Play(cell);
       screen_script::TapAt(CCoordTransform::getInstance()->CoordToScreen(cell.x, cell.y));
