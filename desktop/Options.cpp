@@ -138,7 +138,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       int w = 0, h = 0;
       char tail = 0;
       if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-        error = std::string("--size needs WIDTHxHEIGHT in pixels, not '") + v + "'";
+        error = std::string("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not '") + v + "'";
         return false;
       }
       o.hasSize = true;

@@ -114,4 +114,23 @@ TEST_F(RunnerTest, WhileAVideoPlaysNoTapReachesTheBoard) {
   EXPECT_EQ(Dump()["board"]["input_open"], false);
 }
 
+// A size the program cannot use is refused with the sizes it can.
+TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
+  struct Case {
+    const char* size;
+    bool taken;
+  };
+  const Case kCases[] = {{"480x360", true}, {"16x8192", true}, {"1x1", false},      {"15x100", false},
+                         {"100x8193", false}, {"640x", false}, {"640x1136x2", false}, {"a", false}};
+  for (const Case& c : kCases) {
+    const char* argv[] = {"glimmer", "--size", c.size};
+    RunOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), o, error), c.taken) << c.size;
+    if (!c.taken) {
+      EXPECT_NE(error.find("from 16 to 8192"), std::string::npos) << c.size << ": " << error;
+    }
+  }
+}
+
 }  // namespace
