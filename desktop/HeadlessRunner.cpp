@@ -223,6 +223,8 @@ std::string HeadlessRunner::DumpState() const {
     state["player"] = nullptr;
   }
   screen_script::AddToState(state);
+  // The stand-in video is drawn over everything and takes every touch.
+  if (state["board"].is_object() && VideoPlaying()) state["board"]["input_open"] = false;
   // The save notice on screen, if any.
   state["save_notice"] = nullptr;
   if (ge::Director* director = ge::Director::peekInstance())

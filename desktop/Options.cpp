@@ -33,10 +33,12 @@ const char* UsageText() {
          "\n"
          "Glimmer, a star-clearing puzzle game.\n"
          "\n"
-         "Without options it opens a window and plays. The mouse is your finger, Escape or\n"
-         "Backspace is the Back key, the arrow keys tilt the phone, F11 toggles fullscreen and\n"
-         "Ctrl+Q or closing the window leaves (the game saves first). Without a display it says\n"
-         "so and plays the demo headless.\n"
+         "Without options it opens a window and plays. The mouse is your finger and Backspace\n"
+         "is the phone's Back key. Escape closes the dialog in front (or pauses, or on the bare\n"
+         "menu asks whether to quit), P pauses, Ctrl+N starts a new game, F1 opens the help,\n"
+         "on the board the arrow keys move a cursor and Enter or Space taps it, F11 toggles\n"
+         "full screen and Ctrl+Q or closing the window leaves (the game saves first). Without\n"
+         "a display it says so and plays the demo headless.\n"
          "\n"
          "Options:\n"
          "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
@@ -136,7 +138,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       int w = 0, h = 0;
       char tail = 0;
       if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-        error = std::string("--size needs WIDTHxHEIGHT in pixels, not '") + v + "'";
+        error = std::string("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not '") + v + "'";
         return false;
       }
       o.hasSize = true;

@@ -80,8 +80,8 @@ void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
 // Whether a tap on the board's cells reaches the board now: its input is open and the
 // cells are not all under widgets in front of its touch layer that take taps (a dialog's
 // shade covers them all; the balloon crossing the board covers a few, and a tap on the
-// others still reaches the board).
-bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
+// others still reach the board). With `only`, whether a tap on that one cell does.
+bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid, const sCoord* only = nullptr) {
   CInputMgr* input = unit->GetInputMgr();
   if (input == nullptr || !input->IsOpen() || input->GetLayer() == nullptr) return false;
   ge::Director* director = ge::Director::peekInstance();
@@ -92,6 +92,7 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
   if (grid == nullptr || takers.empty()) return true;
   for (int32_t x = 0; x < grid->GetWidth(); ++x)
     for (int32_t y = 0; y < grid->GetHeight(); ++y) {
+      if (only != nullptr && (only->x != x || only->y != y)) continue;
       const ge::Vec2 point = CCoordTransform::getInstance()->CoordToScreen(x, y);
       bool covered = false;
       for (const ge::ui::Widget* widget : takers)
@@ -102,6 +103,19 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid) {
 }
 
 }  // namespace
+
+bool BoardTakesTaps() {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  return grid != nullptr && TapReachesBoard(unit, grid);
+}
+
+bool TapReachesCell(int32_t x, int32_t y) {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  const sCoord cell(x, y);
+  return grid != nullptr && grid->isInArea(cell) && TapReachesBoard(unit, grid, &cell);
+}
 
 bool Start(const std::vector<std::string>& args, std::string& error) {
   sFightStartData start;

@@ -73,12 +73,8 @@ bool UseDemoDataDir(RunOptions& options, std::string& error) {
 
 // The demo's choices, headless or in a window.
 DemoPlayer::Config DemoConfig(const RunOptions& options, bool window) {
-  DemoPlayer::Config config;
-  config.seed = options.hasSeed ? static_cast<uint64_t>(options.seed) : 1;
-  config.levels = window ? 0 : 2;
-  config.plansOnThread = window;
-  // In a window a person watches: a tap about every second, the stars' fall in between.
-  config.tapPause = window ? 0.9 : 0.25;
+  const uint64_t seed = options.hasSeed ? static_cast<uint64_t>(options.seed) : 1;
+  DemoPlayer::Config config = window ? DemoPlayer::ForWindow(seed) : DemoPlayer::ForHeadless(seed);
   config.onLine = [](const std::string& line) {
     printf("%s\n", line.c_str());
     fflush(stdout);
@@ -207,6 +203,7 @@ int RunWindow(const RunOptions& given) {
            options.dataDir.c_str());
     fflush(stdout);
     demo = std::make_unique<DemoPlayer>(DemoConfig(options, true));
+    demo->OnStopped([](const std::string& why) { fprintf(stderr, "glimmer: demo: %s\n", why.c_str()); });
     demo->Start();
   }
   return window.Run(host);

@@ -16,7 +16,9 @@
 #include "DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
+#include "HeadlessRunner.h"
 #include "TestSupport.h"
+#include "board/ElementMgr.h"
 #include "player/PlayerAccess.h"
 
 namespace {
@@ -58,6 +60,50 @@ TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
   ASSERT_TRUE(ReadPlayerState(GetMainPlayer(), player));
   EXPECT_EQ(player.level, 2);
   EXPECT_EQ(player.carriedGrade, level.total);
+}
+
+// In a window a person may pause the bot's game, or ask a question of their own, for as
+// long as they like; the bot goes on when they come back, and never stops unseen.
+TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
+  glimmer_test::TempDir data;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
+  GameHost host(o);
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  host.ReportLogin();
+  HeadlessRunner runner(host);
+
+  DemoPlayer::Config config = DemoPlayer::ForWindow(4);
+  config.levels = 1;
+  config.botTaps = 30000;
+  config.plansOnThread = false;  // the same game every run
+  std::vector<std::string> stops;
+  DemoPlayer demo(config);
+  demo.OnStopped([&](const std::string& why) { stops.push_back(why); });
+  demo.Start();
+  auto stars = [] {
+    std::vector<int32_t> ids;
+    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+    return grid != nullptr ? grid->GetAllNode(ids) : 0;
+  };
+  for (int frame = 0; frame < 60 * 120 && !(stars() > 0 && stars() < 90); ++frame) host.StepFrame();
+  ASSERT_GT(stars(), 0);
+  ASSERT_LT(stars(), 90) << "the bot has made a few taps";
+
+  for (const char* held : {"p", "ctrl+n"}) {
+    ASSERT_TRUE(runner.RunLine(std::string("key ") + held, error)) << error;
+    const int before = stars();
+    host.Advance(45);  // longer than any screen takes by itself
+    EXPECT_FALSE(demo.Done()) << "held by 'key " << held << "': " << demo.Error();
+    EXPECT_EQ(stars(), before) << "no tap lands on the window in front";
+    ASSERT_TRUE(runner.RunLine("key escape", error)) << error;  // resume, or "No"
+  }
+  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  ASSERT_TRUE(demo.Done());
+  EXPECT_EQ(demo.Error(), "");
+  EXPECT_TRUE(stops.empty());
+  ASSERT_EQ(demo.Levels().size(), 1u);
+  EXPECT_TRUE(demo.Levels()[0].passed);
 }
 
 TEST(DemoPlayerTest, LinesSayLevelTargetScoreAndOutcome) {
