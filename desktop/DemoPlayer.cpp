@@ -178,7 +178,9 @@ void DemoPlayer::Step(float dt) {
         Finish("the game has no player");
         return;
       }
-      if (!levelOpen_) {
+      // A board of another level than the one open (the person watching started a new game)
+      // is a level of its own.
+      if (!levelOpen_ || player.level != current_.level) {
         current_ = Level();
         current_.level = player.level;
         current_.target = player.target;

@@ -106,6 +106,45 @@ TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
   EXPECT_TRUE(demo.Levels()[0].passed);
 }
 
+// A person watching may start a new game themselves (Ctrl+N, New): the bot plays the new
+// game's board and counts it as the level it is.
+TEST(DemoPlayerTest, ANewGameStartedUnderTheBotIsPlayedAsItsOwnLevel) {
+  glimmer_test::TempDir data;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
+  GameHost host(o);
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  host.ReportLogin();
+  HeadlessRunner runner(host);
+
+  DemoPlayer::Config config = DemoPlayer::ForWindow(4);
+  config.levels = 2;
+  config.botTaps = 30000;
+  config.plansOnThread = false;
+  DemoPlayer demo(config);
+  demo.Start();
+  auto stars = [] {
+    std::vector<int32_t> ids;
+    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+    return grid != nullptr ? grid->GetAllNode(ids) : 0;
+  };
+  for (int frame = 0; frame < 60 * 300 && !(demo.Levels().size() == 1 && stars() > 0 && stars() < 90); ++frame)
+    host.StepFrame();
+  ASSERT_EQ(demo.Levels().size(), 1u);
+  ASSERT_EQ(demo.Levels()[0].level, 1);
+  ASSERT_TRUE(runner.RunLine("key ctrl+n", error)) << error;
+  ASSERT_TRUE(runner.RunLine("tap Bt_Sure1", error)) << error;  // "New"
+
+  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  ASSERT_TRUE(demo.Done());
+  EXPECT_EQ(demo.Error(), "");
+  ASSERT_EQ(demo.Levels().size(), 2u);
+  const DemoPlayer::Level& again = demo.Levels()[1];
+  EXPECT_EQ(again.level, 1) << "the new game's first level";
+  EXPECT_TRUE(again.passed);
+  EXPECT_EQ(again.score, again.total) << "nothing carried into a new game";
+}
+
 TEST(DemoPlayerTest, LinesSayLevelTargetScoreAndOutcome) {
   DemoPlayer::Level first{1, 1050, 3460, 3460, true};
   DemoPlayer::Level later{3, 3450, 900, 9360, false};
