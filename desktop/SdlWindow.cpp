@@ -282,6 +282,12 @@ int SdlWindow::Run(GameHost& host) {
   Background(host, "closing");
   if (verbose_) {
     fprintf(stderr, "glimmer: idle waits %llu\n", static_cast<unsigned long long>(idleWaits_));
+    if (renderer_)
+      fprintf(stderr, "glimmer: frames shown %llu, drawn in part %llu (%llu pixels each)\n",
+              static_cast<unsigned long long>(renderer_->ShownFrames()),
+              static_cast<unsigned long long>(renderer_->PartialFrames()),
+              static_cast<unsigned long long>(renderer_->DamagedPixels() /
+                                              std::max<uint64_t>(1, renderer_->PartialFrames())));
     fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
   }
   Detach();
@@ -314,12 +320,20 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
           desktop_keys::PointerLeft();
           return;
         case SDL_WINDOWEVENT_EXPOSED:
-          // Paused, the game draws nothing; the window still shows its last frame.
-          if (host.InBackground() && renderer_) renderer_->Redisplay();
+          // What was uncovered is put together again from the kept frame; the game draws
+          // only what changes, and nothing at all while it is paused.
+          if (renderer_) renderer_->Redisplay();
           return;
         default:
           return;
       }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (renderer_) {
+        renderer_->Invalidate();
+        renderer_->Redisplay();
+      }
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       Key(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);
