@@ -211,6 +211,12 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
   return true;
 }
 
+void SdlWindow::ShowFirstFrame() {
+  if (!renderer_) return;
+  ge::Director::getInstance()->mainLoop();
+  ++frames_;
+}
+
 void SdlWindow::Detach() {
   ge::GLView* view = View();
   if (view && renderer_ && view->getBackend() == renderer_.get()) view->setBackend(nullptr);

@@ -1,11 +1,24 @@
 #include "app/GameScene.h"
 
+#include "app/LoginScene.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+
 #include "core/Services.h"
 #include "player/EntitySystem.h"
 #include "screens/Windows.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/MainLayout.h"
+
+namespace {
+
+constexpr const char* kLoginLayoutFile = CLoginScene::kLayoutFile;
+constexpr const char* kLoginScreenKey = "GameScene.loginScreen";
+// Behind the three layouts.
+constexpr int kLoginScreenZ = -1;
+
+}  // namespace
 
 CGameScene* CGameScene::create() {
   return ge::createNode<CGameScene>();
@@ -22,6 +35,7 @@ bool CGameScene::init() {
   if (!main->Create()) return false;
   CreateMainWindows();
   main->LoadLayer(this, 0);
+  ge::Node* pMainLayer = getChildrenCount() > 0 ? getChildren().back() : nullptr;
   CFightLayout* fight = new CFightLayout();
   if (!fight->Create()) return false;
   CreateFightWindows();
@@ -33,5 +47,21 @@ bool CGameScene::init() {
 
   common->Show(nullptr, 0);
   main->Show(nullptr, 0);
+  KeepLoginScreenUntil(pMainLayer);
   return true;
+}
+
+void CGameScene::KeepLoginScreenUntil(ge::Node* pMainLayer) {
+  if (pMainLayer == nullptr || pMainLayer->getChildrenCount() > 0) return;
+  ge::ui::Widget* pLogin = ge::ui::LayoutReader::loadFile(kLoginLayoutFile);
+  if (pLogin == nullptr) return;
+  addChild(pLogin, kLoginScreenZ);
+  // Checked every frame until the menu's widgets are in; then the login screen goes.
+  schedule(
+      [this, pLogin, pMainLayer](float) {
+        if (pMainLayer->getChildrenCount() == 0) return;
+        pLogin->removeFromParent();
+        unschedule(kLoginScreenKey);
+      },
+      0, kLoginScreenKey);
 }

@@ -8,4 +8,9 @@ class CGameScene : public ge::Scene {
  public:
   static CGameScene* create();
   bool init() override;
+
+ private:
+  // The login screen stays behind the menu until the menu has something to show, so the
+  // window goes from the one straight to the other, never through an empty frame.
+  void KeepLoginScreenUntil(ge::Node* pMainLayer);
 };
