@@ -30,6 +30,8 @@ constexpr int kMinWidth = 180, kMinHeight = 320;
 // there and back.
 constexpr double kFullTilt = 0.6;
 constexpr double kTiltPerSecond = 3.0;
+// Threads for Mesa's software rasteriser (see DisplayAvailable).
+constexpr const char* kSoftwareGlThreads = "2";
 // Paused in the background, the loop only waits for the desktop to wake it.
 constexpr int kBackgroundWaitMs = 250;
 // The longest an idle loop sleeps without input or a due timer before it looks again.
@@ -138,6 +140,11 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // On a machine without a GPU driver Mesa rasterises on the CPU with a thread per core.
+  // The window redraws only small parts of its frame, where waking a dozen threads for
+  // every draw costs far more than the drawing: two do it with a third of the CPU time.
+  // Whoever sets the variable keeps their choice; GPU drivers never read it.
+  setenv("LP_NUM_THREADS", kSoftwareGlThreads, 0);
   // How the desktop names the program: the menu entry (glimmer.desktop) matches the class.
   SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
