@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "NullHub.h"
+#include "TestHub.h"
 #include "app/ClientGlobal.h"
 #include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
@@ -87,7 +87,7 @@ class BenchHud : public IFightMainWnd, public IBoardWndFinder {
 };
 
 // The hub, the scene, a board unit with its grids, controller and director.
-class Bench : public NullClientGlobal, public IFightUnit {
+class Bench : public IFightUnit {
  public:
   Bench() {
     ge::setLogSilenced(true);
@@ -114,7 +114,12 @@ class Bench : public NullClientGlobal, public IFightUnit {
     audio_ = new CAudioEngine();
     const std::string ini = "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\n";
     config_.ReadMemory(ini.data(), static_cast<int>(ini.size()));
-    SetClientGlobalForTesting(this);
+    hub_.slots.events = events_;
+    hub_.slots.timers = timers_;
+    hub_.slots.channels = channels_;
+    hub_.slots.audio = audio_;
+    hub_.slots.ini = [this](const char*) { return &config_; };
+    hub_.Install();
     SetMainPlayerForTesting(&player_);
     SetBoardWndFinder(&hud_);
     CCoordTransform::getInstance()->Init(20, 100, 60, 60);
@@ -128,7 +133,7 @@ class Bench : public NullClientGlobal, public IFightUnit {
     ctrl_.Create(this);
     Frame();
   }
-  ~Bench() override {
+  ~Bench() {
     ctrl_.Release();
     animations_->Release();
     CElementMgr::ClearAllMgr();
@@ -140,7 +145,7 @@ class Bench : public NullClientGlobal, public IFightUnit {
     audio_->Release();
     SetBoardWndFinder(nullptr);
     SetMainPlayerForTesting(nullptr);
-    SetClientGlobalForTesting(nullptr);
+    hub_.Uninstall();
     ge::ArmatureDataManager::destroyInstance();
     ge::setClock(nullptr);
   }
@@ -213,13 +218,8 @@ class Bench : public NullClientGlobal, public IFightUnit {
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
   void ElimentCtrlCall(sCtrlNotice*) override {}
 
-  IEventEngine* GetEventEngine() override { return events_; }
-  ITimerAxis* GetTimerAxis() override { return timers_; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return channels_; }
-  IAudioEngine* GetAudioEngine() override { return audio_; }
-  CIniReader* GetIniConfig(const char*) override { return &config_; }
-
  private:
+  glimmer_test::TestHub hub_{glimmer_test::TestHub::kInstallLater};
   std::shared_ptr<ge::ManualClock> clock_;
   ge::Scene* scene_ = nullptr;
   ge::Node* stars_ = nullptr;

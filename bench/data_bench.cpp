@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "NullHub.h"
+#include "TestHub.h"
 #include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "config/LevelConfigLoader.h"
@@ -18,18 +18,17 @@
 namespace {
 
 // A hub that holds only the script loader, which is all the data center asks of it.
-class LoaderHub : public NullClientGlobal {
+class LoaderHub {
  public:
   LoaderHub() {
     m_Loader.Create();
-    m_pPrevious = SetClientGlobalForTesting(this);
+    m_Hub.slots.scripts = &m_Loader;
+    m_Hub.Install();
   }
-  ~LoaderHub() override { SetClientGlobalForTesting(m_pPrevious); }
-  IScriptLoader* GetScriptLoader() override { return &m_Loader; }
 
  private:
   CScriptLoader m_Loader;
-  IClientGlobal* m_pPrevious = nullptr;
+  glimmer_test::TestHub m_Hub{glimmer_test::TestHub::kInstallLater};
 };
 
 void UseShippedAssets() {

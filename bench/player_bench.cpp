@@ -88,22 +88,29 @@ void BM_ExportAndEncipherFullRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportAndEncipherFullRecord);
 
-// The whole save: export, cipher, temporary file, write, fsync, rename, directory fsync.
+// The whole save: export, cipher, the file it replaces read, checked and written as the
+// backup, then the new file; each write a temporary file, write, fsync, rename, directory
+// fsync. The two players alternate, so every save really writes (a save of what the file
+// already holds writes nothing).
 void BM_DurableSave(benchmark::State& state) {
   ScratchDir dir;
   if (!dir.ok()) {
     state.SkipWithError("no scratch directory");
     return;
   }
-  CPlayer* player = FullPlayer();
+  CPlayer* players[2] = {FullPlayer(), FullPlayer()};
+  players[1]->SetNumProp(5, 1, false);
+  unsigned n = 0;
   for (auto _ : state) {
+    CPlayer* player = players[n++ % 2];
     player->Save();
     if (!player->IsLastSaveWritten()) {
       state.SkipWithError("the save was not written");
       break;
     }
   }
-  player->Release();
+  players[0]->Release();
+  players[1]->Release();
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "Presentation.h"
 #include "Screenshot.h"
 #include "SdlRenderer.h"
 #include "engine/Director.h"
@@ -36,7 +37,9 @@ struct BoardFrame {
   std::unique_ptr<SdlRenderer> renderer;
   ge::GLView* view = nullptr;
 
-  bool Build(float starSize, float rotation) {
+  // In a window of windowW x windowH the board's frame is placed as the desktop places it
+  // (centred, the backdrop round it).
+  bool Build(float starSize, float rotation, int windowW = 640, int windowH = 1136) {
     ge::Director::reset();
     ge::FileUtils& files = ge::FileUtils::getInstance();
     files.reset();
@@ -46,9 +49,11 @@ struct BoardFrame {
     ge::Director* director = ge::Director::getInstance();
     view = ge::GLView::createWithRect("bench", ge::Rect(0, 0, 640, 1136));
     view->setDesignResolutionSize(640, 1136, ge::ResolutionPolicy::SHOW_ALL);
+    if (windowW != 640 || windowH != 1136)
+      presentation::Apply(view, windowW, windowH, presentation::TallnessFor(windowW, windowH));
     director->setOpenGLView(view);
     std::string error;
-    renderer = SdlRenderer::CreateOffscreen(640, 1136, view, error);
+    renderer = SdlRenderer::CreateOffscreen(windowW, windowH, view, error);
     if (!renderer) return false;
     view->setBackend(renderer.get());
     ge::Scene* scene = ge::Scene::create();
@@ -92,6 +97,27 @@ void BM_DrawFullBoard(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawFullBoard)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same board drawn for a window of another shape: the frame, the backdrop made from it
+// (shrunk, folded out, blurred, dimmed) and both put together, as every screenshot of a
+// landscape window does. Args: the window's width and height.
+void BM_DrawFullBoardInAWindow(benchmark::State& state) {
+  BoardFrame frame;
+  if (!frame.Build(60, 0, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    state.SkipWithError("the board could not be set up (assets missing?)");
+    return;
+  }
+  for (auto _ : state) frame.renderer->DrawLastFrame();
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawFullBoardInAWindow)
+    ->Args({640, 1136})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({2560, 1080})
+    ->Args({480, 360})
+    ->Unit(benchmark::kMillisecond);
 
 // A headless frame of the same board: the visit, the draw list, and the renderer keeping
 // it (nothing is rasterised until a screenshot).

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr const char* kScheduleKey = "glimmer.demo";
-// How long a screen may take to show what the demo waits for before it gives up.
-constexpr double kScreenPatience = 30.0;
 // The longest wait for the points of earlier taps to reach the score (the labels of a
 // group land 0.2 s apart, and the groups one after another).
 constexpr double kLandingTime = 30.0;
@@ -39,11 +37,10 @@ bool TapWidget(const char* name) {
   return true;
 }
 
-// The board waits for a move.
+// The board waits for a move and nothing is in front of it: a tap on a cell under a
+// window (the player's pause, a question) would press that window's buttons instead.
 bool BoardReady() {
-  CFightUnit* unit = CFightLayout::FindFightUnit();
-  return unit != nullptr && unit->GetInputMgr() != nullptr && unit->GetInputMgr()->IsOpen() &&
-         CElementMgr::FindElementMgr("BGEMgr") != nullptr;
+  return screen_script::BoardTakesTaps();
 }
 
 // The stars of the game's grid as the bot's board; false when the grid is not one the bot
@@ -66,6 +63,24 @@ bool ReadGrid(bot::Board& out) {
 bool PlayerState(sPlayerState& state) { return ReadPlayerState(GetMainPlayer(), state); }
 
 }  // namespace
+
+DemoPlayer::Config DemoPlayer::ForWindow(uint64_t seed) {
+  Config config;
+  config.seed = seed;
+  config.levels = 0;
+  config.plansOnThread = true;
+  // A tap about every second, the stars' fall in between.
+  config.tapPause = 0.9;
+  config.giveUpAfter = 0;
+  config.patience = 0;
+  return config;
+}
+
+DemoPlayer::Config DemoPlayer::ForHeadless(uint64_t seed) {
+  Config config;
+  config.seed = seed;
+  return config;
+}
 
 DemoPlayer::DemoPlayer(const Config& config) : config_(config) {}
 
@@ -93,6 +108,7 @@ void DemoPlayer::Finish(const std::string& error) {
   state_ = State::kDone;
   if (ge::Director* director = ge::Director::peekInstance())
     director->getScheduler()->unschedule(kScheduleKey, this);
+  if (!error.empty() && onStopped_) onStopped_(error);
 }
 
 void DemoPlayer::BeginPlan() {
@@ -120,7 +136,7 @@ void DemoPlayer::TakePlan(bot::Game game) {
 void DemoPlayer::Step(float dt) {
   if (state_ == State::kDone) return;
   now_ += dt;
-  if (now_ > config_.giveUpAfter) {
+  if (config_.giveUpAfter > 0 && now_ > config_.giveUpAfter) {
     Finish("the demo did not finish within " + std::to_string(static_cast<int>(config_.giveUpAfter)) +
            " seconds of play");
     return;
@@ -130,7 +146,7 @@ void DemoPlayer::Step(float dt) {
     state_ = s;
     stateSince_ = now_;
   };
-  const bool impatient = now_ - stateSince_ > kScreenPatience;
+  const bool impatient = config_.patience > 0 && now_ - stateSince_ > config_.patience;
 
   switch (state_) {
     case State::kMenu:
@@ -209,6 +225,8 @@ void DemoPlayer::Step(float dt) {
         screenshotTaken_ = true;
         if (config_.onScreenshot) config_.onScreenshot();
       }
+      // A cell under something that takes the tap (the balloon crossing) waits for it to pass.
+      if (!screen_script::TapReachesCell(plan_[next_].x, plan_[next_].y)) return;
       const bot::Cell cell = plan_[next_++];
       pointsTapped_ += expected_.Play(cell);
       screen_script::TapAt(CCoordTransform::getInstance()->CoordToScreen(cell.x, cell.y));

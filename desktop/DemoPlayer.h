@@ -27,7 +27,10 @@ class DemoPlayer {
     uint64_t botTaps = 1500000;     // the bot's budget a board, in taps (about half a second)
     bool plansOnThread = false;     // plan on a worker thread (a window) or in the frame
     double tapPause = 0.25;         // game seconds between two taps
-    double giveUpAfter = 900;       // game seconds after which the demo stops as stuck
+    double giveUpAfter = 900;       // game seconds after which the demo stops as stuck; 0 never
+    // Game seconds a screen may take to show what the demo waits for (the menu, a board that
+    // takes taps) before it stops as stuck; 0 waits as long as it takes.
+    double patience = 30;
     // Called once mid-way through the last level (a board full of play to look at).
     std::function<void()> onScreenshot;
     // Called with each line the demo reports.
@@ -43,6 +46,14 @@ class DemoPlayer {
     bool passed = false;
   };
 
+  // The demo of a window: a person watches, so the taps come at a pace one can follow, it
+  // plays until a level is lost, and it waits as long as the person holds the game (the
+  // pause window, a question of theirs, a trip to the menu) instead of giving up unseen.
+  static Config ForWindow(uint64_t seed);
+  // The headless demo: two levels as fast as the frames go, and nobody to hold the game,
+  // so a screen that does not come within its patience stops the run as stuck.
+  static Config ForHeadless(uint64_t seed);
+
   explicit DemoPlayer(const Config& config);
   ~DemoPlayer();
   DemoPlayer(const DemoPlayer&) = delete;
@@ -53,6 +64,8 @@ class DemoPlayer {
   bool Done() const { return state_ == State::kDone; }
   // Empty when the demo played as far as it meant to; else why it stopped.
   const std::string& Error() const { return error_; }
+  // Called with the reason when the demo stops before it meant to.
+  void OnStopped(std::function<void(const std::string&)> report) { onStopped_ = std::move(report); }
   const std::vector<Level>& Levels() const { return levels_; }
 
   // The line reported for a level.
@@ -72,6 +85,7 @@ class DemoPlayer {
   double waitUntil_ = 0;  // nothing is done before this game time
   double stateSince_ = 0;
   std::string error_;
+  std::function<void(const std::string&)> onStopped_;
   std::vector<Level> levels_;
 
   // The level being played.

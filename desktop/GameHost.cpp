@@ -1,6 +1,13 @@
 #include "GameHost.h"
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <set>
+
 #include "DesktopHost.h"
+#include "InstallCheck.h"
 #include "KeyTable.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
@@ -16,12 +23,28 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "player/SaveNotice.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return path;
+  std::string p = path;
+  while (p.size() >= 2 && p.compare(0, 2, "./") == 0) p.erase(0, 2);
+  if (p == ".") return cwd;
+  return std::string(cwd) + "/" + p;
+}
+
+}  // namespace
 
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
 GameHost::~GameHost() {
+  SetSaveNoticeSink(nullptr);
   // The view may outlive this host (a launch that failed half-way); it must not keep
   // pointing at a back end that goes with it.
   if (ge::GLView* view = View())
@@ -37,6 +60,7 @@ GameHost::~GameHost() {
   ge::Director::reset();
   ge::FileUtils::getInstance().reset();
   ge::setClock(nullptr);
+  ClearSaveNotices();
   CUI_Main_Help::SetShowsDesktopKeys(false);
 }
 
@@ -49,7 +73,9 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
 
   ge::FileUtils& files = ge::FileUtils::getInstance();
   files.reset();
-  std::string assets = options_.assetDir.empty() ? DefaultAssetDir(nullptr) : options_.assetDir;
+  // Both folders are made absolute now: every later read and write uses the same folder,
+  // whatever the working directory is by then.
+  std::string assets = AbsolutePath(options_.assetDir.empty() ? DefaultAssetDir(nullptr) : options_.assetDir);
   if (!files.isDirectoryExist(assets)) {
     error = "the assets folder '" + assets + "' does not exist (use --assets DIR)";
     return false;
@@ -61,6 +87,32 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     // The game still runs; it only cannot keep the player's progress.
     warning = "the writable directory is not usable: " + why + " (progress will not be saved)";
   }
+  // One game per data folder, taken before anything reads or writes the save.
+  std::string lockMessage;
+  switch (lock_.Acquire(files.getWritablePath(), lockMessage)) {
+    case DataFolderLock::Result::Busy:
+      error = lockMessage;
+      return false;
+    case DataFolderLock::Result::Unavailable:
+      if (warning.empty()) warning = lockMessage;
+      break;
+    case DataFolderLock::Result::Locked:
+      break;
+  }
+  // An install found whole is not read again by a later launch in the same process (the
+  // tests launch hundreds of times; the game once).
+  static std::set<std::string> wholeInstalls;
+  std::string installProblem;
+  if (wholeInstalls.count(assets) == 0 && CheckInstall(assets, installProblem)) wholeInstalls.insert(assets);
+  if (!installProblem.empty()) {
+    // The game runs as it would without the file, but never without saying so.
+    warning += (warning.empty() ? "" : "; ") + installProblem;
+    installProblem_ = installProblem;
+  }
+  // What the player is told about the save file goes to standard error too, with its path
+  // and reason.
+  ClearSaveNotices();
+  SetSaveNoticeSink([](const std::string& text) { fprintf(stderr, "glimmer: %s\n", text.c_str()); });
 
   if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
   // This is the desktop: the help page lists its keys.
@@ -72,12 +124,12 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
                                                                    static_cast<float>(options_.height)));
   director->setOpenGLView(view);
   if (options_.headless) {
-    std::string why;
-    offscreen_ = SdlRenderer::CreateOffscreen(options_.width, options_.height, view, why);
+    std::string drawWhy;
+    offscreen_ = SdlRenderer::CreateOffscreen(options_.width, options_.height, view, drawWhy);
     if (offscreen_) {
       view->setBackend(offscreen_.get());
     } else {
-      warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + why;
+      warning += (warning.empty() ? "" : "; ") + std::string("nothing can be drawn: ") + drawWhy;
     }
   }
   DesktopHostOptions hostOptions;
@@ -106,9 +158,13 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
 
 bool GameHost::PresentIn(int width, int height) {
   ge::GLView* view = View();
-  if (!launched_ || !view) return false;
+  if (!launched_ || !view || width <= 0 || height <= 0) return false;
+  // Headless, the picture takes the new size too.
+  if (offscreen_) {
+    std::string why;
+    if (!offscreen_->ResizeOffscreen(width, height, why)) return false;
+  }
   if (options_.phoneScreen) {
-    if (width <= 0 || height <= 0) return false;
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
                                   AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));

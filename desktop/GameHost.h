@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "DataLock.h"
 #include "Options.h"
 #include "app/AppDelegate.h"
 
@@ -28,7 +29,10 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Sets up the engine and launches the game. False (with a message) when it cannot start.
+  // Sets up the engine and launches the game. False (with a message) when it cannot start,
+  // among others when another game holds the data folder (nothing is read or written then).
+  // A broken install (a shipped file missing, unreadable or damaged) is a warning: the game
+  // runs as it would without the file, and InstallProblem names it.
   // Headless, the view draws into an off-screen software renderer of the frame size; a
   // renderer that cannot be made is a warning (the game runs, screenshots fail). A window
   // attaches its own renderer after the launch.
@@ -67,16 +71,20 @@ class GameHost {
   long Frames() const { return frames_; }
   bool InBackground() const { return background_; }
   AppDelegate& App() { return app_; }
+  // The first problem the start-up check found in the install ("" when none).
+  const std::string& InstallProblem() const { return installProblem_; }
 
   // The shape (height over width) of the frame the game was launched with; every window
   // size it is shown in later keeps it (Presentation.h).
   float FrameTallness() const { return tallness_; }
-  // Places the frame in a window of this size (headless: the picture's size). False for
-  // an empty window, or before the launch.
+  // Places the frame in a window of this size (headless: the picture takes that size).
+  // False for an empty or impossible size, or before the launch.
   bool PresentIn(int width, int height);
 
  private:
   RunOptions options_;
+  DataFolderLock lock_;  // released last, after the game has saved on the way out
+  std::string installProblem_;
   std::shared_ptr<ge::ManualClock> clock_;
   std::unique_ptr<SdlRenderer> offscreen_;  // outlives the director, which it draws for
   std::unique_ptr<DesktopHost> host_;

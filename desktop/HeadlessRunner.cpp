@@ -11,22 +11,17 @@
 #include "DesktopHost.h"
 #include "KeyTable.h"
 #include "ScreenScript.h"
+#include "ScriptReader.h"
 #include "Screenshot.h"
 #include "SdlRenderer.h"
 #include "app/ClientGlobal.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "player/PlayerAccess.h"
+#include "screens/SaveNoticeBanner.h"
 
 namespace {
-
-std::vector<std::string> SplitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 
 bool ParseSeconds(const std::string& text, double& out) {
   char* end = nullptr;
@@ -52,24 +47,26 @@ constexpr int kBackKeyCode = 6;
 }  // namespace
 
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
+  ScriptReader reader(script);
   std::string line;
-  int number = 0;
-  while (!quit_ && std::getline(script, line)) {
-    ++number;
+  while (!quit_) {
     std::string why;
+    ScriptReader::Result got = reader.Next(line, why);
+    if (got == ScriptReader::Result::End) break;
+    if (got == ScriptReader::Result::Error) {
+      error = "script: " + why;
+      return 1;
+    }
     if (!RunLine(line, why)) {
-      error = "script line " + std::to_string(number) + ": " + why;
+      error = "script line " + std::to_string(reader.LineNumber()) + ": " + why;
       return 1;
     }
   }
   return 0;
 }
 
-bool HeadlessRunner::RunLine(const std::string& rawLine, std::string& error) {
-  std::string line = rawLine;
-  size_t hash = line.find('#');
-  if (hash != std::string::npos) line.erase(hash);
-  std::vector<std::string> words = SplitWords(line);
+bool HeadlessRunner::RunLine(const std::string& line, std::string& error) {
+  std::vector<std::string> words = SplitScriptWords(line);
   if (words.empty()) return true;
   const std::string& cmd = words[0];
   std::vector<std::string> args(words.begin() + 1, words.end());
@@ -226,6 +223,14 @@ std::string HeadlessRunner::DumpState() const {
     state["player"] = nullptr;
   }
   screen_script::AddToState(state);
+  // The stand-in video is drawn over everything and takes every touch.
+  if (state["board"].is_object() && VideoPlaying()) state["board"]["input_open"] = false;
+  // The save notice on screen, if any.
+  state["save_notice"] = nullptr;
+  if (ge::Director* director = ge::Director::peekInstance())
+    if (ge::Scene* scene = director->getRunningScene())
+      if (auto* banner = dynamic_cast<CSaveNoticeBanner*>(scene->getChildByName(CSaveNoticeBanner::kName)))
+        if (!banner->Showing().empty()) state["save_notice"] = banner->Showing();
   return state.dump(2) + "\n";
 }
 

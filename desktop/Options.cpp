@@ -33,10 +33,12 @@ const char* UsageText() {
          "\n"
          "Glimmer, a star-clearing puzzle game.\n"
          "\n"
-         "Without options it opens a window and plays. The mouse is your finger, Escape or\n"
-         "Backspace is the Back key, the arrow keys tilt the phone, F11 toggles fullscreen and\n"
-         "Ctrl+Q or closing the window leaves (the game saves first). Without a display it says\n"
-         "so and plays the demo headless.\n"
+         "Without options it opens a window and plays. The mouse is your finger and Backspace\n"
+         "is the phone's Back key. Escape closes the dialog in front (or pauses, or on the bare\n"
+         "menu asks whether to quit), P pauses, Ctrl+N starts a new game, F1 opens the help,\n"
+         "on the board the arrow keys move a cursor and Enter or Space taps it, F11 toggles\n"
+         "full screen and Ctrl+Q or closing the window leaves (the game saves first). Without\n"
+         "a display it says so and plays the demo headless.\n"
          "\n"
          "Options:\n"
          "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
@@ -47,15 +49,16 @@ const char* UsageText() {
          "                      level is lost, at a pace a person can follow. Its files go to a\n"
          "                      new temporary folder unless --data-dir is given\n"
          "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
-         "                      or ~/.local/share/glimmer)\n"
+         "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
          "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
          "                      replayed\n"
          "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
          "                      (default: the current time)\n"
-         "  --size WxH          the frame size in pixels: headless (default 640x1136), or the window's\n"
-         "                      first size (default 9:16, as large as fits the screen)\n"
+         "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
+         "                      screen); headless, the picture's (default 640x1136), which shows\n"
+         "                      what a window of that size would\n"
          "  --test-scene NAME   log in and show a test scene in place of the game's own: 'board'\n"
          "                      (100 stars laid by the game's rules on a plain layer; --seed fixes\n"
          "                      their colours)\n"
@@ -135,7 +138,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       int w = 0, h = 0;
       char tail = 0;
       if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-        error = std::string("--size needs WIDTHxHEIGHT in pixels, not '") + v + "'";
+        error = std::string("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not '") + v + "'";
         return false;
       }
       o.hasSize = true;
@@ -159,7 +162,10 @@ std::string DefaultAssetDir(const char* argv0) {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     std::string installed = dir + "/../share/glimmer/assets";
-    if (IsDir(installed)) return installed;
+    if (IsDir(installed)) {
+      char resolved[PATH_MAX];
+      return ::realpath(installed.c_str(), resolved) ? std::string(resolved) : installed;
+    }
   }
   (void)argv0;
   return GLIMMER_ASSET_DIR;

@@ -61,7 +61,61 @@ void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*
   for (; i < children.size(); ++i) FindInDrawingOrder(children[i], name, found);
 }
 
+// Collects, in drawing order, the widgets drawn in front of `behind` that would take a
+// touch (touch enabled, shown, in the running scene); `passed` turns true at `behind`.
+void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
+                        std::vector<ge::ui::Widget*>& takers) {
+  if (node == nullptr || !node->isVisible()) return;
+  const std::vector<ge::Node*>& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    TouchTakersInFront(children[i], behind, passed, takers);
+  if (node == behind) passed = true;
+  if (passed)
+    if (auto* widget = dynamic_cast<ge::ui::Widget*>(node))
+      if (widget->isTouchEnabled() && widget->isRunning()) takers.push_back(widget);
+  for (; i < children.size(); ++i) TouchTakersInFront(children[i], behind, passed, takers);
+}
+
+// Whether a tap on the board's cells reaches the board now: its input is open and the
+// cells are not all under widgets in front of its touch layer that take taps (a dialog's
+// shade covers them all; the balloon crossing the board covers a few, and a tap on the
+// others still reach the board). With `only`, whether a tap on that one cell does.
+bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid, const sCoord* only = nullptr) {
+  CInputMgr* input = unit->GetInputMgr();
+  if (input == nullptr || !input->IsOpen() || input->GetLayer() == nullptr) return false;
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  std::vector<ge::ui::Widget*> takers;
+  bool passed = false;
+  TouchTakersInFront(scene, input->GetLayer(), passed, takers);
+  if (grid == nullptr || takers.empty()) return true;
+  for (int32_t x = 0; x < grid->GetWidth(); ++x)
+    for (int32_t y = 0; y < grid->GetHeight(); ++y) {
+      if (only != nullptr && (only->x != x || only->y != y)) continue;
+      const ge::Vec2 point = CCoordTransform::getInstance()->CoordToScreen(x, y);
+      bool covered = false;
+      for (const ge::ui::Widget* widget : takers)
+        covered = covered || (widget->hitTest(point) && widget->isClippingParentContainsPoint(point));
+      if (!covered) return true;
+    }
+  return false;
+}
+
 }  // namespace
+
+bool BoardTakesTaps() {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  return grid != nullptr && TapReachesBoard(unit, grid);
+}
+
+bool TapReachesCell(int32_t x, int32_t y) {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  const sCoord cell(x, y);
+  return grid != nullptr && grid->isInArea(cell) && TapReachesBoard(unit, grid, &cell);
+}
 
 bool Start(const std::vector<std::string>& args, std::string& error) {
   sFightStartData start;
@@ -208,7 +262,7 @@ void AddToState(nlohmann::json& state) {
     return;
   }
   nlohmann::json board;
-  board["input_open"] = unit->GetInputMgr() != nullptr && unit->GetInputMgr()->IsOpen();
+  board["input_open"] = TapReachesBoard(unit, grid);
   std::vector<std::array<int32_t, 3>> stars;
   if (grid != nullptr) {
     std::vector<int32_t> ids;

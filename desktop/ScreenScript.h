@@ -3,6 +3,7 @@
 // windows show, and the board. The headless runner hands these commands here.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ void TapAt(const ge::Vec2& point);
 // The centre, in design space, of the front-most widget of that name that is drawn (it and
 // every node above it visible, in the running scene); false when there is none.
 bool FindVisibleWidget(const std::string& name, ge::Vec2& centre);
+
+// Whether a tap on a board cell reaches the board now: a board shows, its input is open and
+// no widget in front of it (a dialog, the colour picker) takes a tap on any of its cells.
+bool BoardTakesTaps();
+// Whether a tap on board cell (x, y) reaches the board now; the balloon crossing the board
+// takes the taps of the cells under it.
+bool TapReachesCell(int32_t x, int32_t y);
 
 // Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group)
 // to a state dump.

@@ -4,7 +4,6 @@
 
 #include "engine/FileUtils.h"
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -69,10 +68,12 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     error = "cannot write '" + path + "': " + message;
     return false;
   }
-  // Written whole or not at all, like every file the game writes.
-  errno = 0;
-  if (!ge::FileUtils::getInstance().writeStringToFile(bytes, path)) {
-    error = "cannot write '" + path + "': " + (errno ? std::strerror(errno) : "the file could not be written");
+  // Written whole or not at all, like every file the game writes, and only as a regular
+  // file: a device, a FIFO or a folder at the name is refused and left alone, and a
+  // symbolic link is written through to the file it points at.
+  std::string why;
+  if (!ge::FileUtils::getInstance().writeStringToFile(bytes, path, &why)) {
+    error = "cannot write '" + path + "': " + why;
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,23 @@ void WaitForFirstTick() {
   while (SDL_GetTicks() == 0) SDL_Delay(1);
 }
 
+// ALSA reports every device it cannot open on standard error, a page of lines on a machine
+// without a sound card, before SDL gets the chance to say "no sound" once. Its messages
+// go nowhere instead; what failed still reaches the player as SDL's one-line reason. The
+// library is the one SDL loads for its ALSA driver (the same instance once loaded), and
+// is left loaded, as SDL leaves it.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;  // no ALSA on this machine: nothing to quieten
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (!set) return;
+  set(&IgnoreAlsaMessage);
+}
+
 }  // namespace
 
 struct SdlAudio::Music {
@@ -45,6 +64,7 @@ struct SdlAudio::Chunk {
 };
 
 std::unique_ptr<SdlAudio> SdlAudio::Create(std::string& error) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no sound: ") + SDL_GetError();
     return nullptr;

@@ -22,12 +22,14 @@ constexpr size_t kTextureBudgetBytes = 64u << 20;
 // share of its brightness beside the frame and at the window's far edges. A window
 // makes it again every this many draws.
 constexpr int kBackdropDetail = 160;
-constexpr float kBlurShare = 24.0f;
+constexpr float kBlurShare = 18.0f;
 // The share of the frame's width (or height) along each edge that the backdrop repeats.
 constexpr float kEdgeBand = 0.25f;
-constexpr float kBackdropNear = 0.62f;
-constexpr float kBackdropFar = 0.40f;
+constexpr float kBackdropNear = 0.58f;
+constexpr float kBackdropFar = 0.36f;
 constexpr uint64_t kBackdropEveryDraws = 4;
+// Above this level (of 255) the backdrop's brightness grows at half the rate.
+constexpr float kBackdropKnee = 96.0f;
 // While only small parts of the frame change, the backdrop (a blur that soft shows little
 // of them) is made again at most every this many draws.
 constexpr uint64_t kBackdropEveryPartialDraws = 30;
@@ -631,24 +633,22 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
   int w = 0, h = 0;
   SDL_QueryTexture(backdrop_, nullptr, nullptr, &w, &h);
   SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
-  // The same factor both ways: the art is blown up, never stretched.
-  SDL_Rect dst{0, 0, w * backdropScale_, h * backdropScale_};
-  if (!window_) {
-    SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
-    return;
-  }
-  // A window's GPU (or software GL) clips exactly, so only the bands beside the frame are
-  // filled; the frame covers the rest at once anyway.
-  const SDL_Rect bands[] = {{0, 0, outW, fr.y},
-                            {0, fr.y + fr.h, outW, outH - fr.y - fr.h},
-                            {0, fr.y, fr.x, fr.h},
-                            {fr.x + fr.w, fr.y, outW - fr.x - fr.w, fr.h}};
-  for (const SDL_Rect& band : bands) {
-    if (band.w <= 0 || band.h <= 0) continue;
-    SDL_RenderSetClipRect(renderer_, &band);
-    SDL_RenderCopy(renderer_, backdrop_, nullptr, &dst);
-  }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Only what the frame leaves uncovered: the bands beside it (or above and below), on
+  // whole backdrop pixels, at the same factor both ways (blown up, never stretched).
+  const int k = backdropScale_;
+  auto band = [&](int x0, int y0, int x1, int y1) {  // backdrop pixels, end exclusive
+    x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w, x1), y1 = std::min(h, y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect dst{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
+    SDL_RenderCopy(renderer_, backdrop_, &src, &dst);
+  };
+  const int left = (fr.x + k - 1) / k, right = (fr.x + fr.w) / k;
+  const int top = (fr.y + k - 1) / k, bottom = (fr.y + fr.h) / k;
+  band(0, 0, left, h);       // left of the frame
+  band(right, 0, w, h);      // right of it
+  band(left, 0, right, top);     // above it
+  band(left, bottom, right, h);  // below it
 }
 
 void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
@@ -760,7 +760,13 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
       const float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) / far);
       const float keep = kBackdropNear + (kBackdropFar - kBackdropNear) * t;
       uint8_t* d = &wide_[(static_cast<size_t>(by) * bw + bx) * 4];
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(d[c] * keep + 0.5f);
+      for (int c = 0; c < 3; ++c) {
+        // Bright parts (a white dialog reaching the edge) are held down further, so
+        // nothing beside the frame outshines what is on it.
+        float v = d[c] * keep;
+        if (v > kBackdropKnee) v = kBackdropKnee + (v - kBackdropKnee) * 0.5f;
+        d[c] = static_cast<uint8_t>(v + 0.5f);
+      }
     }
   }
 

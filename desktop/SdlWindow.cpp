@@ -142,10 +142,10 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // On a machine without a GPU driver Mesa rasterises on the CPU with a thread per core.
   // The window redraws only small parts of its frame, where waking a dozen threads for
-  // every draw costs far more than the drawing: two do it with a third of the CPU time.
+  // every draw costs more than the drawing: two do it with about a third less CPU time.
   // Whoever sets the variable keeps their choice; GPU drivers never read it.
   setenv("LP_NUM_THREADS", kSoftwareGlThreads, 0);
-  // How the desktop names the program: the menu entry (glimmer.desktop) matches the class.
+  // How the desktop names the program: the menu entry (share/org.example.glimmer.desktop) matches the class.
   SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "glimmer");
@@ -215,6 +215,7 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
             PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y,
             renderer_->RendererName().c_str());
   }
+  attached_ = true;
   return true;
 }
 
@@ -376,7 +377,7 @@ void SdlWindow::Resize(GameHost& host, int width, int height) {
   CancelTouch();
   // The new size shows at once, paused or not.
   if (renderer_ && host.InBackground()) renderer_->Redisplay();
-  if (verbose_ && renderer_) {
+  if (verbose_ && attached_) {
     const ge::Rect& f = view->getFrameRect();
     fprintf(stderr, "glimmer: resized to %dx%d (%s), frame %gx%g at %g,%g\n", width, height,
             PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y);
@@ -463,7 +464,8 @@ void SdlWindow::SetArrow(desktop_keys::Key key, bool held) {
 void SdlWindow::Pointer(int x, int y) {
   ge::GLView* view = View();
   if (!view) return;
-  desktop_keys::PointerMoved(view->frameToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y))));
+  // The pointer uses the touches' mapping, so the preview lights the group a click would clear.
+  desktop_keys::PointerMoved(view->windowToDesign(ge::Vec2(static_cast<float>(x), static_cast<float>(y))));
 }
 
 void SdlWindow::Touch(int phase, int x, int y) {
@@ -535,4 +537,8 @@ void SdlWindow::UpdateTilt(double dt) {
   a.timestamp = ge::nowSeconds();
   ge::EventAcceleration event(a);
   dispatcher->dispatchEvent(&event);
+}
+
+void SdlWindow::ShowMessage(const std::string& text, bool error) const {
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(), window_);
 }

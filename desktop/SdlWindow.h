@@ -55,6 +55,9 @@ class SdlWindow {
 
   // Life-cycle and input lines on standard error (the window test reads them).
   void SetVerbose(bool on) { verbose_ = on; }
+  // A message box over the window (or alone before it is open): what a player must read
+  // before the game goes on or ends. Answers when it is closed.
+  void ShowMessage(const std::string& text, bool error) const;
   uint64_t FramesRun() const { return frames_; }
   SdlRenderer* Renderer() const { return renderer_.get(); }
 
@@ -82,6 +85,7 @@ class SdlWindow {
   bool quit_ = false;
   bool touching_ = false;
   bool fullscreen_ = false;
+  bool attached_ = false;  // the game draws here; later size changes are reported
   uint64_t frames_ = 0;
   uint64_t idleWaits_ = 0;  // times the loop slept because nothing was due
   // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).

@@ -14,6 +14,7 @@
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "ScriptReader.h"
 #include "TestScenes.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
@@ -72,12 +73,8 @@ bool UseDemoDataDir(RunOptions& options, std::string& error) {
 
 // The demo's choices, headless or in a window.
 DemoPlayer::Config DemoConfig(const RunOptions& options, bool window) {
-  DemoPlayer::Config config;
-  config.seed = options.hasSeed ? static_cast<uint64_t>(options.seed) : 1;
-  config.levels = window ? 0 : 2;
-  config.plansOnThread = window;
-  // In a window a person watches: a tap about every second, the stars' fall in between.
-  config.tapPause = window ? 0.9 : 0.25;
+  const uint64_t seed = options.hasSeed ? static_cast<uint64_t>(options.seed) : 1;
+  DemoPlayer::Config config = window ? DemoPlayer::ForWindow(seed) : DemoPlayer::ForHeadless(seed);
   config.onLine = [](const std::string& line) {
     printf("%s\n", line.c_str());
     fflush(stdout);
@@ -152,17 +149,12 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
     if (!noDisplay.empty()) fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
     return RunHeadlessDemo(host, runner, options);
   }
-  int status = 0;
-  if (options.script == "-") {
-    status = runner.Run(std::cin, error);
-  } else {
-    std::ifstream file(options.script);
-    if (!file) {
-      fprintf(stderr, "glimmer: cannot read the script '%s'\n", options.script.c_str());
-      return 1;
-    }
-    status = runner.Run(file, error);
+  std::unique_ptr<std::istream> script = OpenScript(options.script, error);
+  if (!script) {
+    fprintf(stderr, "glimmer: %s\n", error.c_str());
+    return 1;
   }
+  int status = runner.Run(*script, error);
   if (status != 0) fprintf(stderr, "glimmer: %s\n", error.c_str());
   return status;
 }
@@ -185,9 +177,13 @@ int RunWindow(const RunOptions& given) {
   GameHost host(options);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
+    window.ShowMessage(error, true);
     return 1;
   }
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
+  // A broken install is shown before the game starts: it would otherwise be a board that
+  // never opens.
+  if (!host.InstallProblem().empty()) window.ShowMessage(host.InstallProblem(), false);
   if (!window.Attach(host, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
@@ -209,6 +205,7 @@ int RunWindow(const RunOptions& given) {
            options.dataDir.c_str());
     fflush(stdout);
     demo = std::make_unique<DemoPlayer>(DemoConfig(options, true));
+    demo->OnStopped([](const std::string& why) { fprintf(stderr, "glimmer: demo: %s\n", why.c_str()); });
     demo->Start();
   }
   return window.Run(host);
@@ -225,6 +222,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(UsageText(), stdout);
+    printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
     return 0;
   }
   if (options.version) {

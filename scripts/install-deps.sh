@@ -1,20 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Glimmer need.
-# Packages already present are skipped, so a second run costs almost nothing.
-# Run as root (or with sudo available) on Debian 12.
+# Installs the Debian packages Glimmer needs, skipping those already present (a second
+# run costs almost nothing). Run as root (or with sudo available) on Debian 12.
+#   scripts/install-deps.sh play    building and playing: compiler, CMake, Ninja and the
+#                                   libraries the game links (what scripts/play.sh uses)
+#   scripts/install-deps.sh test    all of that and what the tests, benchmarks, fuzzers
+#                                   and the install check need (scripts/test.sh); the default
+#   scripts/install-deps.sh --list play|test
+#                                   print the packages of that set, one a line, and install nothing
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+# Building and playing.
+play_packages=(
+  build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libtinyxml2-dev libcurl4-openssl-dev
   libpng-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev
-  xvfb xauth xdotool
-  openjdk-17-jdk-headless
-  python3
 )
+# Testing, on top of those: GoogleTest and Google Benchmark; clang for the fuzzers; the
+# JDK for the Java bridge's contract test; a virtual X server, a small window manager
+# (full screen is its to grant) and xdotool for the window test; the AppStream, desktop
+# entry and man page checkers for the install test; git and python3 for the tools.
+test_packages=(
+  git python3
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev clang-format
+  openjdk-17-jdk-headless
+  xvfb xauth xdotool evilwm
+  appstream desktop-file-utils groff-base
+)
+
+list=false
+if [ "${1:-}" = "--list" ]; then
+  list=true
+  shift
+fi
+set_name="${1:-test}"
+case "$set_name" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "install-deps: unknown set '$set_name' (play or test)" >&2
+    exit 2
+    ;;
+esac
+
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,7 +57,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: everything is present"
+  echo "install-deps: everything for '$set_name' is present"
   exit 0
 fi
 

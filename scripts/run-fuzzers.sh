@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets (the "fuzz" preset: clang, coverage, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every fuzz/*_fuzz.cpp target for a bounded time.
 #   scripts/run-fuzzers.sh [SECONDS]    seconds per target (default 30)
-# Each target starts from its seed corpus in fuzz/corpus/<target>/ (read only; new inputs
-# go to a scratch folder). A crash leaves its input in build/fuzz/artifacts/ and makes the
-# script fail.
+# Each target starts from its seed corpus in fuzz/corpus/<target>/ and, for the parsers of
+# files the game ships (layouts, fonts, armatures, pictures), from those very files (read
+# only; new inputs go to a scratch folder). A crash leaves its input in
+# build/fuzz/artifacts/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,17 @@ mkdir -p "$artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
+# The shipped files each target reads, as seeds: what the parser must accept stays covered.
+shipped_seeds() {
+  case "$1" in
+    layout_fuzz) ls assets/UI/*.json ;;
+    bmfont_fuzz) ls assets/res/*.fnt ;;
+    armature_fuzz) ls assets/Animation/*.ExportJson assets/senceAnimation/*.ExportJson ;;
+    png_fuzz) ls assets/Icon/glimmer_16.png assets/Icon/glimmer_32.png assets/res/Element_*.png ;;
+    plist_fuzz) find tests/fixtures -name '*.plist' ;;
+  esac 2>/dev/null
+}
+
 failed=()
 ran=0
 for src in fuzz/*_fuzz.cpp; do
@@ -37,11 +49,18 @@ for src in fuzz/*_fuzz.cpp; do
   fi
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  shipped="$(shipped_seeds "$name")"
+  if [ -n "$shipped" ]; then
+    mkdir -p "$scratch/$name-shipped"
+    # shellcheck disable=SC2086
+    cp $shipped "$scratch/$name-shipped/"
+    seeds+=("$scratch/$name-shipped")
+  fi
   mkdir -p "$scratch/$name"
   echo "== $name for ${seconds}s"
-  # Lines of the data files may be up to 8190 characters: inputs a little longer reach
-  # the limit.
-  if "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  # Lines of the data files may be up to 8190 characters and the shipped font is 17 KB:
+  # inputs a little longer reach both.
+  if "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20480 \
       -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$scratch/$name" "${seeds[@]}" \
       >"$scratch/$name.log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^Done" "$scratch/$name.log" || true

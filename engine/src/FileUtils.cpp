@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <random>
 
@@ -66,12 +67,55 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// A relative folder is taken from the working directory of the moment it is set, so
+// that every later read and write uses the same folder whatever the directory then is.
+std::string absoluteFolder(const std::string& path) {
+  if (path.empty() || isAbsolute(path)) return path;
+  char cwd[PATH_MAX];
+  if (!::getcwd(cwd, sizeof cwd)) return path;
+  std::string p = path;
+  while (p.size() >= 2 && p.compare(0, 2, "./") == 0) p.erase(0, 2);
+  if (p == ".") p.clear();
+  return withSlash(std::string(cwd)) + p;
+}
+
 std::string defaultWritablePath() {
+  // A relative XDG_DATA_HOME is not meant to be used (the XDG rules say so); a relative
+  // HOME is taken from the working directory at start-up.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg && xdg[0] == '/') return withSlash(std::string(xdg)) + "glimmer/";
   const char* home = std::getenv("HOME");
-  if (home && *home) return withSlash(std::string(home)) + ".local/share/glimmer/";
+  if (home && *home) return withSlash(absoluteFolder(home)) + ".local/share/glimmer/";
   return "/tmp/glimmer/";
+}
+
+std::string errnoText(int error) {
+  return std::strerror(error);
+}
+
+// Where a write to `path` must go: the path itself, or, for a symbolic link, the file it
+// finally points at (a link's target is written through, never replaced by a file).
+std::string resolveLinks(const std::string& path, std::string* whyNot) {
+  std::string cur = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(cur.c_str(), target, sizeof target - 1);
+    if (n < 0) {
+      if (whyNot) *whyNot = "cannot read the link " + cur + ": " + errnoText(errno);
+      return std::string();
+    }
+    target[n] = '\0';
+    std::string next(target);
+    if (!isAbsolute(next)) {
+      size_t slash = cur.rfind('/');
+      next = (slash == std::string::npos ? std::string() : cur.substr(0, slash + 1)) + next;
+    }
+    cur = next;
+  }
+  if (whyNot) *whyNot = path + ": too many levels of symbolic links";
+  return std::string();
 }
 
 // Removes temporary files of earlier writes of `base` in `dir` that a crash or a kill left
@@ -166,17 +210,51 @@ bool FileUtils::getContents(const std::string& filename, std::string& out) const
 }
 
 bool FileUtils::readFileAtPath(const std::string& fullPath, std::string& out) {
-  FILE* f = std::fopen(fullPath.c_str(), "rb");
-  if (!f) return false;
+  return readFileAtPath(fullPath, out, nullptr);
+}
+
+bool FileUtils::readFileAtPath(const std::string& fullPath, std::string& out, std::string* whyNot) {
+  // Opened without blocking, so a FIFO standing where a file should be never hangs the
+  // game; only regular files are read.
+  int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (whyNot) *whyNot = errnoText(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (whyNot) *whyNot = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    ::close(fd);
+    return false;
+  }
   std::string data;
   char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (whyNot) *whyNot = errnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
   out.swap(data);
   return true;
+}
+
+FileUtils::PathKind FileUtils::pathKind(const std::string& path, std::string* whyNot) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    int error = errno;
+    if (whyNot) *whyNot = errnoText(error);
+    return error == ENOENT ? PathKind::Missing : PathKind::Unknown;
+  }
+  if (S_ISREG(st.st_mode)) return PathKind::Regular;
+  if (whyNot) *whyNot = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+  return S_ISDIR(st.st_mode) ? PathKind::Directory : PathKind::Other;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
@@ -185,23 +263,48 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   return s;
 }
 
-bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& givenPath,
+                                  std::string* whyNot) const {
+  if (givenPath.empty()) {
+    if (whyNot) *whyNot = "no file name";
+    return false;
+  }
+  const std::string fullPath = resolveLinks(givenPath, whyNot);
   if (fullPath.empty()) return false;
+  // Only a regular file (or nothing) is replaced: a directory, a device or a FIFO standing
+  // at the name stays as it is.
+  struct stat old;
+  bool replacing = ::stat(fullPath.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode)) {
+    if (whyNot) *whyNot = S_ISDIR(old.st_mode) ? "it is a directory" : "it is not a regular file";
+    return false;
+  }
   size_t slash = fullPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
   std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
-  if (base.empty()) return false;
 
   // The temporary file lives in the target's directory so that the rename stays on one
   // file system and is atomic.
   std::random_device rd;
   std::string tmp = dir + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+  if (base.empty()) {
+    if (whyNot) *whyNot = "no file name";
+    return false;
+  }
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+  if (fd < 0) {
+    if (whyNot) *whyNot = errnoText(errno);
+    return false;
+  }
+  // The file keeps the permissions it had.
+  if (replacing) ::fchmod(fd, old.st_mode & 07777);
+  int error = 0;
+  if (!writeAll(fd, data.data(), data.size()) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), fullPath.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(tmp.c_str());
+    if (whyNot) *whyNot = errnoText(error);
     return false;
   }
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,17 +317,21 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
 }
 
 std::string FileUtils::getWritablePath() const {
-  std::string p = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  // The default is settled on first use, so a later change of the working directory or of
+  // the environment never moves the folder under a running game.
+  if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+  std::string p = writablePath_;
   makeDirs(p.substr(0, p.size() - 1));
   return p;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-  writablePath_ = path.empty() ? "" : withSlash(path);
+  writablePath_ = path.empty() ? "" : withSlash(absoluteFolder(path));
 }
 
 bool FileUtils::checkWritablePath(std::string* whyNot) const {
-  std::string p = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+  if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+  std::string p = writablePath_;
   if (!makeDirs(p.substr(0, p.size() - 1))) {
     if (whyNot) *whyNot = "cannot create " + p + ": " + std::strerror(errno);
     return false;

@@ -31,7 +31,9 @@ RecordingAudioBackend::Record& RecordingAudioBackend::add(Call call) {
   r.call = call;
   r.musicVolume = musicVolume_;
   r.effectsVolume = effectsVolume_;
+  if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
   records_.push_back(r);
+  ++recordCount_;
   return records_.back();
 }
 
@@ -92,6 +94,10 @@ void RecordingAudioBackend::preloadEffect(const std::string& path) {
 unsigned RecordingAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                            float gain) {
   const unsigned id = nextEffectId_++;
+  if (effects_.size() >= kMaxEffects) {
+    auto oldest = std::find_if(effects_.begin(), effects_.end(), [](const Effect& e) { return !e.loop; });
+    effects_.erase(oldest != effects_.end() ? oldest : effects_.begin());
+  }
   effects_.push_back(Effect{id, path, loop, false});
   Record& r = add(Call::PlayEffect);
   r.path = path;

@@ -183,8 +183,8 @@ bool parseFrame(const XMLElement* dict, TextureRegion& r, std::string& error) {
     }
     if (const XMLElement* b = dictValue(dict, "textureRotated"))
       if (!parseBool(b, r.rotated)) return error = "textureRotated is not <true/> or <false/>", false;
-  } else if (const XMLElement* e = dictValue(dict, "frame")) {  // formats 1 and 2
-    if (!parseNumbers(e, 4, v)) return error = "frame is not {{x,y},{w,h}}", false;
+  } else if (const XMLElement* f = dictValue(dict, "frame")) {  // formats 1 and 2
+    if (!parseNumbers(f, 4, v)) return error = "frame is not {{x,y},{w,h}}", false;
     r.rect = Rect(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
     if (const XMLElement* o = dictValue(dict, "offset")) {
       if (!parseNumbers(o, 2, v)) return error = "offset is not {x,y}", false;
@@ -204,20 +204,25 @@ bool parseFrame(const XMLElement* dict, TextureRegion& r, std::string& error) {
         return error = std::string("no number for ") + keys[i], false;
     r.rect = Rect(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
     double ox = 0, oy = 0, ow = v[2], oh = v[3];
-    if (const XMLElement* e = dictValue(dict, "offsetX"))
-      if (!parseScalar(e, ox)) return error = "offsetX is not a number", false;
-    if (const XMLElement* e = dictValue(dict, "offsetY"))
-      if (!parseScalar(e, oy)) return error = "offsetY is not a number", false;
-    if (const XMLElement* e = dictValue(dict, "originalWidth"))
-      if (!parseScalar(e, ow)) return error = "originalWidth is not a number", false;
-    if (const XMLElement* e = dictValue(dict, "originalHeight"))
-      if (!parseScalar(e, oh)) return error = "originalHeight is not a number", false;
+    if (const XMLElement* n = dictValue(dict, "offsetX"))
+      if (!parseScalar(n, ox)) return error = "offsetX is not a number", false;
+    if (const XMLElement* n = dictValue(dict, "offsetY"))
+      if (!parseScalar(n, oy)) return error = "offsetY is not a number", false;
+    if (const XMLElement* n = dictValue(dict, "originalWidth"))
+      if (!parseScalar(n, ow)) return error = "originalWidth is not a number", false;
+    if (const XMLElement* n = dictValue(dict, "originalHeight"))
+      if (!parseScalar(n, oh)) return error = "originalHeight is not a number", false;
     r.offset = Vec2(float(ox), float(oy));
     r.originalSize = Size(std::fabs(float(ow)), std::fabs(float(oh)));
   }
   if (r.rect.size.width < 0 || r.rect.size.height < 0 || r.originalSize.width < 0 ||
       r.originalSize.height < 0)
     return error = "a negative size", false;
+  // No frame of a picture can be larger than the largest picture the engine reads.
+  const float most = static_cast<float>(Texture2D::kMaxPictureSide);
+  if (!(r.rect.size.width <= most && r.rect.size.height <= most && r.originalSize.width <= most &&
+        r.originalSize.height <= most))
+    return error = "a frame larger than " + std::to_string(Texture2D::kMaxPictureSide) + " pixels a side", false;
   return true;
 }
 

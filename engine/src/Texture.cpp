@@ -60,10 +60,10 @@ bool Texture2D::decodePNG(const std::string& bytes, std::vector<uint8_t>& rgba, 
     error = std::string("broken PNG: ") + image.message;
     return false;
   }
-  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxSide) ||
-      image.height > static_cast<png_uint_32>(kMaxSide)) {
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxPictureSide) ||
+      image.height > static_cast<png_uint_32>(kMaxPictureSide)) {
     error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            " pixels is outside 1.." + std::to_string(kMaxSide) + " per side";
+            " pixels is outside 1.." + std::to_string(kMaxPictureSide) + " per side";
     png_image_free(&image);
     return false;
   }

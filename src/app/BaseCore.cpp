@@ -11,6 +11,7 @@
 namespace {
 
 CBaseCore* g_baseCore = nullptr;
+IBaseCore* g_testCore = nullptr;
 
 // Makes a service of type Impl and hands it out through `out` only when its Create succeeded.
 template <typename Impl, typename Interface>
@@ -28,11 +29,18 @@ bool MakeService(Interface** out) {
 }  // namespace
 
 IBaseCore* GetBaseCore() {
+  if (g_testCore) return g_testCore;
   if (!g_baseCore) {
     g_baseCore = new CBaseCore();
     g_baseCore->Create();
   }
   return g_baseCore;
+}
+
+IBaseCore* SetBaseCoreForTesting(IBaseCore* pCore) {
+  IBaseCore* previous = g_testCore;
+  g_testCore = pCore;
+  return previous;
 }
 
 void CBaseCore::Release() {

@@ -41,3 +41,7 @@ class CBaseCore : public IBaseCore {
 
 // The base core, made on the first call.
 IBaseCore* GetBaseCore();
+// Puts another base core in force (a test's, whose services it watches from their
+// making); null puts the built-in one back. Answers the core installed before, which
+// stays its owner's.
+IBaseCore* SetBaseCoreForTesting(IBaseCore* pCore);

@@ -1,14 +1,15 @@
 #include "app/GameScene.h"
 
 #include "app/LoginScene.h"
+#include "core/Services.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
-
-#include "core/Services.h"
 #include "player/EntitySystem.h"
+#include "screens/SaveNoticeBanner.h"
 #include "screens/Windows.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
+#include "ui/LayoutBase.h"
 #include "ui/MainLayout.h"
 
 namespace {
@@ -31,23 +32,21 @@ bool CGameScene::init() {
   if (CEntitySystem* entities = services::Entities()) entities->CreateMainPlayer();
 
   // The three layouts, back to front: the main menu, the board, the dialogs over both.
-  CMainLayout* main = new CMainLayout();
-  if (!main->Create()) return false;
-  CreateMainWindows();
-  main->LoadLayer(this, 0);
-  ge::Node* pMainLayer = getChildrenCount() > 0 ? getChildren().back() : nullptr;
-  CFightLayout* fight = new CFightLayout();
-  if (!fight->Create()) return false;
-  CreateFightWindows();
-  fight->LoadLayer(this, 2);
-  CCommonLayout* common = new CCommonLayout();
-  if (!common->Create()) return false;
-  CreateCommonWindows();
-  common->LoadLayer(this, 10);
-
+  const std::vector<sLayoutSlot> slots = {
+      {[] { return static_cast<CLayoutBase*>(new CMainLayout()); }, CreateMainWindows, 0},
+      {[] { return static_cast<CLayoutBase*>(new CFightLayout()); }, CreateFightWindows, 2},
+      {[] { return static_cast<CLayoutBase*>(new CCommonLayout()); }, CreateCommonWindows, 10},
+  };
+  std::vector<CLayoutBase*> made;
+  if (!BuildLayouts(this, slots, made)) return false;
+  CLayoutBase* common = made[2];
+  CLayoutBase* main = made[0];
   common->Show(nullptr, 0);
   main->Show(nullptr, 0);
-  KeepLoginScreenUntil(pMainLayer);
+  KeepLoginScreenUntil(main->GetLayer());
+  // Over everything: what the player must know about the save file (the load above may
+  // already have something to say).
+  if (CSaveNoticeBanner* banner = CSaveNoticeBanner::create()) addChild(banner, CSaveNoticeBanner::kZOrder);
   return true;
 }
 
@@ -64,4 +63,23 @@ void CGameScene::KeepLoginScreenUntil(ge::Node* pMainLayer) {
         unschedule(kLoginScreenKey);
       },
       0, kLoginScreenKey);
+}
+
+bool CGameScene::BuildLayouts(ge::Node* pScene, const std::vector<sLayoutSlot>& slots,
+                              std::vector<CLayoutBase*>& made) {
+  made.clear();
+  for (const sLayoutSlot& slot : slots) {
+    CLayoutBase* pLayout = slot.fnMake ? slot.fnMake() : nullptr;
+    const bool bCreated = pLayout != nullptr && pLayout->Create();
+    if (pLayout != nullptr) made.push_back(pLayout);
+    if (!bCreated) {
+      // Latest first, as a scene's layouts go at shutdown.
+      for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->Release();
+      made.clear();
+      return false;
+    }
+    if (slot.fnWindows) slot.fnWindows();
+    pLayout->LoadLayer(pScene, slot.nZOrder);
+  }
+  return true;
 }

@@ -24,6 +24,7 @@
 #include "engine/ArmatureDataManager.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "player/FightPart.h"
 
 namespace {
 
@@ -85,6 +86,15 @@ void CAnimationActionMgr::StopAll() {
   if (ITrusteeshipEngine* pChannels = services::Channels()) {
     for (ITyAction* pTree : running) pChannels->CancelAutoAction(pTree);
   }
+  // The labels stopped with their trees never land.
+  m_nFlyingPoints = 0;
+}
+
+void CAnimationActionMgr::SettleFlyingPoints() {
+  const int32_t nPoints = m_nFlyingPoints;
+  StopAll();
+  if (nPoints == 0) return;
+  if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(nPoints);
 }
 
 void CAnimationActionMgr::Release() {
@@ -152,6 +162,7 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
   CTyParallel* pEffects = CTyParallel::create();
   pEffects->PushBack(CAudioEffectAction::create("broken", nullptr, 0.0f));
   char text[16];
+  int32_t nBatchPoints = 0;
   for (size_t i = 0; i < pBatch->list.size(); ++i) {
     const sElement_Dead* pDead = pBatch->list[i];
     const ge::Vec2 point = pTransform->CoordToScreen(pDead->x, pDead->y);
@@ -166,7 +177,13 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
     ge::Label* pLabel = AddLabel(kPointFont, text, point, kPointScale);
     // The labels of a group land one after another, 0.2 s apart.
     const float fDuration = static_cast<float>(i + 1) * 0.2f + 0.5f;
-    pEffects->PushBack(CMoveToActionTime::create(pLabel, target, fDuration, pDead->effect, true));
+    CMoveToActionTime* pFlight = CMoveToActionTime::create(pLabel, target, fDuration, pDead->effect, true);
+    nBatchPoints += pDead->effect;
+    std::weak_ptr<char> alive = m_pLife;
+    pFlight->SetOnArrive([this, alive](int32_t nPoints) {
+      if (!alive.expired()) m_nFlyingPoints -= nPoints;
+    });
+    pEffects->PushBack(pFlight);
   }
 
   const size_t n = pBatch->list.size();
@@ -182,7 +199,9 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
     pEffects->PushBack(CArmatureAction::create(pPopup, kMovement, true));
   }
 
-  Run(pEffects, nullptr);
+  // Counted before the labels start: one without a picture lands at once.
+  m_nFlyingPoints += nBatchPoints;
+  if (!Run(pEffects, nullptr)) m_nFlyingPoints -= nBatchPoints;
   Run(pExplosions, [this](void* pData) { PlayElimateCall(pData); });
 }
 

@@ -62,6 +62,12 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   void PlayGradeAction(const std::string& text, float fHold, const ge::Vec2& point, float fScale,
                        const std::string& font);
 
+  // The points of the labels still flying to the score: earned, not yet added.
+  int32_t GetFlyingPoints() const { return m_nFlyingPoints; }
+  // The board is being left: the points still flying are added to the score at once and
+  // every tree stops, so nothing lands later (or twice).
+  void SettleFlyingPoints();
+
   ge::Node* GetEffectLayer() const { return m_pEffectLayer; }
   // Trees started and not yet ended.
   size_t GetRunningCount() const { return m_Running.size(); }
@@ -85,6 +91,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   std::function<void(void*)> m_AllDeadCallback;
   std::set<ITyAction*> m_Running;
   CEffectNodePool m_Pool;
+  int32_t m_nFlyingPoints = 0;
   // Expires with the director; callbacks held by the channels check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
 };

@@ -47,7 +47,7 @@ void CElement::SysFacadeCrood() {
   if (m_pSprite) m_pSprite->setPosition(CCoordTransform::getInstance()->CoordToScreen(m_Coord));
 }
 
-bool CElement::LoadFacade(ge::Node* pLayer) {
+bool CElement::LoadFacade(ge::Node* pLayer, bool bEntrance) {
   if (pLayer == nullptr) return false;
   // A star has one picture: one made before (a star filled twice) goes.
   if (m_pSprite) m_pSprite->removeFromParentAndCleanup(true);
@@ -58,6 +58,12 @@ bool CElement::LoadFacade(ge::Node* pLayer) {
   if (!m_pSprite) return false;
   pLayer->addChild(m_pSprite.get());
   SysFacadeCrood();
+  if (!bEntrance) {
+    m_pSprite->setOpacity(0);
+    m_pSprite->runAction(ge::Sequence::create(ge::FadeIn::create(kEntranceSeconds),
+                                              ge::CallFunc::create(&CElement::OnInitEnd)));
+    return true;
+  }
   m_pSprite->setPositionY(ge::Director::getInstance()->getVisibleSize().height);
   ge::Vec2 target = CCoordTransform::getInstance()->CoordToScreen(m_Coord);
   m_pSprite->runAction(
@@ -176,7 +182,9 @@ void CElement::Destroy() {
 void CElement::Release() {
   if (m_pMgr != nullptr) m_pMgr->RemoveNode(this);
   m_pMgr = nullptr;
-  if (m_pSprite) m_pSprite->removeAllChildren();
+  // The sprite belongs to the layer: left there, hidden, it would outlive the star, and a
+  // board screen would gather a hundred of them a level.
+  if (m_pSprite) m_pSprite->removeFromParentAndCleanup(true);
   m_pSprite.reset();
   release();
 }

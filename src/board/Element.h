@@ -29,7 +29,7 @@ class CElement : public IEventExecuteSink, public ge::Node {
 
   // Sets the cell (also as the previous one) and clears the closed flag.
   virtual bool Create(int32_t x, int32_t y);
-  // Removes the star from its manager, drops the sprite's children and deletes the star.
+  // Removes the star from its manager, takes its sprite off the layer and deletes the star.
   virtual void Release();
   // Takes an id from the manager and stores the star in it; false when the cell is taken.
   virtual bool InsertToMgr(CElementMgr* pMgr);
@@ -63,8 +63,10 @@ class CElement : public IEventExecuteSink, public ge::Node {
   void SetEffect(int32_t nPoints) { m_nEffect = nPoints; }
 
   // Creates the sprite on the layer and plays the entrance: from the top of the screen down
-  // to the cell in 0.8 s, then EVENT_ELEMENT_INIT_END. False for a null layer.
-  bool LoadFacade(ge::Node* pLayer);
+  // to the cell in 0.8 s, then EVENT_ELEMENT_INIT_END. Without the entrance (a restored
+  // board) the sprite stands at its cell from its first frame and fades in over the same
+  // time instead. False for a null layer.
+  bool LoadFacade(ge::Node* pLayer, bool bEntrance = true);
   // Moves the star to (x, y) in the grid's model; on success the coordinate follows.
   bool MoveToCoord(int32_t x, int32_t y);
   // One grid step (a negative column or row becomes 0); the cell before it becomes the

@@ -134,7 +134,7 @@ void CEliminateCtrl::FreeDeadRecords() {
   m_DeadRecords.clear();
 }
 
-void CEliminateCtrl::FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t nValue) {
+void CEliminateCtrl::FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t nValue, bool bEntrance) {
   CElement* pElement = pMgr->GetNode(x, y);
   if (pElement == nullptr) {
     pElement = new CElement();
@@ -146,7 +146,37 @@ void CEliminateCtrl::FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t n
     }
   }
   pElement->SetValue(nValue);
-  pElement->LoadFacade(pMgr->GetLayer());
+  pElement->LoadFacade(pMgr->GetLayer(), bEntrance);
+}
+
+void CEliminateCtrl::KeepEndedBoard(const std::vector<int32_t>& ids) {
+  m_EndedBoard.clear();
+  CElementMgr* pMgr = Grid();
+  if (pMgr == nullptr) return;
+  m_EndedBoard.reserve(ids.size());
+  for (int32_t nId : ids) {
+    const CElement* pElement = pMgr->GetNode(nId);
+    if (pElement == nullptr) continue;
+    sElement_Dead star;
+    star.id = nId;
+    star.x = pElement->GetCoord().x;
+    star.y = pElement->GetCoord().y;
+    star.value = pElement->GetValue();
+    star.nClass = pElement->GetClass();
+    m_EndedBoard.push_back(star);
+  }
+}
+
+void CEliminateCtrl::EndRestoredBoard() {
+  m_bLevelOver = true;
+  CElementMgr* pMgr = Grid();
+  std::vector<int32_t> ids;
+  if (pMgr != nullptr) pMgr->GetAllNode(ids);
+  KeepEndedBoard(ids);
+  for (int32_t nId : ids) {
+    if (CElement* pElement = pMgr->GetNode(nId)) pElement->Release();
+  }
+  PassElementCall(nullptr);
 }
 
 void CEliminateCtrl::InitElement() {
@@ -154,6 +184,8 @@ void CEliminateCtrl::InitElement() {
   if (!GetBoardSize(nWidth, nHeight)) return;
   CElementMgr* pMgr = Grid();
   if (pMgr == nullptr) return;
+  m_bLevelOver = false;
+  m_EndedBoard.clear();
 
   if (m_eInitType == INIT_RESTORE) {
     IFightPart* pFight = GetMainFightPart();
@@ -164,12 +196,18 @@ void CEliminateCtrl::InitElement() {
       if (pInfo == nullptr) continue;
       // A damaged save must not leave a star the rules cannot show or clear.
       if (!IsElementValue(pInfo->value) || !pMgr->isInArea(pInfo->x, pInfo->y)) continue;
-      FillCell(pMgr, pInfo->x, pInfo->y, pInfo->value);
+      FillCell(pMgr, pInfo->x, pInfo->y, pInfo->value, false);
+    }
+    // A board stored during its level's clearing (or between the clearing and the failed
+    // window) has no move: it is the end of its level, not a board to play on.
+    if (!HasMove()) {
+      EndRestoredBoard();
+      return;
     }
   } else {
     for (int32_t x = 0; x < nWidth; ++x) {
       for (int32_t y = 0; y < nHeight; ++y) {
-        FillCell(pMgr, x, y, CMathUtil::GetRandomInt(ELEMENT_VALUE_MIN, ELEMENT_VALUE_MAX));
+        FillCell(pMgr, x, y, CMathUtil::GetRandomInt(ELEMENT_VALUE_MIN, ELEMENT_VALUE_MAX), true);
       }
     }
   }
@@ -178,6 +216,7 @@ void CEliminateCtrl::InitElement() {
 }
 
 void CEliminateCtrl::Execute(const sCoord* pCell) {
+  if (m_bLevelOver) return;
   CElementMgr* pMgr = Grid();
   CElement* pTapped = (pMgr != nullptr && pCell != nullptr) ? pMgr->GetNode(*pCell) : nullptr;
   if (pTapped == nullptr) {
@@ -278,6 +317,7 @@ bool CEliminateCtrl::HasMove() const {
 }
 
 void CEliminateCtrl::OnDropEnd() {
+  if (m_bLevelOver) return;
   if (HasMove()) {
     StartHintTimer();
     Notify(CTRL_BOARD_READY, 0);
@@ -290,6 +330,8 @@ void CEliminateCtrl::OnDropEnd() {
   CElementMgr* pMgr = Grid();
   std::vector<int32_t> ids;
   if (pMgr != nullptr) pMgr->GetAllNode(ids);
+  m_bLevelOver = true;
+  KeepEndedBoard(ids);
   const int n = static_cast<int>(ids.size());
   const int nBonus = CountGrade(n);
   pFight->AddGrade(nBonus);
@@ -336,6 +378,8 @@ void CEliminateCtrl::PassElementCall(void* pData) {
 }
 
 void CEliminateCtrl::InitNextLevel(eElementInitType eType) {
+  // The ended board is passed or played again: it is no longer what a left board stores.
+  m_EndedBoard.clear();
   m_eInitType = eType;
   PlayPassUI();
 }

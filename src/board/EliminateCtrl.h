@@ -86,6 +86,15 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   // Stops every hint pulse.
   void stopTips();
 
+  // True from the moment a board is found to have no move left (its bonus counted, its
+  // clearing started, or a restored board without a move) until the next board is filled:
+  // no tap, tool or turn end reaches the rules meanwhile, so no level ends twice.
+  bool IsLevelOver() const { return m_bLevelOver; }
+  // The stars of the board as its level ended, until the level is passed or played again
+  // (InitNextLevel): what a board left in the meantime is stored as, so that it comes
+  // back as the end of its level. Empty while a level is played.
+  const std::vector<sElement_Dead>& GetEndedBoard() const { return m_EndedBoard; }
+
   eElementInitType GetInitType() const { return m_eInitType; }
   size_t GetDeadRecordCount() const { return m_DeadRecords.size(); }
   // Columns and rows filled and walked by gravity, from the configuration (at most the
@@ -102,12 +111,20 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   sElement_Dead* NewDeadRecord(const CElement* pElement, int32_t nEffect);
   void FreeDeadRecords();
   // Places one star of a new board (the live star of the cell, or a new one).
-  void FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t nValue);
+  // A random board's stars drop in from the top; restored stars appear at their cells.
+  void FillCell(CElementMgr* pMgr, int32_t x, int32_t y, int32_t nValue, bool bEntrance);
   void CancelReset();
+  // Remembers the live stars as the board the level ended with.
+  void KeepEndedBoard(const std::vector<int32_t>& ids);
+  // A restored board without a move: its bonus was counted when it was stored, so the
+  // level ends at once, its stars leave without a second bonus.
+  void EndRestoredBoard();
 
   IFightUnit* m_pOwner = nullptr;             // not owned
   std::vector<sElement_Dead*> m_DeadRecords;  // owned
   eElementInitType m_eInitType = INIT_RANDOM;
+  bool m_bLevelOver = false;
+  std::vector<sElement_Dead> m_EndedBoard;
   // The reshuffle's parallel while the action channels run it.
   CTyParallel* m_pResetAction = nullptr;
   // Expires with the controller; callbacks held by others check it first.

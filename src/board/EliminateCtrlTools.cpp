@@ -19,6 +19,9 @@
 #include "player/PackPart.h"
 
 void CEliminateCtrl::InputTools(const sToolsData* pRequest) {
+  // A board whose level is over takes no tool: a reshuffle or a colour change would end
+  // the level a second time.
+  if (m_bLevelOver) return;
   KillHintTimer();
   stopTips();
   if (pRequest == nullptr) return;
@@ -34,17 +37,25 @@ void CEliminateCtrl::ChangeColor(const sCoord& cell, int32_t nColor) {
   CElementMgr* pMgr = Grid();
   CElement* pElement = pMgr != nullptr ? pMgr->GetNode(cell) : nullptr;
   // Only the five colours exist; any other value would leave a star nothing can clear.
-  if (pElement != nullptr && IsElementValue(nColor)) pElement->UpdateValue(nColor);
-  if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+  const bool bPaint = pElement != nullptr && IsElementValue(nColor);
 
   CIniReader* pConfig = services::Config();
-  if (pConfig == nullptr) return;
+  IPackPart* pPack = pConfig != nullptr ? GetMainPackPart() : nullptr;
+  if (pPack == nullptr) {
+    // Nothing to charge: the star changes and the turn stops here, input stays closed.
+    if (bPaint) pElement->UpdateValue(nColor);
+    if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+    return;
+  }
   const int nPrice = pConfig->getInt("FIGHT", "FIGHT_GOOD_COLOR_PRICE", kDefaultColorPrice);
-  IPackPart* pPack = GetMainPackPart();
-  if (pPack == nullptr) return;
-  // The HUD has made sure the coins suffice; an empty cell is charged as well.
-  if (IContainer* pCoins = pPack->GetContainer(CONTAINER_PACK)) pCoins->RemoveGoods(GOODS_COIN, nPrice);
-  if (IAudioEngine* pAudio = services::Audio()) pAudio->PlayEffect("snd_collect", false);
+  IContainer* pCoins = pPack->GetContainer(CONTAINER_PACK);
+  // The price is checked when it is charged: the coins may have gone since the colour was
+  // chosen. Without them nothing changes and the turn ends as usual.
+  const bool bPaid = pCoins != nullptr && pCoins->GetGoodsNum(GOODS_COIN) >= nPrice &&
+                     (nPrice <= 0 || pCoins->RemoveGoods(GOODS_COIN, nPrice));
+  if (bPaid && bPaint) pElement->UpdateValue(nColor);
+  if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+  if (IAudioEngine* pAudio = bPaid ? services::Audio() : nullptr) pAudio->PlayEffect("snd_collect", false);
   OnDropEnd();
 }
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "board/AnimationActionMgr.h"
-#include "core/Services.h"
 #include "board/BoardPreview.h"
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
+#include "player/PlayerAccess.h"
 #include "player/SLObject.h"
 
 namespace {
@@ -230,6 +230,7 @@ void CFightUnit::InitElement() {
 
 void CFightUnit::InputCall(const sTouchData* pTap) {
   if (pTap == nullptr) return;
+  m_bWaitingForMove = false;
   if (m_pPreview) m_pPreview->OnTap();
   m_pInput->stop();
   if (m_nSelectColor != 0) {
@@ -249,13 +250,45 @@ void CFightUnit::InputCall(const sTouchData* pTap) {
 void CFightUnit::ToolsInput(const sToolsData* pRequest) {
   if (pRequest == nullptr) return;
   if (pRequest->type == TOOLS_CHANGE_COLOR) {
-    // The colour is applied by the next tap on the board.
+    // The colour is applied by the next tap on the board, which must be a move's tap.
+    if (!m_bWaitingForMove) return;
     m_pInput->launch();
     m_nSelectColor = pRequest->value;
     return;
   }
+  m_bWaitingForMove = false;
   m_pInput->stop();
+  // A reshuffle makes a chosen colour's cell meaningless.
+  DropSelectColor();
   m_pCtrl->InputTools(pRequest);
+}
+
+void CFightUnit::DropSelectColor() {
+  if (m_nSelectColor == 0) return;
+  m_nSelectColor = 0;
+  // The picker closes with the choice; input is not reopened by it (the board does not
+  // wait for a move now).
+  if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+}
+
+void CFightUnit::HoldInput() {
+  m_pInput->stop();
+}
+
+void CFightUnit::ResumeInput() {
+  if (m_bWaitingForMove) m_pInput->launch();
+}
+
+bool CFightUnit::StoreForLeaving() {
+  IFightPart* pFight = GetMainFightPart();
+  if (pFight == nullptr) return false;
+  m_bWaitingForMove = false;
+  m_pInput->stop();
+  if (m_pAnimations != nullptr) m_pAnimations->SettleFlyingPoints();
+  std::map<int32_t, sElementInfo*> records = MakeSnapshot();
+  pFight->SysElementInfo(records);
+  FreeSnapshot(records);
+  return true;
 }
 
 void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
@@ -263,14 +296,29 @@ void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   if (pNotice->kind == CTRL_LEVEL_OVER) {
-    if (pFight->IsPassLevel()) {
-      pFight->SysCountTarget();
+    m_bWaitingForMove = false;
+    m_bWaitingForLanding = false;
+    m_pInput->stop();
+    DropSelectColor();
+    // A board cleared by its last group ends within that tap, before the group's points
+    // have reached the score: they count toward the target. When it passes, the carried
+    // score is the score of this moment and those points land in the next level.
+    const int32_t nFlying = m_pAnimations != nullptr ? m_pAnimations->GetFlyingPoints() : 0;
+    const int64_t nScore = static_cast<int64_t>(pFight->GetCurGrade()) + nFlying;
+    if (pFight->IsPassLevel() || nScore >= pFight->GetTarget()) {
+      pFight->SysPassLevel();
       OnSuccess();
     } else {
       OnFail();
     }
+    // A level's end is a save moment, whichever way it went.
+    RequestMainPlayerSave();
   } else if (pNotice->kind == CTRL_BOARD_READY && pNotice->detail == 0) {
+    m_bWaitingForMove = true;
     m_pInput->launch();
+  } else if (pNotice->kind == CTRL_BOARD_READY) {
+    // A board was just filled; input opens when its first star lands.
+    m_bWaitingForLanding = true;
   }
 }
 
@@ -298,6 +346,11 @@ void CFightUnit::OnRevive() {
 }
 
 void CFightUnit::InitEnd() {
+  // Every star announces its landing; only the first of a new board opens input, so a
+  // late one cannot reopen it under a window or during a turn.
+  if (!m_bWaitingForLanding) return;
+  m_bWaitingForLanding = false;
+  m_bWaitingForMove = true;
   m_pInput->launch();
 }
 
@@ -319,8 +372,21 @@ void CFightUnit::OnEnterBackground() {
   if (ISL_Player* pPlayer = GetMainPlayer()) pPlayer->Save();
 }
 
-std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() {
+std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() const {
   std::map<int32_t, sElementInfo*> records;
+  if (m_pCtrl != nullptr && m_pCtrl->IsLevelOver()) {
+    // During the clearing, or under the failed window: the ended board, not the stars
+    // still blinking (or none), so that "Continue" finds the level's end again.
+    for (const sElement_Dead& star : m_pCtrl->GetEndedBoard()) {
+      sElementInfo* pInfo = new sElementInfo();
+      pInfo->id = star.id;
+      pInfo->x = star.x;
+      pInfo->y = star.y;
+      pInfo->value = star.value;
+      records[star.id] = pInfo;
+    }
+    return records;
+  }
   CElementMgr* pGrid = CElementMgr::FindElementMgr(kGridName);
   if (pGrid == nullptr) return records;
   std::vector<int32_t> ids;

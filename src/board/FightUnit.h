@@ -116,9 +116,23 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   int32_t GetSelectColor() const { return m_nSelectColor; }
   void SetSelectColor(int32_t nColor) { m_nSelectColor = nColor; }
 
-  // Every live star of the grid "BGEMgr" as a snapshot record, keyed by id, in new records
-  // that the caller frees (FreeSnapshot).
-  static std::map<int32_t, sElementInfo*> MakeSnapshot();
+  // True while the board waits for a move: from the controller's ready notice (or the
+  // first landed star of a new board) until the next tap, tool or level end. Input is
+  // open only then, whoever opens or closes a window over the board meanwhile.
+  bool IsWaitingForMove() const { return m_bWaitingForMove; }
+  // A window over the board (the colour picker) takes the touches for a while.
+  void HoldInput();
+  // That window has gone: input opens again if the board still waits for a move.
+  void ResumeInput();
+  // The board is being left (the pause window's way back, quitting): the points still
+  // flying are credited to the level and the board is stored in the fight part, so that
+  // the score saved is the score earned. False without a fight part.
+  bool StoreForLeaving();
+
+  // The board as it must be stored: every live star of the grid "BGEMgr", or, once its
+  // level is over, the board the level ended with (so that it comes back as that level's
+  // end). New records, keyed by id, that the caller frees (FreeSnapshot).
+  std::map<int32_t, sElementInfo*> MakeSnapshot() const;
   static void FreeSnapshot(std::map<int32_t, sElementInfo*>& records);
 
   // The steps of Init and of the end of a level.
@@ -136,6 +150,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
 
  private:
   void OnEnterBackground();
+  // The level is over (or a tool takes the board): no colour stays chosen.
+  void DropSelectColor();
   // The board window of that name through the unit's own finder, or null.
   IBoardWnd* Window(const char* pszName);
 
@@ -145,7 +161,10 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   CAnimationActionMgr* m_pAnimations = nullptr;  // owned
   const sFightStartData* m_pStart = nullptr;     // not owned
   int32_t m_nSelectColor = 0;
-  ge::Node* m_pUILayer = nullptr;  // a child of the root
+  bool m_bWaitingForMove = false;
+  // A new board was filled: its first landed star opens input (once).
+  bool m_bWaitingForLanding = false;
+  ge::Node* m_pUILayer = nullptr;        // a child of the root
   ge::RefPtr<CBoardPreview> m_pPreview;  // a child of the root once made
   bool m_bSubscribed = false;
   // The board's windows answer through this finder while the unit lives.

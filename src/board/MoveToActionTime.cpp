@@ -7,6 +7,7 @@
 #include "player/FightPart.h"
 
 void CMoveToActionTime::Arrive() {
+  if (m_fnArrive) m_fnArrive(m_nPoints);
   if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(m_nPoints);
   OnExecuteEnd(m_pData);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "action/TyAction.h"
 #include "engine/Label.h"
@@ -23,6 +25,9 @@ class CMoveToActionTime : public CTyAction {
 
   void OnExecute(void* pData) override;
   void Release() override;
+  // Called with the points just before they are added to the score; it lets the animation
+  // director keep count of the points still on their way.
+  void SetOnArrive(std::function<void(int32_t)> fnArrive) { m_fnArrive = std::move(fnArrive); }
 
   ge::Label* GetLabel() const { return m_pLabel.get(); }
   const ge::Vec2& GetTarget() const { return m_Target; }
@@ -48,4 +53,5 @@ class CMoveToActionTime : public CTyAction {
   int32_t m_nPoints = 0;
   bool m_bRemoveOnRelease = true;
   void* m_pData = nullptr;
+  std::function<void(int32_t)> m_fnArrive;
 };

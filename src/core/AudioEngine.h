@@ -30,9 +30,8 @@ class IAudioEngine {
 };
 
 // Forwards to the engine's simple audio engine and keeps the two volumes (both 100 at the
-// start). It remembers where each sound file was found, so that an effect played on every
-// tap is not looked up in every search path again. Owns nothing but the volumes and that
-// list.
+// start). It names a sound by its base name plus ".mp3" and leaves finding the file to the
+// engine, whose file lookup remembers where it found each one. Owns nothing but the volumes.
 class CAudioEngine final : public IAudioEngine {
  public:
   static constexpr const char* kExtension = ".mp3";

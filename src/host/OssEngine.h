@@ -39,7 +39,7 @@ class IOssEngine {
   ~IOssEngine() = default;
 };
 
-class COssEngine : public IOssEngine {
+class COssEngine final : public IOssEngine {
  public:
   // Coins a coin video pays when "config.ini" has no usable "FIGHT_GOOD_AD_COIN".
   static constexpr int kDefaultAdCoins = 5;

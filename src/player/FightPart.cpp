@@ -85,6 +85,10 @@ bool CFightPart::IsPassLevel() {
 
 void CFightPart::SysCountTarget() {
   if (GetCurGrade() < GetTarget()) return;
+  SysPassLevel();
+}
+
+void CFightPart::SysPassLevel() {
   m_nCurLevel = AddScores(m_nCurLevel, 1);
   m_nCarriedGrade = AddScores(m_nCarriedGrade, m_nCurGrade);
   m_nCurGrade = 0;

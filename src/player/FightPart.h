@@ -54,6 +54,10 @@ class IFightPart : public IEntityPart {
   // Restarts at a level of the history with the score it was reached with; false (nothing
   // changes) for a level that is not in it.
   virtual bool SetCurLevel(int32_t nLevel) = 0;
+  // Moves on to the next level whatever the score, as SysCountTarget does once the target
+  // is reached: for a level the board has decided is passed with points still on their
+  // way to the score, which then land in the next level.
+  virtual void SysPassLevel() = 0;
 
  protected:
   ~IFightPart() override = default;
@@ -93,6 +97,7 @@ class CFightPart : public IFightPart {
   void ClearCur() override;
   int GetHistoryGrade(std::map<int32_t, sFightData*>& history) override;
   bool SetCurLevel(int32_t nLevel) override;
+  void SysPassLevel() override;
 
   // The score carried into the current level.
   int32_t GetCarriedGrade() const { return m_nCarriedGrade; }

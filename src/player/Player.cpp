@@ -15,6 +15,7 @@
 #include "player/PartEvents.h"
 #include "player/PlayerProp.h"
 #include "player/PlayerSaveFile.h"
+#include "player/SaveNotice.h"
 
 namespace {
 
@@ -33,7 +34,14 @@ bool MakePart(CPlayer* player, const char* pData, int nLen) {
 
 }  // namespace
 
-CPlayer::CPlayer() {
+namespace {
+
+// A record cut before the end of the properties holds too little of a player to go on with.
+constexpr size_t kPropsEnd = offsetof(sPlayerDBContextV1, reserved2);
+
+}  // namespace
+
+CPlayer::CPlayer() : m_Moments(this) {
   m_nEntityType = ENTITY_TYPE_PLAYER;
 }
 
@@ -53,6 +61,7 @@ int CPlayer::Create(const char* pData, int nLen) {
 }
 
 void CPlayer::Release() {
+  m_Moments.Stop();
   for (IEntityPart*& part : m_pParts) {
     IEntityPart* releasing = part;
     part = nullptr;
@@ -124,7 +133,13 @@ int CPlayer::Active(const char* pData, int nLen) {
   for (IEntityPart* part : m_pParts) {
     if (part && !part->Active(pData, nLen)) return 0;
   }
-  return Base::Active(pData, nLen);
+  int result = Base::Active(pData, nLen);
+  if (result) m_Moments.Start();
+  return result;
+}
+
+void CPlayer::RequestSave() {
+  m_Moments.Request();
 }
 
 void CPlayer::OnFirstLoginInit() {
@@ -164,48 +179,192 @@ int CPlayer::Save() {
   int result = ExportDBContext(bytes, kPlayerDBContextSize);
   if (!result) return 0;
   WriteDB32(record->version, static_cast<int32_t>(sPlayerDBContextV1::kVersion));
-  // The file that the load found foreign must be kept before anything replaces it.
-  if (m_bForeignPending && !KeepForeignFile()) return result;
-  CFileSaveUtil file(GetCipherKey());
-  file.SetBuffer(bytes, kPlayerDBContextSize);
-  m_bLastSaveWritten = file.WriteFile(basic_path(CPlayerSaveFile::kFileName), true);
+  m_Moments.NoteSaved();
+  const std::string path = CPlayerSaveFile::SavePath();
+  std::string why;
+  // The file that the load could not take whole must be kept before anything replaces it.
+  if (m_bKeepPending && !KeepPendingFile(&why)) {
+    ReportSave(false, path, why);
+    return result;
+  }
+  const std::string file = CPlayerSaveFile::Encode(*record, true);
+  ge::FileUtils& files = ge::FileUtils::getInstance();
+  std::string current;
+  if (!path.empty() && ge::FileUtils::readFileAtPath(path, current) && CPlayerSaveFile::IsWhole(current)) {
+    if (current == file) {
+      // Nothing changed since the file was written: it stays, and so does its backup.
+      m_bLastSaveWritten = true;
+      ReportSave(true, path, "");
+      return result;
+    }
+    // The file this save replaces becomes the backup first: at every moment one of the
+    // two is a whole record of the latest or the previous state. A backup that cannot be
+    // written leaves the older backup; the save itself goes on.
+    files.writeStringToFile(current, CPlayerSaveFile::BackupPath());
+  }
+  if (path.empty()) why = "there is no data folder";
+  m_bLastSaveWritten = !path.empty() && files.writeStringToFile(file, path, &why);
+  ReportSave(m_bLastSaveWritten, path, why);
   return result;
 }
 
-bool CPlayer::KeepForeignFile() {
+void CPlayer::ReportSave(bool written, const std::string& path, const std::string& why) {
+  if (written) {
+    if (m_bSaveFailing)
+      PostSaveNotice("Your progress is being saved again (" + path + ").");
+    m_bSaveFailing = false;
+    m_strSaveProblem.clear();
+    return;
+  }
+  // Told once when saving starts to fail and again only when the reason changes, not at
+  // every save moment; every later save moment tries again.
+  if (!m_bSaveFailing || why != m_strSaveProblem) {
+    PostSaveNotice("Your progress could not be saved to " + (path.empty() ? std::string("the data folder") : path) +
+                   ": " + why + ". The game keeps playing and tries again at the next save.");
+  }
+  m_bSaveFailing = true;
+  m_strSaveProblem = why;
+}
+
+bool CPlayer::KeepPendingFile(std::string* why) {
   std::string path = CPlayerSaveFile::SavePath();
   std::string bytes;
-  if (path.empty() || !ge::FileUtils::getInstance().getContents(path, bytes)) {
-    // A file that is gone leaves nothing to keep; one that cannot be read now stays pending.
-    m_bForeignPending = !path.empty() && ge::FileUtils::getInstance().isFileExist(path);
-    return !m_bForeignPending;
+  std::string readWhy;
+  ge::FileUtils::PathKind kind = ge::FileUtils::pathKind(path);
+  if (kind == ge::FileUtils::PathKind::Missing) {
+    // A file that is gone leaves nothing to keep.
+    m_bKeepPending = false;
+    return true;
+  }
+  if (path.empty() || !ge::FileUtils::readFileAtPath(path, bytes, &readWhy)) {
+    if (why) *why = "the file there cannot be read (" + readWhy + ") and is not replaced until it can be kept";
+    return false;
   }
   sPlayerDBContextV1 scratch;
   sSaveFileReading reading;
   CPlayerSaveFile::Decode(bytes, scratch, &reading);
-  if (reading.longer && !CPlayerSaveFile::KeepForeignCopy(path, bytes, &m_strForeignCopy)) return false;
-  m_bForeignPending = false;
+  if (!reading.Whole()) {
+    std::string kept, keepWhy;
+    if (!CPlayerSaveFile::KeepCopy(path, reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix,
+                                   bytes, &kept, &keepWhy)) {
+      if (why) *why = "no copy of the damaged file could be kept (" + keepWhy + "), so it is not replaced";
+      return false;
+    }
+    if (reading.longer) m_strForeignCopy = kept;
+    m_strDamagedCopy = kept;
+    PostSaveNotice("The damaged save file is now kept at " + kept + ".");
+  }
+  m_bKeepPending = false;
   return true;
 }
 
+namespace {
+
+// One file the load looked at: what stands there, its bytes and how they read.
+struct sSaveCandidate {
+  ge::FileUtils::PathKind kind = ge::FileUtils::PathKind::Missing;
+  bool read = false;  // the bytes were read
+  std::string why;    // why it could not be read
+  std::string bytes;
+  sSaveFileReading reading;
+  std::unique_ptr<sPlayerDBContextV1> record = std::make_unique<sPlayerDBContextV1>();
+  bool Whole() const { return read && reading.Whole(); }
+  bool Damaged() const { return read && !reading.Whole(); }
+};
+
+void Inspect(const std::string& path, sSaveCandidate& c) {
+  if (path.empty()) {
+    c.kind = ge::FileUtils::PathKind::Unknown;
+    c.why = "there is no data folder";
+    return;
+  }
+  c.kind = ge::FileUtils::pathKind(path, &c.why);
+  if (c.kind == ge::FileUtils::PathKind::Missing) return;
+  if (c.kind != ge::FileUtils::PathKind::Regular && c.kind != ge::FileUtils::PathKind::Unknown) return;
+  c.read = ge::FileUtils::readFileAtPath(path, c.bytes, &c.why);
+  if (c.read) CPlayerSaveFile::Decode(c.bytes, *c.record, &c.reading);
+}
+
+}  // namespace
+
 int CPlayer::Load(const char* pszName) {
   m_strName = pszName ? pszName : "";
-  CFileSaveUtil file(GetCipherKey());
-  basic_path name(CPlayerSaveFile::kFileName);
-  if (!file.IsExsit(name)) {
+  const std::string path = CPlayerSaveFile::SavePath();
+  const std::string backupPath = CPlayerSaveFile::BackupPath();
+  sSaveCandidate main, backup;
+  Inspect(path, main);
+  if (!main.Whole()) Inspect(backupPath, backup);
+
+  // Whatever is not a whole record is copied aside, byte for byte, before anything can
+  // replace it; a copy that cannot be made yet keeps the file from being replaced.
+  std::string mainCopy;
+  if (main.Damaged()) {
+    std::string why;
+    const char* suffix = main.reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix;
+    if (CPlayerSaveFile::KeepCopy(path, suffix, main.bytes, &mainCopy, &why)) {
+      if (main.reading.longer) m_strForeignCopy = mainCopy;
+      m_strDamagedCopy = mainCopy;
+    } else {
+      m_bKeepPending = true;
+    }
+  } else if (!main.read && main.kind == ge::FileUtils::PathKind::Regular) {
+    // A file that cannot be read now may hold the player's progress: never replace it.
+    m_bKeepPending = true;
+  }
+  if (backup.Damaged()) {
+    // The next save would replace it; its bytes are kept first (or it stays as it is).
+    std::string kept;
+    if (CPlayerSaveFile::KeepCopy(backupPath, CPlayerSaveFile::kDamagedSuffix, backup.bytes, &kept))
+      PostSaveNotice("The backup save file " + backupPath + " was damaged (" + backup.reading.Problem() +
+                     "). A copy of it is kept at " + kept + ".");
+  }
+
+  std::string whatMain;
+  if (main.Damaged()) {
+    whatMain = "The save file " + path + " was damaged (" + main.reading.Problem() + "). " +
+               (mainCopy.empty() ? std::string("It is left as it is until a copy of it can be kept")
+                                 : "A copy of it is kept at " + mainCopy) + ". ";
+  } else if (main.kind != ge::FileUtils::PathKind::Missing && !main.read) {
+    whatMain = "The save file " + path + " cannot be read: " + main.why + ". ";
+  }
+
+  const sPlayerDBContextV1* use = nullptr;
+  // A state taken from the backup or from a damaged file is saved at once, so the folder
+  // holds a whole save again (the damaged bytes are safe in their copy by then).
+  bool saveNow = false;
+  if (main.Whole()) {
+    use = main.record.get();
+  } else if (backup.Whole()) {
+    use = backup.record.get();
+    saveNow = true;
+    PostSaveNotice(whatMain + (main.kind == ge::FileUtils::PathKind::Missing ? "The save file " + path + " is missing. " : "") +
+                   "Your progress was restored from the backup " + backupPath + ".");
+  } else if (main.Damaged() && !main.reading.longer && main.reading.contentBytes >= kPropsEnd) {
+    // No backup to fall back on: what the damaged file still holds is better than nothing.
+    CPlayerSaveFile::Repair(*main.record);
+    use = main.record.get();
+    saveNow = true;
+    PostSaveNotice(whatMain + "The game goes on with what could be read from it.");
+  } else if (main.kind == ge::FileUtils::PathKind::Missing || main.Damaged()) {
+    // A new player; a damaged file too short (or too foreign) to hold one starts afresh.
     OnFirstLoginInit();
+    if (main.Damaged()) PostSaveNotice(whatMain + "The game starts with a new player.");
     Save();
+    // The player goes on exactly as the record it saved reads back, written or not.
+    ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);
+    use = main.record.get();
+  } else {
+    // A folder, a device or an unreadable file stands where the save should be: the game
+    // is played in memory.
+    OnFirstLoginInit();
+    PostSaveNotice((whatMain.empty() ? "The save file " + path + " cannot be used: " + main.why + ". " : whatMain) +
+                   "The game starts with a new player, and your progress cannot be kept until this is put right.");
+    m_bSaveFailing = true;
+    m_strSaveProblem = main.why;
+    ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);
+    use = main.record.get();
   }
-  std::string path = CPlayerSaveFile::SavePath();
-  std::string bytes;
-  if (path.empty() || !ge::FileUtils::getInstance().getContents(path, bytes)) return 0;
-  auto record = std::make_unique<sPlayerDBContextV1>();
-  sSaveFileReading reading;
-  if (!CPlayerSaveFile::Decode(bytes, *record, &reading)) return 0;
-  if (reading.longer) {
-    // Another program's file, or another version's: the game starts afresh, but the file is
-    // kept aside before the first save replaces it.
-    m_bForeignPending = !CPlayerSaveFile::KeepForeignCopy(path, bytes, &m_strForeignCopy);
-  }
-  return OnSetDBContext(reinterpret_cast<const char*>(record.get()), kPlayerDBContextSize);
+  if (!OnSetDBContext(reinterpret_cast<const char*>(use), kPlayerDBContextSize)) return 0;
+  if (saveNow) Save();
+  return 1;
 }

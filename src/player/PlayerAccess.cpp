@@ -8,6 +8,7 @@
 #include "player/EntitySystem.h"
 #include "player/FightPart.h"
 #include "player/PackPart.h"
+#include "player/Player.h"
 #include "player/SLObject.h"
 
 namespace {
@@ -20,6 +21,10 @@ ISL_Player* SetMainPlayerForTesting(ISL_Player* pPlayer) {
   ISL_Player* pPrevious = g_pTestPlayer;
   g_pTestPlayer = pPlayer;
   return pPrevious;
+}
+
+void RequestMainPlayerSave() {
+  if (auto* player = dynamic_cast<CPlayer*>(GetMainPlayer())) player->RequestSave();
 }
 
 ISL_Player* GetMainPlayer() {

@@ -10,6 +10,9 @@
 
 #include "core/Services.h"
 
+// An extra save moment for the main player (a level ended): saved at most once a second.
+void RequestMainPlayerSave();
+
 // Everything the player would save, in plain numbers.
 struct sPlayerState {
   std::array<int32_t, 16> props{};

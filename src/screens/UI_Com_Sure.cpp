@@ -144,21 +144,13 @@ bool CUI_Com_Sure::QuitGame() {
     CFightUnit* unit = CFightLayout::FindFightUnit();
     CElementMgr* grid = unit ? unit->GetElementMgr("BGEMgr") : nullptr;
     if (!fight || !grid) return false;
+    // The points still flying count, and a board left during its clearing is stored as
+    // the end of its level.
+    if (!unit->StoreForLeaving()) return false;
     m_mapElements.clear();
-    std::vector<int32_t> ids;
-    grid->GetAllNode(ids);
-    for (int32_t id : ids) {
-      CElement* star = grid->GetNode(id);
-      if (!star) continue;
-      sElementInfo& info = m_mapElements[id];
-      info.id = id;
-      info.x = star->GetCoord().x;
-      info.y = star->GetCoord().y;
-      info.value = star->GetValue();
-    }
-    std::map<int32_t, sElementInfo*> records;
-    for (auto& entry : m_mapElements) records[entry.first] = &entry.second;
-    fight->SysElementInfo(records);
+    std::map<int32_t, sElementInfo*> records = unit->MakeSnapshot();
+    for (const auto& entry : records) m_mapElements[entry.first] = *entry.second;
+    CFightUnit::FreeSnapshot(records);
   }
   // Coins granted since the last save (a watched video) live only in memory: the player
   // is saved in every scene before the process ends.

@@ -390,7 +390,7 @@ void CUI_Fight_Main::OnClickMofa() {
   if (pUnit == nullptr || pUnit->GetInputMgr() == nullptr) return;
   // As for the reshuffle: a colour change only while the board waits for a move.
   if (!pUnit->GetInputMgr()->IsOpen()) return;
-  pUnit->GetInputMgr()->stop();
+  pUnit->HoldInput();
   if (ge::ui::Widget* pPanel = GetNode("panel_Select")) pPanel->setVisible(true);
   if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
     pSelect->setVisible(true);
@@ -404,7 +404,9 @@ void CUI_Fight_Main::OnClickMofa() {
 void CUI_Fight_Main::HideSelect() {
   CFightUnit* pUnit = CFightLayout::FindFightUnit();
   if (pUnit == nullptr) return;
-  if (pUnit->GetInputMgr() != nullptr) pUnit->GetInputMgr()->launch();
+  // Only a board that waits for a move takes taps again: closing the picker from inside a
+  // colour change that ends the level must not reopen the board during its clearing.
+  pUnit->ResumeInput();
   ge::ui::Widget* pSelect = GetNode("Img_Select");
   if (pSelect == nullptr) return;
   ClearColorState();

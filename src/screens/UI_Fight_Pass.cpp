@@ -87,8 +87,9 @@ void CUI_Fight_Pass::OnUIActionCall() {
   if (pFight->GetCurLevel() >= kAdFromLevel && IsAdDraw(CMathUtil::GetRandomFloat()))
     screens::PlayAd(AD_TRANSITION, 6);
   screens::HideAd(AD_DIALOG, 9);
-  // The callback may show this window again; it runs on a copy.
+  // The callback may show this window again (a continued board that is the end of its
+  // level passes at once): the window hides first, and the callback runs on a copy.
   std::function<void()> fnContinue = m_fnContinue;
-  if (fnContinue) fnContinue();
   Hide();
+  if (fnContinue) fnContinue();
 }

@@ -74,9 +74,10 @@ void CUI_Fight_Pause::OnClickBack() {
   if (pFight == nullptr || pUnit == nullptr || CElementMgr::FindElementMgr("BGEMgr") == nullptr) return;
 
   FreeRecords();
-  m_mapElements = CFightUnit::MakeSnapshot();
-  // The fight part copies the records; the window keeps its own until it hides.
-  pFight->SysElementInfo(m_mapElements);
+  // The points still flying count, and a board left during its clearing is stored as the
+  // end of its level.
+  pUnit->StoreForLeaving();
+  m_mapElements = pUnit->MakeSnapshot();
   if (ISL_Player* pPlayer = GetMainPlayer()) pPlayer->Save();
   Hide();
   if (CLayoutMgr* pLayouts = CLayoutMgr::peekInstance()) {

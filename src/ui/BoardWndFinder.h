@@ -20,7 +20,7 @@ class CUIBoardWndFinder : public IBoardWndFinder {
 
  private:
   // Shows the registered window it was last pointed at.
-  class CWndShow : public IBoardWnd {
+  class CWndShow final : public IBoardWnd {
    public:
     bool Show(void* pData, int nSize) override;
     void Load(ge::Node* pLayer, int nZOrder) override;

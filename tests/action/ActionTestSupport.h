@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/AudioEngine.h"
 #include "core/EventEngine.h"
@@ -45,7 +45,7 @@ inline const std::vector<std::string>& SoundNames() {
 }
 
 // Records every fire of the events it subscribed to, with the payload bytes.
-class EventRecorder : public IEventExecuteSink {
+class EventRecorder final : public IEventExecuteSink {
  public:
   struct Fire {
     uint16_t id;
@@ -126,13 +126,14 @@ enum class Assets {
   Game,      // the game's own assets, under the search paths the game sets
 };
 
-class Stage : public NullClientGlobal {
+class Stage : public glimmer_test::TestHub {
  public:
   static constexpr const char* kDefaultConfig =
       "[FIGHT]\r\nFIGHT_COORD_WIDTH=10\r\nFIGHT_COORD_HEIGHT=10\r\nFIGHT_GOOD_COLOR_PRICE=5\r\n";
 
   explicit Stage(const std::string& configIni = kDefaultConfig, bool bWithConfig = true,
-                 Assets assets = Assets::Fixtures) {
+                 Assets assets = Assets::Fixtures)
+      : TestHub(kInstallLater) {
     clock_ = std::make_shared<ge::ManualClock>(kStartMicros);
     ge::setClock(clock_);
     ge::Director::reset();
@@ -165,7 +166,14 @@ class Stage : public NullClientGlobal {
       config_ = new CIniReader();
       config_->ReadMemory(configIni.data(), static_cast<int>(configIni.size()));
     }
-    previous_ = SetClientGlobalForTesting(this);
+    slots.events = events_;
+    slots.timers = timers_;
+    slots.channels = channels_;
+    slots.audio = audio_;
+    slots.ini = [this](const char* name) {
+      return name != nullptr && std::string(name) == "config.ini" ? config_ : nullptr;
+    };
+    Install();
     // Runs the first frame, so that the scene is entered and its actions run.
     Frame();
   }
@@ -178,7 +186,7 @@ class Stage : public NullClientGlobal {
     events_->Release();
     audio_->Release();
     delete config_;
-    SetClientGlobalForTesting(previous_);
+    Uninstall();
     ge::ArmatureDataManager::destroyInstance();
     ge::TextureCache::getInstance().removeAllTextures();
     ge::BMFontConfiguration::purgeCachedData();
@@ -243,14 +251,7 @@ class Stage : public NullClientGlobal {
   void DropChannels() {
     channels_->Release();
     channels_ = nullptr;
-  }
-
-  IEventEngine* GetEventEngine() override { return events_; }
-  ITimerAxis* GetTimerAxis() override { return timers_; }
-  ITrusteeshipEngine* GetTrusteeshipEngine() override { return channels_; }
-  IAudioEngine* GetAudioEngine() override { return audio_; }
-  CIniReader* GetIniConfig(const char* name) override {
-    return name != nullptr && std::string(name) == "config.ini" ? config_ : nullptr;
+    slots.channels = nullptr;
   }
 
  private:
@@ -267,7 +268,6 @@ class Stage : public NullClientGlobal {
   CTrusteeshipEngine* channels_ = nullptr;
   CAudioEngine* audio_ = nullptr;
   CIniReader* config_ = nullptr;
-  IClientGlobal* previous_ = nullptr;
   int64_t frames_ = 0;
 };
 

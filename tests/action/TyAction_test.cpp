@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "Guards.h"
 #include "action/AudioEffectAction.h"
 #include "action/MoveToAction.h"
 #include "action/TyAction.h"
@@ -22,7 +23,7 @@ namespace {
 using board_test::Stage;
 
 // The end of a tree as its owner hears it.
-class EndRecorder : public IActionCall {
+class EndRecorder final : public IActionCall {
  public:
   struct End {
     IActionCall* sender;
@@ -147,12 +148,13 @@ TEST(TyActionTest, DelaysAskForWholeMilliseconds) {
 
 TEST(TyActionTest, DelayWithoutTimerAxisNeverEnds) {
   Stage stage;
-  IClientGlobal* hub = SetClientGlobalForTesting(nullptr);
   EndRecorder owner;
   CTyDalayTime* delay = CTyDalayTime::create(0.1f);
   delay->SetNoticeHandler(&owner);
-  delay->OnExecute(kData);
-  SetClientGlobalForTesting(hub);
+  {
+    glimmer_test::HubGuard noHub(nullptr);
+    delay->OnExecute(kData);
+  }
   stage.Run(1.0);
   EXPECT_TRUE(owner.ends.empty());
   delay->Release();
@@ -209,7 +211,7 @@ TEST(TyActionTest, MoveAtASpeedTakesDistanceOverSpeed) {
 TEST(TyActionTest, FlyingLabelScoresOnlyWhenItHasArrivedAndFaded) {
   Stage stage;
   board_test::TestPlayer player;
-  SetMainPlayerForTesting(&player);
+  glimmer_test::MainPlayerGuard installed(&player);
   ge::RefPtr<ge::Label> held(ge::Label::createWithBMFont("num.fnt", "25"));
   ge::Label* label = held.get();
   ASSERT_NE(label, nullptr);
@@ -230,7 +232,6 @@ TEST(TyActionTest, FlyingLabelScoresOnlyWhenItHasArrivedAndFaded) {
   // Removed with its action.
   fly->Release();
   EXPECT_EQ(label->getParent(), nullptr);
-  SetMainPlayerForTesting(nullptr);
 }
 
 TEST(TyActionTest, ReleasingAHalfRunSerialReleasesEveryChild) {

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/BaseCore.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/EventDefine.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // Records every fire it hears.
-struct Recorder : IEventExecuteSink {
+struct Recorder final : IEventExecuteSink {
   struct Fire {
     uint16_t id;
     uint8_t type;
@@ -40,12 +42,7 @@ struct Recorder : IEventExecuteSink {
 class HubTest : public ::testing::Test {
  protected:
   RunOptions Options(int w = 640, int h = 1136) {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 7;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 7);
     o.width = w;
     o.height = h;
     o.phoneScreen = true;  // the launch on phones of these shapes, not in a desktop window
@@ -126,6 +123,53 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
 }
 
+// A base core that makes the real services and listens to the event engine from the
+// moment it is made, so that it hears what the start-up fires before anyone else can.
+class ListeningCore : public IBaseCore {
+ public:
+  explicit ListeningCore(IEventExecuteSink* sink) : sink_(sink) {}
+  void Release() override {}
+  bool Create() override { return true; }
+  bool CreateTimerAxis(ITimerAxis** out) override { return real_.CreateTimerAxis(out); }
+  bool CreateEventEngine(IEventEngine** out) override {
+    if (!real_.CreateEventEngine(out)) return false;
+    for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+      (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+    return true;
+  }
+  bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
+  bool CreateScriptLoader(IScriptLoader** out) override { return real_.CreateScriptLoader(out); }
+  bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override {
+    return real_.CreateTrusteeshipEngine(out);
+  }
+  bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
+  bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
+
+ private:
+  IEventExecuteSink* sink_;
+  CBaseCore real_;
+};
+
+TEST_F(HubTest, StartUpAnnouncesTheStartThenTheLogin) {
+  Recorder rec;
+  ListeningCore core(&rec);
+  IBaseCore* previous = SetBaseCoreForTesting(&core);
+  auto host = Boot();
+  host->ReportLogin();
+  ASSERT_NE(GetClientGlobal(), nullptr);
+  ASSERT_EQ(rec.fires.size(), 2u);
+  EXPECT_EQ(rec.fires[0].id, EVENT_SYS_STARTED);
+  EXPECT_EQ(rec.fires[0].type, EVENT_SRC_SYSTEM);
+  EXPECT_TRUE(rec.fires[0].payload.empty());
+  EXPECT_EQ(rec.fires[1].id, EVENT_SYS_LOGIN);
+  host->Advance(12);
+  EXPECT_EQ(rec.fires.size(), 2u) << "once per start-up";
+  for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
+    GetClientGlobal()->GetEventEngine()->UnSubscibe(&rec, id, EVENT_SRC_SYSTEM, 0);
+  host.reset();
+  SetBaseCoreForTesting(previous);
+}
+
 TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
   auto host = Boot();
   host->ReportLogin();
@@ -151,7 +195,9 @@ TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
   host->EnterBackground();
   EXPECT_FALSE(ge::Director::getInstance()->isAnimating());
   EXPECT_EQ(GetClientGlobal(), nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(data.Path()));  // nothing saved
+  // Nothing saved: the folder holds only the running game's lock.
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename(), ".lock");
   // While stopped, the fallback does not run either.
   host->Advance(15);
   EXPECT_EQ(GetClientGlobal(), nullptr);
@@ -210,7 +256,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   ASSERT_NE(hub, nullptr);
   host->StepFrame();  // the update's schedule starts counting
   std::vector<std::string> order;
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     std::vector<std::string>* order;
     void OnEngineCallBack(float) override { order->push_back("frame"); }
   } frame;
@@ -240,7 +286,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   ASSERT_TRUE(hub->GetTimerAxis()->SetTimer(9, 250, &timer, 1));
   EXPECT_LE(hubDue(), 0.25f);
   EXPECT_GE(hubDue(), std::min(before, 0.2f));
-  struct Frame : IEngineHandler {
+  struct Frame final : IEngineHandler {
     void OnEngineCallBack(float) override {}
   } frame;
   hub->GetFrameListener()->SubEngineCallBack(&frame);

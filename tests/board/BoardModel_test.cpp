@@ -119,7 +119,7 @@ TEST(ElementMgrTest, ClosingAStarAnnouncesItOnceAndHidesItFromEveryLookup) {
   CElement* star = unit.Put(2, 3, ELEMENT_PINK);
   star->SetEffect(25);
   const int32_t id = star->GetID();
-  ge::Sprite* sprite = star->GetRootNode();
+  const size_t pictures = stage.Layer()->getChildren().size();
   star->Close(0);
   EXPECT_EQ(unit.Grid()->GetNode(2, 3), nullptr);
   EXPECT_EQ(unit.Grid()->GetNode(id), nullptr);
@@ -135,9 +135,9 @@ TEST(ElementMgrTest, ClosingAStarAnnouncesItOnceAndHidesItFromEveryLookup) {
   EXPECT_EQ(words[3], ELEMENT_PINK);
   EXPECT_EQ(words[4], 0);
   EXPECT_EQ(words[5], 25);
-  // The hidden picture stays on its layer until the layer goes.
-  EXPECT_FALSE(sprite->isVisible());
-  EXPECT_EQ(sprite->getParent(), stage.Layer());
+  // A released star leaves nothing behind: its picture is off the layer at once, so a
+  // board screen does not gather a hundred hidden sprites a level.
+  EXPECT_EQ(stage.Layer()->getChildren().size(), pictures - 1);
 }
 
 TEST(ElementMgrTest, ClearReleasesEveryStarWithoutADeathAndTheRegistryEmpties) {

@@ -25,7 +25,7 @@
 
 namespace board_test {
 
-class FakeHud : public IFightMainWnd {
+class FakeHud final : public IFightMainWnd {
  public:
   std::vector<std::string> tips;
   int hideSelects = 0;
@@ -36,7 +36,7 @@ class FakeHud : public IFightMainWnd {
 };
 
 // The level window: keeps the callable it was shown with until the test finishes it.
-class FakePassWnd : public IBoardWnd {
+class FakePassWnd final : public IBoardWnd {
  public:
   int shows = 0;
   std::function<void()> onDone;
@@ -97,7 +97,7 @@ inline char LetterOf(int32_t value) {
 
 // Everything a board screen holds, on a Stage: the grids, the controller, the director,
 // the windows and a player.
-class TestUnit : public IFightUnit {
+class TestUnit final : public IFightUnit {
  public:
   // The board area: origin (20, 100), cells of 60 × 60.
   static constexpr int kOriginX = 20, kOriginY = 100, kCell = 60;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "BoardTestSupport.h"
+#include "Guards.h"
 #include "config/MathUtil.h"
 
 namespace {
@@ -94,13 +95,12 @@ TEST(BoardToolsTest, WithoutThePackPartTheColourChangesButNothingIsChargedAndThe
    public:
     IEntityPart* GetPart(uint32_t) override { return nullptr; }
   } bare;
-  SetMainPlayerForTesting(&bare);
+  glimmer_test::MainPlayerGuard player(&bare);
   unit.ctrl.ChangeColor(sCoord(1, 0), ELEMENT_RED);
   EXPECT_EQ(unit.Rows(3, 1), (std::vector<std::string>{"RRR"}));
   EXPECT_EQ(unit.windows.hud.hideSelects, 1);
   EXPECT_EQ(stage.CountEffect("snd_collect"), 0u);
   EXPECT_TRUE(unit.notices.empty());
-  SetMainPlayerForTesting(&unit.player);
 }
 
 TEST(BoardToolsTest, AReshuffleKeepsCellsColoursAndIds) {
@@ -168,7 +168,7 @@ TEST(BoardToolsTest, EveryArrangementOfAReshuffleIsReachable) {
    public:
     IEntityPart* GetPart(uint32_t) override { return nullptr; }
   } bare;
-  SetMainPlayerForTesting(&bare);
+  glimmer_test::MainPlayerGuard player(&bare);
   unit.Lay({"RGB"});
   srand48(11);
   std::map<std::string, int> seen;
@@ -180,7 +180,6 @@ TEST(BoardToolsTest, EveryArrangementOfAReshuffleIsReachable) {
   }
   EXPECT_EQ(seen.size(), 6u);
   for (auto& e : seen) EXPECT_NEAR(e.second / static_cast<double>(kRuns), 1.0 / 6, 0.03) << e.first;
-  SetMainPlayerForTesting(&unit.player);
 }
 
 TEST(BoardToolsTest, AToolRequestStopsTheHintFirst) {

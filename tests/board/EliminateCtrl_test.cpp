@@ -156,6 +156,64 @@ TEST(EliminateCtrlTest, AClearedBoardEndsTheLevelWithinTheTap) {
   EXPECT_EQ(unit.Score(), 2020);
 }
 
+// Once no move is left, nothing reaches the rules until the next board: a tap on a star
+// still blinking, a reshuffle or a colour change neither pays the bonus again nor ends the
+// level a second time. The board the level ended with is kept for whoever stores it.
+TEST(EliminateCtrlTest, ALevelOverTakesNoTapOrToolAndKeepsItsEndedBoard) {
+  Stage stage;
+  TestUnit unit(stage);
+  unit.Lay({"RRBYG"});
+  Tap(unit, 0, 0);
+  ASSERT_TRUE(unit.ctrl.IsLevelOver());
+  ASSERT_EQ(unit.Score(), 1820);
+  std::vector<std::string> ended;
+  for (const sElement_Dead& star : unit.ctrl.GetEndedBoard())
+    ended.push_back(std::to_string(star.x) + std::to_string(star.y) + board_test::LetterOf(star.value));
+  EXPECT_EQ(ended, (std::vector<std::string>{"00B", "10Y", "20G"}));
+
+  stage.Run(0.5);
+  Tap(unit, 0, 0);
+  sToolsData reshuffle;
+  reshuffle.type = TOOLS_RESET;
+  unit.ctrl.InputTools(&reshuffle);
+  sToolsData paint;
+  paint.type = TOOLS_CHANGE_COLOR;
+  paint.value = ELEMENT_BLUE;
+  paint.x = 1;
+  unit.ctrl.InputTools(&paint);
+  EXPECT_EQ(unit.Score(), 1820) << "no second bonus";
+  EXPECT_EQ(unit.Rows(5, 1), (std::vector<std::string>{"BYG.."})) << "nothing moved or changed colour";
+  ASSERT_TRUE(Settle(stage));
+  EXPECT_EQ(unit.CountNotices(CTRL_LEVEL_OVER, 0), 1u);
+  EXPECT_EQ(unit.Score(), 1840);
+
+  // The next level's board opens the rules again and forgets the ended one.
+  unit.ctrl.InitNextLevel(INIT_RANDOM);
+  EXPECT_TRUE(unit.ctrl.GetEndedBoard().empty());
+  unit.windows.pass.Finish();
+  EXPECT_FALSE(unit.ctrl.IsLevelOver());
+  EXPECT_EQ(unit.LiveCount(), 100);
+}
+
+// The director counts the points of the labels still on their way to the score.
+TEST(EliminateCtrlTest, TheDirectorCountsThePointsStillFlying) {
+  Stage stage;
+  TestUnit unit(stage);
+  unit.Lay({"YYB", "RRR"});  // the pair of yellows is left as a move
+  Tap(unit, 0, 0);
+  EXPECT_EQ(unit.Animations()->GetFlyingPoints(), 45);
+  EXPECT_EQ(unit.Score() + unit.Animations()->GetFlyingPoints(), 45);
+  // The labels land 0.2 s apart: 5 first, at 0.2 + 0.2 + 0.5 + 0.2 s.
+  stage.Run(1.15);
+  EXPECT_EQ(unit.Animations()->GetFlyingPoints(), 40);
+  EXPECT_EQ(unit.Score(), 5);
+  unit.Animations()->SettleFlyingPoints();
+  EXPECT_EQ(unit.Score(), 45) << "settled at once";
+  EXPECT_EQ(unit.Animations()->GetFlyingPoints(), 0);
+  ASSERT_TRUE(Settle(stage));
+  EXPECT_EQ(unit.Score(), 45) << "and never landed twice";
+}
+
 TEST(EliminateCtrlTest, TwelveStarsLeftEarnNothingAndTheTextHoldsFourSeconds) {
   Stage stage;
   TestUnit unit(stage);
@@ -171,8 +229,8 @@ TEST(EliminateCtrlTest, TwelveStarsLeftEarnNothingAndTheTextHoldsFourSeconds) {
 }
 
 TEST(EliminateCtrlTest, TheBonusTable) {
-  const int kBonus[] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380};
-  for (int n = 0; n < 10; ++n) EXPECT_EQ(CEliminateCtrl::CountGrade(n), kBonus[n]) << n;
+  // The bonus for the stars left at a level's end: 2000 - 20 n² below ten stars, none above.
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(CEliminateCtrl::CountGrade(n), 2000 - 20 * n * n) << n;
   for (int n : {10, 12, 100, -1, -100}) EXPECT_EQ(CEliminateCtrl::CountGrade(n), 0) << n;
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "data/BasicPath.h"
 #include "data/IniReader.h"
@@ -18,14 +18,16 @@
 namespace config_test {
 
 // Installed as the hub for its lifetime; the previous hub comes back afterwards.
-class FakeHub : public NullClientGlobal {
+class FakeHub : public glimmer_test::TestHub {
  public:
-  FakeHub() : m_pLoader(new CScriptLoader()) {
+  FakeHub() : TestHub(kInstallLater), m_pLoader(new CScriptLoader()) {
     m_pLoader->Create();
-    m_pPrevious = SetClientGlobalForTesting(this);
+    slots.scripts = m_pLoader;
+    slots.ini = [this](const char* name) { return Ini(name); };
+    Install();
   }
   ~FakeHub() override {
-    SetClientGlobalForTesting(m_pPrevious);
+    Uninstall();
     for (auto& e : m_Readers) delete e.second;
     if (m_pLoader) m_pLoader->Release();
   }
@@ -33,11 +35,13 @@ class FakeHub : public NullClientGlobal {
   void DropLoader() {
     m_pLoader->Release();
     m_pLoader = nullptr;
+    slots.scripts = nullptr;
   }
   CScriptLoader* Loader() { return m_pLoader; }
 
-  IScriptLoader* GetScriptLoader() override { return m_pLoader; }
-  CIniReader* GetIniConfig(const char* name) override {
+ private:
+  // Reads an INI file of the resource root once.
+  CIniReader* Ini(const char* name) {
     auto it = m_Readers.find(name);
     if (it != m_Readers.end()) return it->second;
     auto* reader = new CIniReader();
@@ -48,9 +52,7 @@ class FakeHub : public NullClientGlobal {
     return m_Readers[name] = reader;
   }
 
- private:
   CScriptLoader* m_pLoader;
-  IClientGlobal* m_pPrevious = nullptr;
   std::map<std::string, CIniReader*> m_Readers;
 };
 

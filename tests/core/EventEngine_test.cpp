@@ -35,7 +35,7 @@ std::string Names(const CallLog& log) {
 }
 
 // An execute sink that records its calls in a shared log and then runs an optional action.
-class Recorder : public IEventExecuteSink {
+class Recorder final : public IEventExecuteSink {
  public:
   Recorder(std::string name, CallLog* log) : m_Name(std::move(name)), m_Log(log) {}
   std::function<void(const Call&)> onCall;
@@ -53,7 +53,7 @@ class Recorder : public IEventExecuteSink {
 };
 
 // A vote sink that records its calls and answers a fixed vote.
-class Voter : public IEventVoteSink {
+class Voter final : public IEventVoteSink {
  public:
   Voter(std::string name, CallLog* log, bool answer)
       : m_Name(std::move(name)), m_Log(log), m_Answer(answer) {}

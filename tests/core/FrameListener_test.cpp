@@ -11,7 +11,7 @@
 namespace {
 
 // A handler that logs its name in a shared log and then runs an optional action.
-class LoggingHandler : public IEngineHandler {
+class LoggingHandler final : public IEngineHandler {
  public:
   LoggingHandler(std::string name, std::vector<std::string>* log) : m_Name(std::move(name)), m_Log(log) {}
   std::function<void()> onFrame;

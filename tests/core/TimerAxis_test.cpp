@@ -146,12 +146,12 @@ TEST_F(TimerAxisTest, TimerWithACallCountIsGoneAfterItsLastCall) {
     uint32_t interval;
   };
   const Case kCases[] = {{1, 500}, {3, 100}};
-  for (const Case& c : kCases) {
+  for (const Case& tc : kCases) {
     RecordingHandler h;
-    ASSERT_TRUE(axis->SetTimer(1, c.interval, &h, c.calls));
+    ASSERT_TRUE(axis->SetTimer(1, tc.interval, &h, tc.calls));
     EXPECT_TRUE(h.HasTimerInfo());
-    RunFor(c.interval * (c.calls + 3));
-    EXPECT_EQ(h.hits.size(), c.calls);
+    RunFor(tc.interval * (tc.calls + 3));
+    EXPECT_EQ(h.hits.size(), tc.calls);
     EXPECT_FALSE(axis->KillTimer(1, &h));
     EXPECT_FALSE(h.HasTimerInfo()) << "the handler's timer list is freed with its last timer";
     EXPECT_EQ(axis->GetTimerCount(), 0u);
@@ -198,6 +198,33 @@ TEST_F(TimerAxisTest, ChecksCloserThan16MsDoNothing) {
   Step(6);
   ASSERT_EQ(a.hits.size(), 1u);
   EXPECT_EQ(Since(a.hits[0].atMs), 32u);
+}
+
+TEST_F(TimerAxisTest, TheCheckBoundaryIsSixteenMilliseconds) {
+  ASSERT_TRUE(axis->SetTimer(1, 1, &a, TIMER_CALL_FOREVER));
+  Step(16);
+  ASSERT_EQ(a.hits.size(), 1u);
+  Step(15);  // 15 ms after the check that ran: nothing, and that check stays the last one
+  EXPECT_EQ(a.hits.size(), 1u);
+  Step(1);  // 16 ms after it
+  ASSERT_EQ(a.hits.size(), 2u);
+  EXPECT_EQ(Since(a.hits[1].atMs), 32u);
+  Step(16);
+  EXPECT_EQ(a.hits.size(), 3u);
+}
+
+TEST_F(TimerAxisTest, ATimerSetBetweenTwoChecksCountsFromTheLastCheck) {
+  Step(16);
+  const uint32_t lastCheck = Now();
+  Advance(10);  // set 10 ms after the last check, before the next
+  ASSERT_TRUE(axis->SetTimer(1, 90, &a, 1));
+  // Checks every 16 ms from the last one: 16, 32, ... The first at or past 90 ms after the
+  // last check (not after the set) is at 96 ms; counted from the set it would be at 112.
+  Advance(6);
+  axis->CheckTimer();
+  for (int i = 0; i < 10 && a.hits.empty(); ++i) Step(16);
+  ASSERT_EQ(a.hits.size(), 1u);
+  EXPECT_EQ(a.hits[0].atMs - lastCheck, 96u);
 }
 
 TEST_F(TimerAxisTest, IdsAreUniquePerHandler) {

@@ -4,6 +4,7 @@
 
 #include "GameTestSupport.h"
 #include "KeyTable.h"
+#include "Options.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 #include "screens/UI_Main_Help.h"
@@ -118,6 +119,20 @@ TEST(KeyTableTest, EveryKeyOnEveryScreen) {
   }
   EXPECT_EQ(desktop_keys::EngineKeyCode(Key::kBackspace), 6);
   EXPECT_EQ(desktop_keys::CurrentScreen(true), Screen::kVideo);
+}
+
+// `glimmer --help` tells the keys as the table has them: Escape is no Back key, and the
+// arrows play the board.
+TEST(KeyTableTest, TheHelpTextTellsTheKeysAsTheTableHasThem) {
+  std::string text = UsageText();
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  for (const char* said : {"Backspace is the phone's Back key", "Escape closes the dialog in front", "P pauses",
+                           "Ctrl+N starts a new game", "F1 opens the help", "arrow keys move a cursor",
+                           "Enter or Space taps it", "Ctrl+Q"})
+    EXPECT_NE(text.find(said), std::string::npos) << said;
+  EXPECT_EQ(text.find("Escape or Backspace"), std::string::npos);
+  EXPECT_EQ(text.find("tilt"), std::string::npos);
 }
 
 TEST_F(KeysTest, EscapeClosesTheMenuWindowsAsTheirCrossDoes) {

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DesktopHost.h"
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
@@ -15,10 +17,7 @@ namespace {
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path());
     host = std::make_unique<GameHost>(o);
     std::string error, warning;
     ASSERT_TRUE(host->Launch(error, warning)) << error;
@@ -102,6 +101,36 @@ TEST_F(RunnerTest, BackgroundStopsTimeForTheGame) {
   EXPECT_EQ(state["hub"], false);
   ASSERT_EQ(Run("foreground\nwait 10.2\n", error), 0) << error;
   EXPECT_EQ(Dump()["hub"], true);
+}
+
+// The desktop's stand-in video covers the screen and takes its touches: while it plays the
+// dump says that no tap reaches the board.
+TEST_F(RunnerTest, WhileAVideoPlaysNoTapReachesTheBoard) {
+  std::string error;
+  ASSERT_EQ(Run("login\nwait 1\nkey escape\nstart new\nwait 7", error), 0) << error;
+  ASSERT_EQ(Dump()["board"]["input_open"], true);
+  ASSERT_EQ(Run("key p\nwait 0.2\ntap Bt_AdFree\nwait 0.5", error), 0) << error;
+  ASSERT_TRUE(host->Host()->VideoPlaying());
+  EXPECT_EQ(Dump()["board"]["input_open"], false);
+}
+
+// A size the program cannot use is refused with the sizes it can.
+TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
+  struct Case {
+    const char* size;
+    bool taken;
+  };
+  const Case kCases[] = {{"480x360", true}, {"16x8192", true}, {"1x1", false},      {"15x100", false},
+                         {"100x8193", false}, {"640x", false}, {"640x1136x2", false}, {"a", false}};
+  for (const Case& c : kCases) {
+    const char* argv[] = {"glimmer", "--size", c.size};
+    RunOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), o, error), c.taken) << c.size;
+    if (!c.taken) {
+      EXPECT_NE(error.find("from 16 to 8192"), std::string::npos) << c.size << ": " << error;
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -17,27 +18,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
     // The first frame only starts the action manager's schedule.
-    director->mainLoop(kFrame);
-  }
-  void TearDown() override { ge::Director::reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
+    RunScene(/*enter=*/true);
   }
   ge::Node* AddNode() {
     ge::Node* node = ge::Node::create();
     scene->addChild(node);
     return node;
   }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 TEST_F(ActionsTest, MoveToLandsExactlyOnItsTargetOnTheFrameItIsDue) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Armature.h"
 #include "engine/ArmatureData.h"
@@ -36,28 +37,15 @@ std::string Describe(ge::MovementEventType type) {
   return "?";
 }
 
-class ArmatureTest : public ::testing::Test {
+class ArmatureTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
-    director->mainLoop(kFrame);
+    EngineFixture::SetUp();
+    RunScene(/*enter=*/true);
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/armature"));
     ge::setLogSink([this](ge::LogLevel level, const std::string& message) {
       if (level == ge::LogLevel::Error) errors.push_back(message);
     });
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::ArmatureDataManager::destroyInstance();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSink(nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
   }
   // Runs frames, letting the background workers finish between them, until `done`.
   void Pump(const std::function<bool()>& done, int maxFrames = 20) {
@@ -87,8 +75,6 @@ class ArmatureTest : public ::testing::Test {
                         std::to_string(current));
         });
   }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
   std::vector<std::string> errors;
   std::vector<std::string> log;
 };

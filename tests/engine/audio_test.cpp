@@ -302,3 +302,24 @@ TEST_F(AudioTest, BackendsSwapWithTheVolumesCarriedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A headless run plays a sound on almost every tap for hours: the recording back end keeps
+// the latest calls and a bounded set of playing effects, and still counts every call.
+TEST(RecordingAudioBackendTest, KeepsABoundedRecordOfALongRun) {
+  ge::RecordingAudioBackend rec;
+  const unsigned looped = rec.playEffect("music-box.mp3", true, 1, 0, 1);
+  const size_t calls = 5 * ge::RecordingAudioBackend::kMaxRecords;
+  unsigned last = 0;
+  for (size_t i = 1; i < calls; ++i) last = rec.playEffect("click.mp3", false, 1, 0, 1);
+  EXPECT_EQ(rec.recordCount(), calls);
+  EXPECT_LE(rec.records().size(), ge::RecordingAudioBackend::kMaxRecords);
+  EXPECT_GE(rec.records().size(), ge::RecordingAudioBackend::kMaxRecords / 2);
+  EXPECT_EQ(rec.records().back().effectId, last) << "the latest calls are the ones kept";
+  EXPECT_LE(rec.activeEffectCount(), ge::RecordingAudioBackend::kMaxEffects);
+  EXPECT_TRUE(rec.isEffectPlaying(looped)) << "the oldest one-shot effects end first";
+  EXPECT_TRUE(rec.isEffectPlaying(last));
+}
+
+}  // namespace

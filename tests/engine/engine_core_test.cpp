@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
@@ -24,20 +25,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
   }
-  void TearDown() override { ge::Director::reset(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) director->mainLoop(kFrame);
-  }
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 TEST(GLViewTest, FitPolicyGivesTheVisibleArea) {

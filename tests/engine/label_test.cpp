@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -20,19 +21,12 @@ namespace {
 // 'A' (65) is 6 x 8 at y offset 1 and advances 7; 'V' (86) is 6 x 8 at x offset 1 and
 // advances 6; 'é' (233) is 5 x 9; the pair "AV" is kerned by -2.
 // digits.png: 60 x 8, ten cells of 6 x 8 for '0' to '9'.
-class LabelTest : public ::testing::Test {
+class LabelTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
+    EngineFixture::SetUp();
     ge::FileUtils::getInstance().setDefaultResourceRootPath(
         glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::AutoreleasePool::current().clear();
-    ge::BMFontConfiguration::purgeCachedData();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::Director::reset();
   }
   static std::vector<float> Xs(const ge::Label* label) {
     std::vector<float> xs;

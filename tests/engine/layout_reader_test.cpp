@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "Guards.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -26,32 +28,16 @@ using ge::ui::LayoutReader;
 using ge::ui::TouchEventType;
 using ge::ui::Widget;
 
-// Collects error reports instead of printing them.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    ge::setLogSink([this](ge::LogLevel level, const std::string& text) {
-      if (level == ge::LogLevel::Error) messages.push_back(text);
-    });
-  }
-  ~ErrorCapture() { ge::setLogSink(nullptr); }
-  std::vector<std::string> messages;
-};
+using glimmer_test::ErrorCapture;
 
-class LayoutReaderTest : public ::testing::Test {
+class LayoutReaderTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
+    EngineFixture::SetUp();
     ge::FileUtils& files = ge::FileUtils::getInstance();
     files.setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
     files.addSearchPath("UI");
     files.addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::AutoreleasePool::current().clear();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::Director::reset();
   }
 };
 
@@ -328,19 +314,12 @@ TEST_F(LayoutReaderTest, SearchesFollowTheWidgetTree) {
 
 // ---- touches ----
 
-class WidgetTouchTest : public ::testing::Test {
+class WidgetTouchTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
   }
 
   // A touch-enabled panel of 100 x 100 at `origin`, recording what it hears.
@@ -360,8 +339,6 @@ class WidgetTouchTest : public ::testing::Test {
     d->dispatchTouchEnded(1, up);
   }
 
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
 };
 
 using Heard = std::vector<TouchEventType>;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -19,19 +20,12 @@ namespace {
 
 // Fixture pictures (tests/fixtures/engine): swatch.png 8 x 4, sheet.png 64 x 32 with the
 // frames of sheet.plist.
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
+    EngineFixture::SetUp();
     ge::FileUtils::getInstance().setDefaultResourceRootPath(
         glimmer_test::SourcePath("tests/fixtures/engine"));
-  }
-  void TearDown() override {
-    ge::AutoreleasePool::current().clear();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::FileUtils::getInstance().reset();
-    ge::Director::reset();
   }
 
   // Draws a node alone, with its anchor at the origin.

@@ -138,6 +138,30 @@ TEST_F(TextureTest, BrokenPicturesFailCleanly) {
   EXPECT_EQ(ge::TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+TEST_F(TextureTest, PicturesOver4096PixelsASideAreRefusedBeforeDecoding) {
+  // Real pictures, one pixel row or column over the limit and exactly at it.
+  struct Case {
+    int w, h;
+    bool loads;
+  };
+  const Case kCases[] = {{4096, 1, true}, {1, 4096, true}, {4097, 1, false}, {1, 4097, false}};
+  ge::setLogSilenced(true);
+  for (const Case& c : kCases) {
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+    ASSERT_TRUE(WritePng(dir.File(name), c.w, c.h, PNG_FORMAT_RGBA,
+                         std::vector<uint8_t>(static_cast<size_t>(c.w) * c.h * 4, 7)));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_EQ(ge::Texture2D::decodePNG(ReadFile(dir.File(name)), rgba, w, h, error), c.loads) << name;
+    if (!c.loads) {
+      EXPECT_NE(error.find("outside 1..4096 per side"), std::string::npos) << error;
+      EXPECT_TRUE(rgba.empty()) << "nothing was decoded";
+    }
+  }
+  ge::setLogSilenced(false);
+}
+
 TEST_F(TextureTest, UnusedTexturesAreDropped) {
   ge::TextureCache& cache = ge::TextureCache::getInstance();
   ASSERT_TRUE(WritePng(dir.File("other.png"), 1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4}));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "Guards.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/DrawList.h"
@@ -42,17 +44,7 @@ using Heard = std::vector<TouchEventType>;
 constexpr TouchEventType kBegan = TouchEventType::BEGAN, kMoved = TouchEventType::MOVED,
                          kEnded = TouchEventType::ENDED, kCanceled = TouchEventType::CANCELED;
 
-// Collects error reports instead of printing them.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    ge::setLogSink([this](ge::LogLevel level, const std::string& text) {
-      if (level == ge::LogLevel::Error) messages.push_back(text);
-    });
-  }
-  ~ErrorCapture() { ge::setLogSink(nullptr); }
-  std::vector<std::string> messages;
-};
+using glimmer_test::ErrorCapture;
 
 // The box around every vertex a node drew.
 struct Box {
@@ -60,21 +52,12 @@ struct Box {
   bool empty() const { return minX > maxX; }
 };
 
-class UiWidgetsTest : public ::testing::Test {
+class UiWidgetsTest : public glimmer_test::EngineFixture {
  protected:
   void SetUp() override {
-    ge::Director::reset();
-    director = ge::Director::getInstance();
-    scene = ge::Scene::create();
-    director->runWithScene(scene);
+    EngineFixture::SetUp();
+    RunScene();
     ge::FileUtils::getInstance().addSearchPath(glimmer_test::SourcePath("tests/fixtures/ui"));
-  }
-  void TearDown() override {
-    ge::Director::reset();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
-    ge::FileUtils::getInstance().reset();
   }
 
   ge::Texture2D* Picture(const std::string& file) { return ge::TextureCache::getInstance().addImage(file); }
@@ -113,8 +96,6 @@ class UiWidgetsTest : public ::testing::Test {
     w->addTouchEventListener([heard](ge::Ref*, TouchEventType t) { heard->push_back(t); });
   }
 
-  ge::Director* director = nullptr;
-  ge::Scene* scene = nullptr;
   std::vector<ge::DrawCommand> last_;
 };
 

@@ -1,4 +1,4 @@
-// Helpers for the host bridge tests (tests/host, tests/jni): a service hub with real
+// Helpers for the host bridge tests (tests/host, tests/desktop, tests/jni): a service hub with real
 // events, timers, INI files, a main player and the real platform system over a temporary
 // folder; a host that records the calls it gets; a stand-in reward window that records
 // what it is shown; and a recorder of EVENT_AD_RESULT.
@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "BasicServices.h"
 #include "IniCache.h"
 #include "RecordingHost.h"
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -58,7 +59,7 @@ class RewardWindowStandIn : public CUIBase {
 };
 
 // Every EVENT_AD_RESULT, as (code, kind).
-class AdResultRecorder : public IEventExecuteSink {
+class AdResultRecorder final : public IEventExecuteSink {
  public:
   explicit AdResultRecorder(IEventEngine* events) : events_(events) {
     events_->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "test");
@@ -88,9 +89,9 @@ class AdResultRecorder : public IEventExecuteSink {
 // and a temporary folder as resource root and writable directory. "config.ini" holds
 // `ini` (none when null). The platform system is the real one; the main player is made
 // on request.
-class HostHub : public NullClientGlobal {
+class HostHub : public glimmer_test::TestHub {
  public:
-  explicit HostHub(const char* ini) {
+  explicit HostHub(const char* ini) : TestHub(kInstallLater) {
     ge::Director::reset();
     ge::setClock(clock_);
     ge::FileUtils::getInstance().reset();
@@ -105,17 +106,15 @@ class HostHub : public NullClientGlobal {
     scene_ = ge::Scene::create();
     ge::Director::getInstance()->runWithScene(scene_);
     Frame();
-    events_.Create();
-    timers_.Create();
-    loader_.Create();
-    previous_ = SetClientGlobalForTesting(this);
-    platform_ = CreatePlatformSystem();
+    basics_.Start(slots);
+    Install();
+    platform_ = slots.platform = CreatePlatformSystem();
   }
   ~HostHub() override {
     if (entities_) entities_->Release();
     if (platform_) platform_->Release();
     if (CUIMgr* ui = CUIMgr::peekInstance()) ui->Release();
-    SetClientGlobalForTesting(previous_);
+    Uninstall();
     ge::Director::reset();
     ge::FileUtils::getInstance().reset();
     ge::setClock(nullptr);
@@ -125,7 +124,7 @@ class HostHub : public NullClientGlobal {
 
   // Makes the main player (a new one, saved into the folder). False when that fails.
   bool MakePlayer() {
-    entities_ = CreateEntitySystem();
+    entities_ = slots.entities = CreateEntitySystem();
     return entities_ && entities_->CreateMainPlayer() != 0;
   }
   ISL_Player* Player() const { return entities_ ? entities_->GetMainPlayer() : nullptr; }
@@ -141,37 +140,26 @@ class HostHub : public NullClientGlobal {
     for (double t = 0; t < seconds - 1e-9; t += kFrame) {
       clock_->advanceSeconds(kFrame);
       Frame();
-      timers_.CheckTimer();
+      basics_.timers.CheckTimer();
     }
   }
   // Releases the platform system now (the hub then has none).
   void ReleasePlatform() {
     if (platform_) platform_->Release();
-    platform_ = nullptr;
+    platform_ = slots.platform = nullptr;
   }
 
   ge::Scene* Scene() const { return scene_; }
   CPlatformSystem* Platform() const { return platform_; }
-  CEventEngine& Events() { return events_; }
-
-  IScriptLoader* GetScriptLoader() override { return &loader_; }
-  IEventEngine* GetEventEngine() override { return &events_; }
-  ITimerAxis* GetTimerAxis() override { return &timers_; }
-  CEntitySystem* GetEntitySystem() override { return entities_; }
-  CPlatformSystem* GetPlatformSystem() override { return platform_; }
-  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
+  CEventEngine& Events() { return basics_.events; }
 
  private:
   glimmer_test::TempDir dir_;
   std::shared_ptr<ge::ManualClock> clock_ = std::make_shared<ge::ManualClock>(int64_t{1700000000} * 1000000);
   ge::Scene* scene_ = nullptr;
-  CEventEngine events_;
-  TimerAxis timers_;
-  CScriptLoader loader_;
+  glimmer_test::BasicServices basics_;
   CPlatformSystem* platform_ = nullptr;
   CEntitySystem* entities_ = nullptr;
-  IClientGlobal* previous_ = nullptr;
-  glimmer_test::IniCache ini_;
 };
 
 }  // namespace host_test

@@ -78,12 +78,21 @@ TEST(OssEngineTest, CallsGoToTheHostUnchanged) {
 
 TEST(OssEngineTest, WithoutAHostEveryCallDoesNothing) {
   HostHub hub(kConfigWithAdCoins);
+  ASSERT_TRUE(hub.MakePlayer());
+  AdResultRecorder results(&hub.Events());
+  const int32_t coins = hub.Coins();
   ASSERT_EQ(GetHostBridge(), nullptr);
   IOssEngine* ads = hub.Platform()->GetOssEngine();
   ads->PlayAd(AD_COIN_VIDEO, 5);
   ads->Notify("t", "x");
   Helper_Discoud();
-  SUCCEED() << "nothing to call, and nothing breaks";
+  hub.Frame();
+  // Nothing was kept for a host that comes later, nothing was paid and no result came.
+  RecordingHost host;
+  hub.Frame();
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(results.results.empty());
+  EXPECT_EQ(hub.Coins(), coins);
 }
 
 TEST(OssEngineTest, ACoinVideoPaysTheSettingAndShowsItInTheGiftBox) {
@@ -146,7 +155,7 @@ TEST(OssEngineTest, OnlyCoinVideosPayAndEveryResultIsAnnounced) {
 
 // Waits for a revive video the way the level-failed window does: subscribed to
 // EVENT_AD_RESULT of source type 2, reviving on code 3 of kind 2.
-struct WaitingFailedWindow : IEventExecuteSink {
+struct WaitingFailedWindow final : IEventExecuteSink {
   int revived = 0;
   void OnExecute(uint16_t id, uint8_t type, uint32_t, const char* data, int len) override {
     sEventAdResult r;

@@ -1,6 +1,7 @@
 // A save interrupted at any moment leaves either the previous record or the new one: a
 // child process saves two records in turn and is killed with SIGKILL at random moments;
-// after every kill the file must load as one of the two, whole.
+// after every kill the save file and its backup must each be one of the two, whole, and
+// the game must load one of them — from the backup too, when the save file is gone.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <dirent.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -19,6 +21,7 @@
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
 #include "player/PlayerSaveFile.h"
+#include "player/SaveNotice.h"
 #include "programs/SaveLoopRecords.h"
 
 extern char** environ;
@@ -92,18 +95,23 @@ TEST(DurabilityTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
 
   // Kills spread over about two saves' time, so that they fall before, during and after
   // the writes of this machine's disk.
-  auto* probe = new CPlayer();
-  probe->Create(nullptr, 0);
-  probe->OnSetDBContext(plain[0].data(), kPlayerDBContextSize);
+  // (Saves of alternate records: a save of what the file already holds writes nothing.)
+  CPlayer* probes[2] = {new CPlayer(), new CPlayer()};
+  for (int i = 0; i < 2; ++i) {
+    probes[i]->Create(nullptr, 0);
+    probes[i]->OnSetDBContext(plain[i].data(), kPlayerDBContextSize);
+  }
   auto begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < 5; ++i) probe->Save();
+  for (int i = 0; i < 6; ++i) probes[i % 2]->Save();
   auto perSave =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin) / 5;
-  probe->Release();
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin) / 6;
+  for (CPlayer* probe : probes) probe->Release();
   const long spread = std::max<long>(200, std::min<long>(20000, 2 * static_cast<long>(perSave.count())));
 
   std::mt19937 rng(4242);
   int seen[2] = {0, 0};
+  int backups = 0;
+  auto whichOf = [&](const std::string& bytes) { return bytes == files[0] ? 0 : bytes == files[1] ? 1 : -1; };
   for (int kill = 0; kill < kKills; ++kill) {
     pid_t pid = StartLoop(folder.Path());
     ASSERT_GT(pid, 0) << "the saving loop did not start";
@@ -114,7 +122,7 @@ TEST(DurabilityTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the loop ended before it was killed";
 
     std::string file = folder.Read("PlayerData.db");
-    int which = file == files[0] ? 0 : file == files[1] ? 1 : -1;
+    int which = whichOf(file);
     ASSERT_NE(which, -1) << "kill " << kill << ": a torn file of " << file.size() << " bytes";
     ++seen[which];
     auto* player = new CPlayer();
@@ -122,11 +130,28 @@ TEST(DurabilityTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
     ASSERT_NE(player->Load("PLAYERDB"), 0);
     EXPECT_EQ(Reexported(player), plain[which]) << "kill " << kill;
     player->Release();
+
+    // The backup is whole too, and is what the game loads when the save file is lost.
+    if (!folder.Exists(CPlayerSaveFile::kBackupName)) continue;
+    const std::string backup = folder.Read(CPlayerSaveFile::kBackupName);
+    const int older = whichOf(backup);
+    ASSERT_NE(older, -1) << "kill " << kill << ": a torn backup of " << backup.size() << " bytes";
+    ++backups;
+    ASSERT_EQ(std::rename(folder.File("PlayerData.db").c_str(), folder.File("held.db").c_str()), 0);
+    player = new CPlayer();
+    player->Create(nullptr, 0);
+    ASSERT_NE(player->Load("PLAYERDB"), 0);
+    EXPECT_EQ(Reexported(player), plain[older]) << "kill " << kill << ": loaded from the backup";
+    player->Release();
+    ClearSaveNotices();
+    ASSERT_EQ(std::rename(folder.File("held.db").c_str(), folder.File("PlayerData.db").c_str()), 0);
   }
+  EXPECT_GT(backups, kKills / 2) << "the loop saves at least twice before most kills";
   EXPECT_GT(seen[0], 0);
   EXPECT_GT(seen[1], 0) << "the loop never got past its first save";
   RecordProperty("record_one", seen[0]);
   RecordProperty("record_two", seen[1]);
+  RecordProperty("backups_checked", backups);
   RecordProperty("temp_files_left", CountTempFiles(folder.Path()));
   RecordProperty("spread_us", static_cast<int>(spread));
 }

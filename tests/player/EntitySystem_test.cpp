@@ -14,6 +14,7 @@
 #include "player/PlayerAccess.h"
 #include "player/PlayerProp.h"
 #include "player/PlayerSaveFile.h"
+#include "player/SaveNotice.h"
 
 namespace {
 
@@ -105,13 +106,16 @@ TEST_F(EntitySystemTest, ABrandNewInstallAfterStartUp) {
   EXPECT_EQ(static_cast<IFightPart*>(player->GetPart(PART_FIGHT))->GetCurLevel(), 1);
 }
 
-TEST_F(EntitySystemTest, NoMainPlayerWhenTheSaveFileCannotBeRead) {
+TEST_F(EntitySystemTest, ANewMainPlayerWhenTheSaveFileHoldsNone) {
   CEntitySystem* system = hub.MakeEntitySystem();
-  // The cipher marker with nothing after it is no record at all.
+  // The cipher marker with nothing after it is no record at all: it is kept aside and a new
+  // player plays, rather than none.
   folder.Write(CPlayerSaveFile::kFileName, "%$@3^");
-  EXPECT_EQ(system->CreateMainPlayer(), 0);
-  EXPECT_EQ(system->GetMainPlayer(), nullptr);
-  EXPECT_EQ(system->GetEntityCount(), 0u) << "the failed player is released";
+  ASSERT_NE(system->CreateMainPlayer(), 0);
+  ASSERT_NE(system->GetMainPlayer(), nullptr);
+  EXPECT_EQ(static_cast<IFightPart*>(system->GetMainPlayer()->GetPart(PART_FIGHT))->GetCurLevel(), 1);
+  EXPECT_EQ(folder.Read("PlayerData.db.damaged-20231114-221320"), "%$@3^");
+  ClearSaveNotices();
 }
 
 TEST_F(EntitySystemTest, RewardBundlesGrantIntoTheMainPlayersCoins) {

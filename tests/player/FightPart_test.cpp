@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
+#include "player/PlayerDBContext.h"
 #include "player/PlayerProp.h"
 
 namespace {
@@ -135,6 +137,32 @@ TEST_F(FightPartTest, TheHistoryKeepsTheTenHighestLevels) {
   fight->SysCountTarget();
   EXPECT_EQ(History()[3], 15000);
   EXPECT_EQ(History().size(), 10u);
+}
+
+TEST_F(FightPartTest, AHistoryOfFewerThanTenRefusesALevelBelowItsLowestEntry) {
+  // A save whose history holds levels 5 and 6 only: eight places are free.
+  auto record = std::make_unique<sPlayerDBContextV1>();
+  ASSERT_GT(fight->ExportDBContext(reinterpret_cast<char*>(record.get()), sizeof *record), 0);
+  WriteDB32(record->levels[1].level, 5);
+  WriteDB32(record->levels[1].carriedGrade, 3000);
+  WriteDB32(record->levels[2].level, 6);
+  WriteDB32(record->levels[2].carriedGrade, 3500);
+  ASSERT_GT(fight->OnSetDBContext(reinterpret_cast<const char*>(record.get()), sizeof *record), 0);
+  ASSERT_EQ(History(), (std::map<int, int>{{5, 3000}, {6, 3500}}));
+
+  fight->ClearCur();
+  for (int level = 2; level <= 4; ++level) {
+    fight->SetCurGrade(fight->GetTarget() - fight->GetCarriedGrade());
+    fight->SysCountTarget();
+    ASSERT_EQ(fight->GetCurLevel(), level);
+    EXPECT_EQ(History(), (std::map<int, int>{{5, 3000}, {6, 3500}}))
+        << "level " << level << " lies below the lowest entry: not recorded, places free or not";
+  }
+  fight->SetCurGrade(fight->GetTarget() - fight->GetCarriedGrade());
+  fight->SysCountTarget();
+  ASSERT_EQ(fight->GetCurLevel(), 5);
+  EXPECT_EQ(History(), (std::map<int, int>{{5, 3000}, {6, 3500}}))
+      << "level 5, reached with less, keeps its best";
 }
 
 TEST_F(FightPartTest, TheBestGradeOnlyRises) {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "BasicServices.h"
 #include "EventRecorder.h"
 #include "IniCache.h"
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
 #include "app/ClientGlobal.h"
 #include "config/GameDataCenter.h"
 #include "core/EventDefine.h"
@@ -89,71 +90,54 @@ using glimmer_test::sFired;
 
 // Installed as the hub for its lifetime. Holds a real event engine, timer axis and script
 // loader; the data center, the entity system and a stand-in platform system on request.
-class FakeHub : public NullClientGlobal {
+class FakeHub : public glimmer_test::TestHub {
  public:
-  FakeHub() {
-    events_.Create();
-    timers_.Create();
-    loader_.Create();
-    previous_ = SetClientGlobalForTesting(this);
+  FakeHub() : TestHub(kInstallLater) {
+    basics_.Start(slots);
+    Install();
   }
   ~FakeHub() override {
     if (entities_) entities_->Release();
     if (data_) data_->Release();
     SetHostPlayAdFn(HostPlayAdFn());
-    SetClientGlobalForTesting(previous_);
+    Uninstall();
   }
   FakeHub(const FakeHub&) = delete;
   FakeHub& operator=(const FakeHub&) = delete;
 
   // Loads the tables of the resource root into a data center.
   void MakeDataCenter() {
-    data_ = new CGameDataCenter();
+    slots.data = data_ = new CGameDataCenter();
     data_->Create();
   }
-  CEntitySystem* MakeEntitySystem() { return entities_ = CreateEntitySystem(); }
+  CEntitySystem* MakeEntitySystem() { return slots.entities = entities_ = CreateEntitySystem(); }
   // The test released the entity system itself.
-  void ForgetEntitySystem() { entities_ = nullptr; }
+  void ForgetEntitySystem() { slots.entities = entities_ = nullptr; }
   // A platform system that is never looked into, and a host that records the ads asked for.
   void MakePlatform() {
-    hasPlatform_ = true;
+    slots.platform = reinterpret_cast<CPlatformSystem*>(&platformToken_);
     SetHostPlayAdFn([this](int32_t type, int32_t code) {
       ads.emplace_back(type, code);
       return true;
     });
   }
-  void DropPlatform() { hasPlatform_ = false; }
-
-  IScriptLoader* GetScriptLoader() override { return &loader_; }
-  IEventEngine* GetEventEngine() override { return &events_; }
-  ITimerAxis* GetTimerAxis() override { return &timers_; }
-  CGameDataCenter* GetGameDataCenter() override { return data_; }
-  CEntitySystem* GetEntitySystem() override { return entities_; }
-  CPlatformSystem* GetPlatformSystem() override {
-    return hasPlatform_ ? reinterpret_cast<CPlatformSystem*>(&platformToken_) : nullptr;
-  }
-  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
+  void DropPlatform() { slots.platform = nullptr; }
 
   // Forgets the INI files read so far, so that a rewritten file is read again.
-  void DropIniCache() { ini_.Drop(); }
+  void DropIniCache() { basics_.ini.Drop(); }
 
-  CEventEngine& Events() { return events_; }
-  TimerAxis& Timers() { return timers_; }
+  CEventEngine& Events() { return basics_.events; }
+  TimerAxis& Timers() { return basics_.timers; }
   // Fires EVENT_SYS_LOGIN as the hub does at the end of start-up.
-  void FireLogin() { events_.FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0); }
+  void FireLogin() { basics_.events.FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0); }
 
   std::vector<std::pair<int32_t, int32_t>> ads;
 
  private:
-  CEventEngine events_;
-  TimerAxis timers_;
-  CScriptLoader loader_;
+  glimmer_test::BasicServices basics_;
   CGameDataCenter* data_ = nullptr;
   CEntitySystem* entities_ = nullptr;
-  bool hasPlatform_ = false;
   int platformToken_ = 0;
-  IClientGlobal* previous_ = nullptr;
-  glimmer_test::IniCache ini_;
 };
 
 }  // namespace player_test

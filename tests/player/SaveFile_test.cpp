@@ -268,6 +268,7 @@ TEST_F(SaveFileTest, OnlyTwoHundredGoodsAndAHundredStarsAreSaved) {
   for (int id = 1; id <= 120; ++id) Box(p, 0)->AddGoods(id * 7, id);
   for (int id = 1; id <= 100; ++id) Box(p, 1)->AddGoods(1000 - id, id);
   for (int id = 1; id <= 30; ++id) Box(p, 3)->AddGoods(id, 1);
+  FightImpl(p)->OnFirstLogin();  // level 1, as every player the game saves has
   std::vector<sElementInfo> stars(120);
   std::map<int32_t, sElementInfo*> board;
   for (int i = 0; i < 120; ++i) {
@@ -378,9 +379,9 @@ TEST_F(SaveFileTest, PlainAndShortFilesAreRead) {
   folder.Write(kFile, r.Enciphered().substr(0, 5 + 1301));
   EXPECT_EQ(Stars(Loaded()), (std::vector<std::array<int, 3>>{{3, 4, 5}}));
 
-  // An empty file is an all-zero record.
+  // An empty file holds no player: a new one starts (the file is kept aside first).
   folder.Write(kFile, "");
-  EXPECT_EQ(Fight(Loaded())->GetCurLevel(), 0);
+  EXPECT_EQ(Fight(Loaded())->GetCurLevel(), 1);
 }
 
 TEST_F(SaveFileTest, AForeignFileIsKeptAsideBeforeTheFirstSave) {
@@ -388,9 +389,10 @@ TEST_F(SaveFileTest, AForeignFileIsKeptAsideBeforeTheFirstSave) {
   std::string foreign = r.bytes + "and then some";  // longer than a record
   folder.Write(kFile, foreign);
   CPlayer* p = Loaded();
-  // It reads as an all-zero record.
-  for (int id = 0; id < kPlayerPropCount; ++id) EXPECT_EQ(p->GetNumProp(id), 0);
-  EXPECT_EQ(Fight(p)->GetCurLevel(), 0);
+  // Nothing of it is taken: a new player starts.
+  for (int id : {0, 1, 2, 3, 5, 8, 10, 12, 14}) EXPECT_EQ(p->GetNumProp(id), 0) << id;
+  EXPECT_EQ(p->GetNumProp(PROP_FIRST_LOGIN_DAY), player_test::kStartDay);
+  EXPECT_EQ(Fight(p)->GetCurLevel(), 1);
   EXPECT_TRUE(History(p).empty());
   EXPECT_EQ(Box(p, 0)->GetAllGoodsNum(), 0);
   // ... and its bytes are already safe beside the save, named after the time (UTC).

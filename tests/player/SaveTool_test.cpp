@@ -94,7 +94,7 @@ json FullDocument() {
   for (int id = 0; id < kPlayerPropCount; ++id)
     props[GetPlayerPropName(id)] = id == 14 ? 2147483647 : 10 * id + 1;
   doc["props"] = props;
-  doc["current"] = {{"level", 42}, {"grade", -15}, {"carried_grade", 98765}};
+  doc["current"] = {{"level", 42}, {"grade", 15}, {"carried_grade", 98765}};
   json stars = json::array();
   for (int i = 0; i < 100; ++i) stars.push_back({i % 10, i / 10, 1 + (i * 7) % 5});
   doc["snapshot"] = stars;
@@ -144,9 +144,9 @@ TEST_F(SaveToolTest, MakeThenDumpGivesBackEveryField) {
     EXPECT_EQ(back["props"][id]["value"], doc["props"][GetPlayerPropName(id)]);
   }
   EXPECT_EQ(back["current"]["level"], 42);
-  EXPECT_EQ(back["current"]["grade"], -15);
+  EXPECT_EQ(back["current"]["grade"], 15);
   EXPECT_EQ(back["current"]["carried_grade"], 98765);
-  EXPECT_EQ(back["current"]["total"], 98750);
+  EXPECT_EQ(back["current"]["total"], 98780);
   EXPECT_EQ(back["snapshot"], doc["snapshot"]);
   EXPECT_EQ(back["history"], doc["history"]);
   for (int type = 0; type < 4; ++type) {
@@ -174,7 +174,7 @@ TEST_F(SaveToolTest, TheGameReadsAMadeFileAsWritten) {
   }
   auto* fight = static_cast<CFightPart*>(player->GetPart(PART_FIGHT));
   EXPECT_EQ(fight->GetCurLevel(), 42);
-  EXPECT_EQ(fight->GetLevelGrade(), -15);
+  EXPECT_EQ(fight->GetLevelGrade(), 15);
   EXPECT_EQ(fight->GetCarriedGrade(), 98765);
   std::vector<sElementInfo*> stars;
   ASSERT_EQ(fight->GetElementInfo(stars), 100);
@@ -196,7 +196,7 @@ TEST_F(SaveToolTest, TheGameReadsAMadeFileAsWritten) {
   sPlayerState state;
   ASSERT_TRUE(ReadPlayerState(player, state));
   EXPECT_EQ(state.level, 42);
-  EXPECT_EQ(state.total, 98750);
+  EXPECT_EQ(state.total, 98780);
   EXPECT_EQ(state.coins, 1);
   EXPECT_EQ(state.history.size(), 10u);
   EXPECT_EQ(state.history.front(), std::make_pair(33, 33000));
@@ -216,6 +216,12 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
   folder.Write("long.db", record + "extra");
   folder.Write("marker.db", "%$@3^");
   folder.Write("empty.db", "");
+  std::string nearMarker = folder.Read("enciphered.db");
+  nearMarker[0] = '&';
+  folder.Write("near.db", nearMarker);
+  std::string levelZero = record;
+  levelZero[1288] = 0;  // the current level, 3, becomes 0
+  folder.Write("zero.db", levelZero);
 
   struct Case {
     const char* file;
@@ -226,9 +232,11 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
       {"enciphered.db", 0, {"enciphered", "a complete record", "level 3", "250 coins", "as it is"}},
       {"plain.db", 0, {"plain", "a complete record"}},
       {"short.db", 1, {"plain", "32284 short", "rest as zero"}},
-      {"long.db", 1, {"5 more than a record", "foreign", "all-zero", "PlayerData.db.foreign-"}},
-      {"marker.db", 1, {"cannot read"}},
-      {"empty.db", 1, {"all-zero"}},
+      {"long.db", 1, {"5 more than a record", "foreign", "PlayerData.db.foreign-", "backup"}},
+      {"marker.db", 1, {"not a save", "PlayerData.db.damaged-"}},
+      {"empty.db", 1, {"Record bytes: 0", "PlayerData.db.damaged-"}},
+      {"near.db", 1, {"damaged cipher marker", "level 3", "250 coins", "keeps a copy"}},
+      {"zero.db", 1, {"a complete record", "level 0", "never writes", "keeps a copy"}},
   };
   for (const Case& c : kCases) {
     sRun run = RunTool({"check", folder.File(c.file)});
@@ -302,6 +310,9 @@ TEST_F(SaveToolTest, BadInputIsRefusedClearly) {
   sRun help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("glimmer-save dump FILE"), std::string::npos);
+  sRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("glimmer-save ", 0), 0u) << version.out;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
@@ -20,6 +21,7 @@
 #include "engine/GLView.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -75,6 +77,18 @@ struct Picture {
   int BlackColumn() const {
     for (int x = 0; x < w; ++x)
       if (ColumnIsBlack(x)) return x;
+    return -1;
+  }
+  // The same for rows.
+  int BlackRow() const {
+    for (int y = 0; y < h; ++y) {
+      bool black = true;
+      for (int x = 0; x < w && black; ++x) {
+        Color4B c = At(x, y);
+        black = c.r <= 2 && c.g <= 2 && c.b <= 2;
+      }
+      if (black) return y;
+    }
     return -1;
   }
 };
@@ -157,6 +171,50 @@ TEST(PresentationTest, WindowPointsReachTheDesignAreaThroughTheFrame) {
   view->setFrameSize(640, 1136);
   EXPECT_EQ(view->getFrameRect().origin.x, 0);
   EXPECT_EQ(view->getWindowSize().width, 640);
+  view = nullptr;
+  ge::AutoreleasePool::current().clear();  // the view was made autoreleased
+}
+
+// What the window does on a resize, a maximise or F11: the frame moves and scales at once,
+// and the game's visible area stays what its screens were laid out for.
+TEST(PresentationHostTest, EveryNewWindowSizePlacesTheFrameAgainAndKeepsTheVisibleArea) {
+  glimmer_test::TempDir data;
+  RunOptions o;
+  o.headless = true;
+  o.dataDir = data.Path();
+  o.assetDir = glimmer_test::SourcePath("assets");
+  o.width = 640;
+  o.height = 1136;
+  GameHost host(o);
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  ge::GLView* view = host.View();
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    ASSERT_TRUE(host.PresentIn(s.w, s.h));
+    const Expected e = DesignFrameIn(s.w, s.h);
+    EXPECT_EQ(view->getWindowSize().width, s.w);
+    EXPECT_EQ(view->getFrameRect().origin.x, e.x);
+    EXPECT_EQ(view->getFrameRect().origin.y, e.y);
+    EXPECT_EQ(view->getFrameRect().size.width, e.w);
+    EXPECT_EQ(view->getFrameRect().size.height, e.h);
+    EXPECT_NEAR(view->getVisibleSize().width, 640, 0.01);
+    EXPECT_NEAR(view->getVisibleSize().height, 1136, 0.01);
+    // The frame's centre is the design area's centre.
+    ge::Vec2 c = view->windowToDesign(ge::Vec2(s.w / 2.0f, s.h / 2.0f));
+    EXPECT_NEAR(c.x, 320, 2);
+    EXPECT_NEAR(c.y, 568, 2);
+  }
+  EXPECT_FALSE(host.PresentIn(0, 720));
+  // Headless, the picture follows: a screenshot is of the window's new size, the frame in
+  // its middle.
+  ASSERT_TRUE(host.PresentIn(1920, 1080));
+  host.Advance(0.1);
+  Picture pic;
+  ASSERT_TRUE(host.OffscreenRenderer()->ReadWindowPixels(pic.rgba, pic.w, pic.h));
+  EXPECT_EQ(pic.w, 1920);
+  EXPECT_EQ(pic.h, 1080);
+  EXPECT_EQ(pic.BlackColumn(), -1);
 }
 
 // ---- pixels of a known scene
@@ -226,6 +284,7 @@ TEST(PresentationPixelsTest, TheDesignAreaIsCentredWholeAndSurroundedByItsOwnCol
       EXPECT_EQ(renderer->BackdropsMade(), 0u) << "a window of the frame's shape needs no backdrop";
     }
     EXPECT_EQ(pic.BlackColumn(), -1);
+    EXPECT_EQ(pic.BlackRow(), -1);
     // What the game reads of its own screen is the frame alone, exactly as placed.
     Picture frame;
     ASSERT_TRUE(view->readPixels(frame.rgba, frame.w, frame.h));
@@ -246,12 +305,7 @@ TEST(PresentationPixelsTest, TheDesignAreaIsCentredWholeAndSurroundedByItsOwnCol
 class GamePresentationTest : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 7;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 7);
     o.width = GetParam().w;
     o.height = GetParam().h;
     host = std::make_unique<GameHost>(o);
@@ -304,8 +358,8 @@ TEST_P(GamePresentationTest, TheMenuTheBoardAndADialogOverItFillTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GamePresentationTest,
                          ::testing::Values(Shape{640, 1136}, Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080},
                                            Shape{480, 360}, Shape{768, 1024}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                           return std::to_string(shape.param.w) + "x" + std::to_string(shape.param.h);
                          });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "Screenshot.h"
 #include "SdlRenderer.h"
@@ -539,10 +540,7 @@ TEST(RenderBoardTest, AFullBoardShowsEveryStarInItsColour) {
 class ScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path());
     host = std::make_unique<GameHost>(o);
     std::string error, warning;
     ASSERT_TRUE(host->Launch(error, warning)) << error;

@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server, as a person would use it: it opens its
 # window and draws frames, a real mouse click reaches the engine's touch dispatch, losing
-# and regaining the focus send the game to the background and back, and leaving (Ctrl+Q, then SIGTERM in a second run) goes through the background path, which
-# saves the player (PlayerData.db), before a clean exit; Escape closes the sign-in.
+# and regaining the focus send the game to the background and back, and leaving (Ctrl+Q,
+# then SIGTERM in a second run) goes through the background path, which saves the player
+# (PlayerData.db), before a clean exit; Escape closes the sign-in. A third run plays the
+# board in a landscape window, in full screen (F11) and back in the window.
 #
 #   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
 #
-# Exits 77 (CTest's "skipped") only when Xvfb or xdotool is missing; every other problem
-# is a failure.
+# Exits 77 (CTest's "skipped") only when Xvfb, xdotool or evilwm is missing; every other
+# problem is a failure. The small window manager is there because full screen is the
+# window manager's to grant: without one, SDL believes the window fills the screen while
+# the X window keeps its size.
 set -uo pipefail
 
 glimmer="${1:?usage: window_test.sh GLIMMER [LSAN_SUPPRESSIONS]}"
 suppressions="${2:-}"
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool evilwm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window test: $tool is not installed (scripts/install-deps.sh installs it); skipped"
+    echo "window test: $tool is not installed (scripts/test.sh installs it); skipped"
     exit 77
   fi
 done
 
 work="$(mktemp -d)"
 xvfb_pid=""
+wm_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -58,6 +64,11 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
+# The server's own built-in font is enough for the window manager's (unused) titles.
+evilwm -fn fixed >"$work/wm.log" 2>&1 &
+wm_pid=$!
+sleep 0.3
+kill -0 "$wm_pid" 2>/dev/null || fail "the window manager did not start"
 # No sound card here: SDL's silent driver still runs the mixer back end.
 export SDL_AUDIODRIVER=dummy
 # Under the leak checker (sanitizer builds): the X and GL libraries keep allocations until
@@ -149,36 +160,78 @@ kill -TERM "$game_pid"
 check_clean_exit "$work/run2.log" "SIGTERM" "$work/data2"
 echo "window test: SIGTERM left cleanly after $frames frames"
 
-# ---- third run: a click on a board cell plays the move in the window. The board test
-# scene deals the game's own 10 x 10 board of 64-unit cells from (0, 160) in design units;
-# the window's size and fit policy give the pixel of each cell's centre. The clicks walk
-# the bottom row until one lands on a group (a lone star does nothing); its tip, the
-# "N Blocks M points" of the move, must come.
-start_game "$work/data3" "$work/run3.log" --test-scene board --seed 7
-read -r win_w win_h policy <<<"$(sed -n 's/^glimmer: window \([0-9]*\)x\([0-9]*\) (\([a-z-]*\)).*/\1 \2 \3/p' "$work/run3.log")"
-[ -n "$win_w" ] || fail "the board window did not say its size"
+# ---- third run: a landscape window, as most desktop screens give. The game's frame sits
+# centred in it with the board's art blurred round it; a click on a board cell plays the
+# move, a click beside the frame touches nothing, and F11 to full screen and back places
+# the frame again at once and keeps the board playable. The board test scene deals the
+# game's own 10 x 10 board of 64-unit cells from (0, 160) in design units; the frame's
+# size and place, which the program reports on every change, give each cell's pixel.
+start_game "$work/data3" "$work/run3.log" --test-scene board --seed 7 --size 1200x700
+grep -q "glimmer: window 1200x700 " "$work/run3.log" || fail "the window did not open at 1200x700"
 sleep 2  # the stars drop in
-played=""
-for column in 0 1 2 3 4 5 6 7 8 9; do
-  read -r px py <<<"$(awk -v w="$win_w" -v h="$win_h" -v p="$policy" -v c="$column" 'BEGIN {
-    s = (p == "fixed-height") ? h / 1136 : w / 640
-    if (p == "show-all") { s = (w / 640 < h / 1136) ? w / 640 : h / 1136 }
-    ox = (p == "show-all") ? (w - 640 * s) / 2 : 0
-    oy = (p == "show-all") ? (h - 1136 * s) / 2 : 0
-    vh = (p == "show-all") ? 1136 : h / s
-    x = 32 + 64 * c; y = 160 + 32
-    printf "%d %d\n", ox + x * s, oy + (vh - y) * s }')"
-  xdotool mousemove --window "$window" "$px" "$py" click 1 || fail "xdotool could not click the board"
-  if wait_for_line "glimmer: tips [0-9]* Blocks [0-9]* points" 10 "$work/run3.log"; then
-    played="$column"
-    break
-  fi
+
+# The frame as last reported: width height x y.
+frame_now() {
+  sed -n 's/^glimmer: .* frame \([0-9]*\)x\([0-9]*\) at \([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' "$work/run3.log" | tail -n1
+}
+tips_count() { grep -c "glimmer: tips [0-9]* Blocks [0-9]* points" "$work/run3.log"; }
+
+# Clicks the cells of the lowest rows until one plays a move (a lone star does nothing).
+play_move() {
+  local when="$1" before fw fh fx fy px py
+  before="$(tips_count)"
+  read -r fw fh fx fy <<<"$(frame_now)"
+  [ -n "$fw" ] || fail "the program did not report its frame ($when)"
+  for row in 0 1 2; do
+    for column in 0 1 2 3 4 5 6 7 8 9; do
+      read -r px py <<<"$(awk -v fw="$fw" -v fh="$fh" -v fx="$fx" -v fy="$fy" -v c="$column" -v r="$row" 'BEGIN {
+        x = 32 + 64 * c; y = 160 + 32 + 64 * r
+        printf "%d %d\n", fx + x * fw / 640, fy + (1136 - y) * fh / 1136 }')"
+      xdotool mousemove --window "$window" "$px" "$py" click 1 || fail "xdotool could not click the board ($when)"
+      for _ in $(seq 10); do
+        [ "$(tips_count)" -gt "$before" ] && break 3
+        sleep 0.1
+      done
+    done
+  done
+  [ "$(tips_count)" -gt "$before" ] || fail "no click on the board played a move ($when)"
+  grep -q "glimmer: touch ended at $px,$py" "$work/run3.log" || fail "the board click did not reach the touch dispatch ($when)"
+  echo "window test: $when, a click at $px,$py in a ${fw}x${fh} frame at $fx,$fy played $(sed -n 's/^glimmer: tips //p' "$work/run3.log" | tail -n1)"
+}
+
+read -r fw fh fx fy <<<"$(frame_now)"
+[ "$fh" = 700 ] && [ "$fx" -gt 300 ] || fail "the frame is not centred at full height in the landscape window: ${fw}x${fh} at $fx,$fy"
+play_move "in the landscape window"
+# Beside the frame is no part of the phone's screen.
+xdotool mousemove --window "$window" 5 350 click 1 || fail "xdotool could not click beside the frame"
+sleep 0.3
+grep -q "glimmer: touch began at 5,350" "$work/run3.log" && fail "a click beside the frame touched the game"
+
+resizes="$(grep -c "glimmer: resized to" "$work/run3.log")"
+xdotool key --clearmodifiers F11 || fail "xdotool could not press F11"
+for _ in $(seq 50); do
+  [ "$(grep -c "glimmer: resized to" "$work/run3.log")" -gt "$resizes" ] && break
+  sleep 0.1
 done
-[ -n "$played" ] || fail "no click on the bottom row of the board played a move"
-grep -q "glimmer: touch ended at $px,$py" "$work/run3.log" || fail "the board click did not reach the touch dispatch"
+[ "$(grep -c "glimmer: resized to" "$work/run3.log")" -gt "$resizes" ] || fail "F11 did not resize the window"
+sleep 0.5
+grep "glimmer: resized to" "$work/run3.log" | tail -n1 | grep -q "resized to 1280x1024 " ||
+  fail "F11 did not fill the screen: $(grep "glimmer: resized to" "$work/run3.log" | tail -n1)"
+play_move "full screen"
+
+resizes="$(grep -c "glimmer: resized to" "$work/run3.log")"
+xdotool key --clearmodifiers F11 || fail "xdotool could not press F11"
+for _ in $(seq 50); do
+  [ "$(grep -c "glimmer: resized to" "$work/run3.log")" -gt "$resizes" ] && break
+  sleep 0.1
+done
+sleep 0.5
+grep "glimmer: resized to" "$work/run3.log" | tail -n1 | grep -q "resized to 1200x700 " ||
+  fail "F11 again did not bring the window back: $(grep "glimmer: resized to" "$work/run3.log" | tail -n1)"
+play_move "back in the window"
+
 xdotool key --clearmodifiers ctrl+q || fail "xdotool could not type Ctrl+Q"
 check_clean_exit "$work/run3.log" "Ctrl+Q on the board" "$work/data3"
-echo "window test: a click on column $played of the board played $(sed -n 's/^glimmer: tips //p' "$work/run3.log" | head -n1)"
 
 # ---- fourth run: the desktop keys. A new player's first day opens the sign-in over the
 # menu; Escape closes it as its cross does, Escape on the bare menu asks whether to quit,

@@ -118,6 +118,7 @@ TEST_F(BoardFlows, ALevelEndedBelowItsTargetShowsTheFailedWindowAndAVideoRevives
   // A fresh install on seed 11, whose first board is lost by taking the smallest groups.
   ShutDown();
   std::remove(Data().File("PlayerData.db").c_str());
+  std::remove(Data().File("PlayerData.db.backup").c_str());
   Boot(11);
   ASSERT_TRUE(Run("start new\nwait 6"));
   PlayLevel(Policy::kSmallestGroup);
@@ -209,6 +210,7 @@ TEST_F(BoardFlows, TheSameTapsOnTheSameSeedPlayTheSameGame) {
   ShutDown();
   // A fresh install played the same way.
   std::remove(Data().File("PlayerData.db").c_str());
+  std::remove(Data().File("PlayerData.db.backup").c_str());
   Boot();
   SetCoins(10);
   ASSERT_TRUE(Run(script));

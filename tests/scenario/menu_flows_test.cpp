@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "engine/Clock.h"
@@ -38,12 +39,7 @@ class MenuFlows : public ::testing::Test {
   void Boot(int width, int height) {
     runner_.reset();
     host_.reset();
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data_.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 11;
+    RunOptions o = glimmer_test::HeadlessOptions(data_.Path(), 11);
     o.width = width;
     o.height = height;
     host_ = std::make_unique<GameHost>(o);

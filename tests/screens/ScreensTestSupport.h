@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "EventRecorder.h"
 #include "IniCache.h"
 #include "RecordingHost.h"
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
+#include "WindowTeardown.h"
 #include "app/ClientGlobal.h"
 #include "board/FightUnit.h"
 #include "config/GameDataCenter.h"
@@ -87,15 +89,23 @@ class RecordingFightLayout : public CLayoutBase {
   std::vector<sFightStartData> starts;
 };
 
-// The hub of a test, with real services.
-class ScreensHub : public NullClientGlobal {
+// The hub of a test, with real services; installed while it lives.
+class ScreensHub : public glimmer_test::TestHub {
  public:
-  ScreensHub() {
+  ScreensHub() : TestHub(kInstallLater) {
     events_->Create();
     timers_->Create();
     frames_->Create();
     tasks_->Create();
     loader_->Create();
+    slots.events = events_;
+    slots.timers = timers_;
+    slots.frames = frames_;
+    slots.tasks = tasks_;
+    slots.scripts = loader_;
+    slots.audio = audio_;
+    slots.ini = [this](const char* name) { return ini_.Get(name); };
+    Install();
   }
   ~ScreensHub() override {
     if (platform_) platform_->Release();
@@ -110,9 +120,9 @@ class ScreensHub : public NullClientGlobal {
   }
   // The services that need the hub to be installed first.
   bool Start() {
-    data_ = CreateGameDataCenter();
-    platform_ = CreatePlatformSystem();
-    entities_ = CreateEntitySystem();
+    slots.data = data_ = CreateGameDataCenter();
+    slots.platform = platform_ = CreatePlatformSystem();
+    slots.entities = entities_ = CreateEntitySystem();
     return data_ && platform_ && entities_ && entities_->CreateMainPlayer() != 0;
   }
   void UpDate(float dt) {
@@ -124,19 +134,8 @@ class ScreensHub : public NullClientGlobal {
   void SetIni(const std::string& text) { ini_.SetText("config.ini", text); }
   void DropPlatform() {
     if (platform_) platform_->Release();
-    platform_ = nullptr;
+    slots.platform = platform_ = nullptr;
   }
-
-  IScriptLoader* GetScriptLoader() override { return loader_; }
-  IEventEngine* GetEventEngine() override { return events_; }
-  ITimerAxis* GetTimerAxis() override { return timers_; }
-  IFrameListener* GetFrameListener() override { return frames_; }
-  IAsynManage* GetAsynManage() override { return tasks_; }
-  IAudioEngine* GetAudioEngine() override { return audio_; }
-  CGameDataCenter* GetGameDataCenter() override { return data_; }
-  CEntitySystem* GetEntitySystem() override { return entities_; }
-  CPlatformSystem* GetPlatformSystem() override { return platform_; }
-  CIniReader* GetIniConfig(const char* name) override { return ini_.Get(name); }
 
  private:
   CEventEngine* events_ = new CEventEngine();
@@ -171,7 +170,6 @@ class ScreensTest : public ::testing::Test {
     scene = ge::Scene::create();
     director->runWithScene(scene);
     hub = std::make_unique<ScreensHub>();
-    previous = SetClientGlobalForTesting(hub.get());
     director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
     ASSERT_TRUE(hub->Start());
     // The start-up's login: the sign-in cycle and the bank's first ready time.
@@ -186,26 +184,16 @@ class ScreensTest : public ::testing::Test {
 
   void TearDown() override {
     SetProcessExitFn(previousExit);
-    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
-      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
-      for (auto& entry : left)
-        if (entry.second) entry.second->Release();
-      wnds->Release();
-    }
+    glimmer_test::ReleaseWindows();
     if (fightLayout) fightLayout->Release();
-    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    glimmer_test::ReleaseLayouts();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
-    // The player's parts stop their timers through the hub, so it goes while installed.
+    // The player's parts stop their timers through the hub, so it goes while installed
+    // (it puts the previous hub back as its very last step).
     hub.reset();
-    SetClientGlobalForTesting(previous);
-    ge::ArmatureDataManager::destroyInstance();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
     ge::SimpleAudioEngine::end();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSilenced(false);
+    glimmer_test::ResetEngine();
     ge::setClock(nullptr);
   }
 
@@ -295,7 +283,6 @@ class ScreensTest : public ::testing::Test {
   ge::Layer* mainLayer = nullptr;
   ge::Layer* dialogLayer = nullptr;
   std::unique_ptr<ScreensHub> hub;
-  IClientGlobal* previous = nullptr;
   RecordingFightLayout* fightLayout = nullptr;
   ProcessExitFn previousExit;
   std::vector<int> exits;

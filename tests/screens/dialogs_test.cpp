@@ -25,11 +25,11 @@ class DialogsTest : public ScreensTest {
   }
   CUI_CommonRewardTips* Reward() { return static_cast<CUI_CommonRewardTips*>(Wnd("UI_CommonRewardTips")); }
   void ShowReward(std::map<int32_t, int32_t> goods, int32_t presentation, int32_t bundle = 0) {
-    sRewardShowData data;
-    data.goods = std::move(goods);
-    data.nPresentation = presentation;
-    data.nBundleId = bundle;
-    ASSERT_TRUE(Reward()->Show(&data, 0));
+    sRewardShowData shown;
+    shown.goods = std::move(goods);
+    shown.nPresentation = presentation;
+    shown.nBundleId = bundle;
+    ASSERT_TRUE(Reward()->Show(&shown, 0));
   }
   // The icon file and the count text of a slot of an item panel.
   std::pair<std::string, std::string> Slot(int panel, int slot) {

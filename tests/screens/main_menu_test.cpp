@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Guards.h"
 #include "ScreensTestSupport.h"
 #include "engine/Application.h"
 #include "screens/UI_Main.h"
@@ -228,7 +229,7 @@ TEST_F(MainMenuTest, TheOffersReachTheHost) {
 
 TEST_F(MainMenuTest, ThePrivacyLineOpensOnlyAConfiguredWebAddress) {
   TestApp app;
-  ge::Application::setUrlOpener(&RecordUrl);
+  glimmer_test::UrlOpenerGuard opener(&RecordUrl);
   OpenedUrls().clear();
   ShowMenu();
   Tap("UI_Main", "Text_Privacy");  // the shipped file names no address
@@ -239,7 +240,6 @@ TEST_F(MainMenuTest, ThePrivacyLineOpensOnlyAConfiguredWebAddress) {
   hub->SetIni("[SYSTEM]\r\nSERVER_IP_PRIVACY=https://glimmer.example/privacy\r\n");
   Tap("UI_Main", "Text_Privacy");
   EXPECT_EQ(OpenedUrls(), std::vector<std::string>{"https://glimmer.example/privacy"});
-  ge::Application::setUrlOpener(nullptr);
 }
 
 TEST_F(MainMenuTest, LevelsAndHelpOpenTheirWindows) {

@@ -27,7 +27,7 @@ struct sFired {
 };
 
 // Records every fire of the keys it listens to (source id 0: any sender).
-class EventRecorder : public IEventExecuteSink {
+class EventRecorder final : public IEventExecuteSink {
  public:
   EventRecorder(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
       : events_(events), keys_(std::move(keys)) {

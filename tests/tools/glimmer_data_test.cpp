@@ -129,6 +129,7 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
   };
   const Case kCases[] = {
       {{"--help"}, 0, "Usage:"},
+      {{"--version"}, 0, "glimmer-data "},
       {{}, 2, "no command given"},
       {{"frob", "x"}, 2, "unknown command frob"},
       {{"encipher"}, 2, "needs a file"},

@@ -133,7 +133,7 @@ TEST_F(LayoutTest, LogicStepsRunOnePerFrameAndOnShowFollowsTheLast) {
 
 TEST_F(LayoutTest, SheetsThenImagesThenArmaturesThenLogic) {
   CLogLayout* p = Make("Loader");
-  ge::SpriteFrameCache& frames = ge::SpriteFrameCache::getInstance();
+  ge::SpriteFrameCache& sheets = ge::SpriteFrameCache::getInstance();
   ge::TextureCache& textures = ge::TextureCache::getInstance();
   ge::ArmatureDataManager* armatures = ge::ArmatureDataManager::getInstance();
   bool logicRan = false;
@@ -147,7 +147,7 @@ TEST_F(LayoutTest, SheetsThenImagesThenArmaturesThenLogic) {
   // What is there as each item finishes.
   Log states;
   p->fnProgress = [&](int done) {
-    states.push_back(std::to_string(done) + (frames.getSpriteFrameByName("ui_frame_a.png") ? " sheet" : "") +
+    states.push_back(std::to_string(done) + (sheets.getSpriteFrameByName("ui_frame_a.png") ? " sheet" : "") +
                      (textures.getTextureForKey("row.png") ? " image" : "") +
                      (armatures->getArmatureData("UiAnim") ? " armature" : "") + (logicRan ? " logic" : ""));
   };

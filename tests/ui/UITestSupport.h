@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
+#include "TestHub.h"
 #include "TestSupport.h"
-#include "NullHub.h"
+#include "WindowTeardown.h"
 #include "app/ClientGlobal.h"
 #include "core/AsynManage.h"
 #include "core/FrameListener.h"
@@ -37,19 +39,20 @@ using Log = std::vector<std::string>;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int64_t kFrameMicros = 16667;
 
-// The hub as far as the UI framework needs it.
-class TestHub : public NullClientGlobal {
+// The hub as far as the UI framework needs it, installed while it lives.
+class UiServices {
  public:
-  TestHub() {
+  UiServices() {
     m_pFrameListener->Create();
     m_pAsynManage->Create();
+    hub_.slots.frames = m_pFrameListener;
+    hub_.slots.tasks = m_pAsynManage;
   }
-  ~TestHub() override {
+  ~UiServices() {
+    hub_.Uninstall();
     m_pFrameListener->Release();
     m_pAsynManage->Release();
   }
-  IFrameListener* GetFrameListener() override { return m_pFrameListener; }
-  IAsynManage* GetAsynManage() override { return m_pAsynManage; }
 
   // What the real hub's update does with these two services.
   void UpDate(float dt) {
@@ -61,6 +64,7 @@ class TestHub : public NullClientGlobal {
  private:
   CFrameListener* m_pFrameListener = new CFrameListener();
   CAsynManage* m_pAsynManage = new CAsynManage();
+  glimmer_test::TestHub hub_;
 };
 
 class UITest : public ::testing::Test {
@@ -73,31 +77,18 @@ class UITest : public ::testing::Test {
     director = ge::Director::getInstance();
     scene = ge::Scene::create();
     director->runWithScene(scene);
-    hub = std::make_unique<TestHub>();
-    previous = SetClientGlobalForTesting(hub.get());
+    hub = std::make_unique<UiServices>();
     director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
     Frame();  // the scene is entered
     frames = 0;
   }
   void TearDown() override {
-    // Windows a test left registered go first, while their trees' engine still runs.
-    if (CUIMgr* wnds = CUIMgr::peekInstance()) {
-      std::map<std::string, CUIBase*> left = wnds->GetAllWnd();
-      for (auto& entry : left)
-        if (entry.second) entry.second->Release();
-      wnds->Release();
-    }
-    if (CLayoutMgr* layouts = CLayoutMgr::peekInstance()) layouts->Release();
+    glimmer_test::ReleaseWindows();
+    glimmer_test::ReleaseLayouts();
     ge::Director::reset();
     ge::AutoreleasePool::current().clear();
-    SetClientGlobalForTesting(previous);
     hub.reset();
-    ge::ArmatureDataManager::destroyInstance();
-    ge::SpriteFrameCache::getInstance().removeSpriteFrames();
-    ge::TextureCache::getInstance().removeAllTextures();
-    ge::BMFontConfiguration::purgeCachedData();
-    ge::FileUtils::getInstance().reset();
-    ge::setLogSilenced(false);
+    glimmer_test::ResetEngine();
     ge::setClock(nullptr);
   }
 
@@ -117,8 +108,7 @@ class UITest : public ::testing::Test {
   std::shared_ptr<ge::ManualClock> clock;
   ge::Director* director = nullptr;
   ge::Scene* scene = nullptr;
-  std::unique_ptr<TestHub> hub;
-  IClientGlobal* previous = nullptr;
+  std::unique_ptr<UiServices> hub;
   // Frames run since the test began (the first is 1; 0 is before any).
   int frames = 0;
 };

@@ -54,7 +54,8 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   bot::SearchOptions options;
-  for (int i = 1; i < argc; ++i) {
+  // Every option but --help and --version takes a value: two words at a time.
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
@@ -80,7 +81,6 @@ int main(int argc, char** argv) {
     } else {
       return Fail("unknown option '" + arg + "' (try --help)");
     }
-    ++i;
   }
 
   // Ten lines; blank lines after the board are allowed, anything else is an error.

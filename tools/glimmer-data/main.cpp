@@ -23,6 +23,7 @@ const char kUsage[] =
     "  glimmer-data show FILE [--as KIND] [--json]\n"
     "      Print the table (or config.ini) as the game's loader sees it\n"
     "  glimmer-data --help\n"
+    "  glimmer-data --version\n"
     "\n"
     "KIND is level, goods, register, rewards, config or csv (any table, no loader). Without\n"
     "--as it follows from the file name: LevelData, GoodConfig, Register, CommonRewards,\n"
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h" || arg == "help") return Usage(nullptr);
+    if (arg == "--version") {
+      std::printf("glimmer-data %s\n", GLIMMER_VERSION);
+      return kExitOk;
+    }
     if (arg == "-o" || arg == "--output" || arg == "--as") {
       if (i + 1 >= argc) return Usage((arg + " needs a value").c_str());
       (arg == "--as" ? options.kind : options.output) = argv[++i];

@@ -10,6 +10,7 @@
 #include "player/FightPart.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
+#include "player/PlayerSaveFile.h"
 #include "player/PlayerProp.h"
 
 namespace glimmer_save {
@@ -126,12 +127,13 @@ void ReadProps(const json& props, sPlayerDBContextV1& r) {
 void ReadCurrent(const json& current, sPlayerDBContextV1& r) {
   OnlyKeys(current, "current", {"level", "grade", "carried_grade", "total"});
   int64_t grade = 0, carried = 0;
-  if (const json* v = Member(current, "level")) {
-    WriteDB32(r.levels[0].level, static_cast<int32_t>(Integer(*v, "current.level", 0, kInt32Max)));
-  }
-  if (const json* v = Member(current, "grade")) grade = Integer(*v, "current.grade", kInt32Min, kInt32Max);
+  // The game takes a level outside 1 … 1,000,000 or a negative score for a damaged file.
+  int64_t level = 1;
+  if (const json* v = Member(current, "level")) level = Integer(*v, "current.level", 1, CPlayerSaveFile::kMaxLevel);
+  WriteDB32(r.levels[0].level, static_cast<int32_t>(level));
+  if (const json* v = Member(current, "grade")) grade = Integer(*v, "current.grade", 0, kInt32Max);
   if (const json* v = Member(current, "carried_grade")) {
-    carried = Integer(*v, "current.carried_grade", kInt32Min, kInt32Max);
+    carried = Integer(*v, "current.carried_grade", 0, kInt32Max);
   }
   // "total" is what a dump shows; it is not stored, only checked.
   if (const json* v = Member(current, "total")) {
@@ -194,9 +196,9 @@ void ReadHistory(const json& history, sPlayerDBContextV1& r) {
       Fail(where, "must be [level, carried_grade]");
     }
     // A level of 0 would end the history there.
-    int32_t n = static_cast<int32_t>(Integer(*level, where + " level", 1, kInt32Max));
+    int32_t n = static_cast<int32_t>(Integer(*level, where + " level", 1, CPlayerSaveFile::kMaxLevel));
     if (byLevel.count(n)) Fail(where, "lists level " + std::to_string(n) + " a second time");
-    byLevel[n] = static_cast<int32_t>(Integer(*carried, where + " carried_grade", kInt32Min, kInt32Max));
+    byLevel[n] = static_cast<int32_t>(Integer(*carried, where + " carried_grade", 0, kInt32Max));
   }
   int k = 1;
   for (const auto& e : byLevel) {
@@ -306,7 +308,11 @@ sPlayerDBContextV1 JsonToRecord(const json& doc) {
   }
   WriteDB32(record.version, static_cast<int32_t>(version));
   if (const json* v = Member(doc, "props")) ReadProps(*v, record);
-  if (const json* v = Member(doc, "current")) ReadCurrent(*v, record);
+  if (const json* v = Member(doc, "current")) {
+    ReadCurrent(*v, record);
+  } else {
+    WriteDB32(record.levels[0].level, 1);  // a level of 0 is no save the game would trust
+  }
   if (const json* v = Member(doc, "snapshot")) ReadSnapshot(*v, record);
   if (const json* v = Member(doc, "history")) ReadHistory(*v, record);
   if (const json* v = Member(doc, "goods")) ReadGoods(*v, record);

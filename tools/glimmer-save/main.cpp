@@ -34,6 +34,7 @@ const char kUsage[] =
     "      Say whether and how the game will read FILE: enciphered or plain, a complete record,\n"
     "      shorter or longer than one.\n"
     "  glimmer-save --help\n"
+    "  glimmer-save --version\n"
     "\n"
     "Both plain and enciphered files are read. Exit status: 0 on success (for check: the game\n"
     "reads a complete record), 1 for a missing or unreadable file, bad JSON, or a file the\n"
@@ -119,8 +120,9 @@ int Check(const std::string& path) {
               r.enciphered ? "enciphered (begins with the cipher marker)" : "plain (no cipher marker)");
   if (!readable) {
     std::printf(
-        "The cipher marker with nothing after it: the game cannot read this file and starts\n"
-        "without a player.\n");
+        "The cipher marker with nothing after it: not a save. The game keeps a copy of it\n"
+        "beside the save (%s%s<UTC time>) and loads the backup, or starts a new player.\n",
+        CPlayerSaveFile::kFileName, CPlayerSaveFile::kDamagedSuffix);
     return kExitBad;
   }
   const long long full = kPlayerDBContextSize;
@@ -128,15 +130,16 @@ int Check(const std::string& path) {
   if (r.longer) {
     std::printf(
         "Record bytes: %lld, %lld more than a record of %lld. The file is foreign to this\n"
-        "version: the game reads an all-zero record (a new player at level 0) and, before its\n"
-        "first save replaces the file, keeps a copy beside it as %s%s<UTC time>.\n",
+        "version: the game keeps a copy beside it as %s%s<UTC time> and loads the backup, or\n"
+        "starts a new player.\n",
         held, held - full, full, CPlayerSaveFile::kFileName, CPlayerSaveFile::kForeignSuffix);
     return kExitBad;
   }
   if (r.contentBytes == 0) {
     std::printf(
-        "Record bytes: 0. The game reads an all-zero record: a new player at level 0 with\n"
-        "nothing, and it does not initialise the player as on a first start.\n");
+        "Record bytes: 0. The game keeps a copy beside it as %s%s<UTC time> and loads the\n"
+        "backup, or starts a new player.\n",
+        CPlayerSaveFile::kFileName, CPlayerSaveFile::kDamagedSuffix);
     return kExitBad;
   }
   uint32_t version = static_cast<uint32_t>(ReadDB32(record.version));
@@ -147,9 +150,11 @@ int Check(const std::string& path) {
   }
   if (r.shorter) {
     std::printf(
-        "Record bytes: %lld, %lld short of a record of %lld. The game reads what is there and\n"
-        "takes the rest as zero.\n",
+        "Record bytes: %lld, %lld short of a record of %lld. The game keeps a copy of it and\n"
+        "loads the backup, or reads what is there and takes the rest as zero.\n",
         held, full - held, full);
+  } else if (r.nearMarker) {
+    std::printf("Record bytes: %lld, after a damaged cipher marker.\n", held);
   } else {
     std::printf("Record bytes: %lld, a complete record.\n", held);
   }
@@ -158,7 +163,14 @@ int Check(const std::string& path) {
       version == sPlayerDBContextV1::kVersion ? "" : " (read as version 1: the game ignores the field)",
       doc["current"]["level"].get<int>(), doc["current"]["total"].get<long long>(), doc["snapshot"].size(),
       doc["history"].size(), coins);
-  if (r.shorter) return kExitBad;
+  if (!r.impossible.empty())
+    std::printf("It holds %s, which the game never writes: the game keeps a copy of it and loads\n"
+                "the backup, or reads it with the impossible values made possible.\n",
+                r.impossible.c_str());
+  if (!r.Whole()) {
+    if (r.nearMarker) std::printf("The game keeps a copy of it and loads the backup, or reads it as enciphered.\n");
+    return kExitBad;
+  }
   std::printf("The game reads it as it is.\n");
   return kExitOk;
 }
@@ -173,6 +185,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h" || arg == "help") {
       std::fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      std::printf("glimmer-save %s\n", GLIMMER_VERSION);
       return kExitOk;
     }
     if (arg == "--plain") {

@@ -222,7 +222,8 @@ bool WriteTable(const std::string& path, const std::vector<int64_t>& targets, st
 
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
+  // Every option but --help and --version takes a value: two words at a time.
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     long long v = 0;
@@ -258,7 +259,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "glimmer-targets: unknown option '%s' (try --help)\n", arg.c_str());
       return 2;
     }
-    ++i;
   }
 
   Scores scores;
@@ -267,13 +267,20 @@ int main(int argc, char** argv) {
   // The largest first step (a multiple of 50) that the casual player passes on the first
   // levels in enough games.
   const int firstLevels = std::min(kFirstLevels, o.levels);
-  int first = kRound;
+  int first = 0;
   for (int step = kStepBeyondTable; step >= kRound; step -= kRound) {
     const std::vector<int64_t> t = Targets(step, o.levels);
     if (PassShares(scores[kCasual], t)[static_cast<size_t>(firstLevels - 1)] >= kCasualFirstLevels) {
       first = step;
       break;
     }
+  }
+  if (first == 0) {
+    first = kRound;
+    std::fprintf(stderr,
+                 "glimmer-targets: no first step lets the casual player pass the first levels in %.0f %% of "
+                 "games; using %d (play more games or more levels)\n",
+                 kCasualFirstLevels * 100, kRound);
   }
   const std::vector<int64_t> targets = Targets(first, o.levels);
   std::vector<std::vector<double>> shares;

@@ -36,16 +36,32 @@ class FileUtils {
   // Reads a whole file at a path already looked up, without touching the search paths, so
   // any thread may call it. False (and `out` untouched) when missing or unreadable.
   static bool readFileAtPath(const std::string& fullPath, std::string& out);
+  // The same, with the reason of a failure ("Permission denied", "it is a directory").
+  // Only regular files are read; opening never blocks on a FIFO.
+  static bool readFileAtPath(const std::string& fullPath, std::string& out, std::string* whyNot);
+
+  // What stands at a path (following symbolic links).
+  enum class PathKind { Missing, Regular, Directory, Other, Unknown };
+  // Unknown when it cannot be told (a folder that may not be searched); `whyNot` says why
+  // it is not a regular file.
+  static PathKind pathKind(const std::string& path, std::string* whyNot = nullptr);
   std::string getStringFromFile(const std::string& filename) const;
 
   // Writes a whole file atomically: a temporary file in the same directory is written,
   // flushed and fsynced, renamed over the target, then the directory is fsynced. A crash
   // at any moment leaves either the old file or the new one. False (and the old file
-  // untouched) when anything fails.
-  bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+  // untouched) when anything fails, with the reason in `whyNot`. A symbolic link is written
+  // through to the file it points at; anything but a regular file at the name (a
+  // directory, a device, a FIFO) is refused and left alone. An existing file keeps its
+  // permissions.
+  bool writeStringToFile(const std::string& data, const std::string& fullPath,
+                         std::string* whyNot = nullptr) const;
 
-  // The writable directory, ending with '/'. Created on first use when missing.
+  // The writable directory, absolute and ending with '/'. Created on first use when
+  // missing. Without setWritablePath it is $XDG_DATA_HOME/glimmer/ when that variable is an
+  // absolute path, else $HOME/.local/share/glimmer/, settled on first use.
   std::string getWritablePath() const;
+  // A relative folder is made absolute against the working directory now.
   void setWritablePath(const std::string& path);
   // True when the writable directory exists (creating it if needed) and a file can be made in it.
   bool checkWritablePath(std::string* whyNot = nullptr) const;
@@ -63,7 +79,7 @@ class FileUtils {
   mutable std::unordered_map<std::string, std::string> found_;
   std::string root_;
   std::vector<std::string> searchPaths_;
-  std::string writablePath_;
+  mutable std::string writablePath_;
 };
 
 }  // namespace ge

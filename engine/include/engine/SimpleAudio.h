@@ -92,10 +92,22 @@ class RecordingAudioBackend : public AudioBackend {
   void resumeAllEffects() override;
   void setEffectsVolume(float volume) override;
 
+  // It keeps the latest calls only, so that a long headless run does not grow without end:
+  // beyond kMaxRecords the older half is dropped. recordCount counts every call made.
+  static constexpr size_t kMaxRecords = 8192;
+  // Effects that do not loop never end by themselves here; beyond this many playing at
+  // once the oldest of them ends, as a mixer with a bounded number of channels does.
+  static constexpr size_t kMaxEffects = 256;
+
   const std::vector<Record>& records() const { return records_; }
+  // Every call recorded since the back end was made (or since clearRecords).
+  size_t recordCount() const { return recordCount_; }
   // The records of one kind of call, in order.
   std::vector<Record> recordsOf(Call call) const;
-  void clearRecords() { records_.clear(); }
+  void clearRecords() {
+    records_.clear();
+    recordCount_ = 0;
+  }
 
   // The current track ("" when none) and whether it is paused.
   const std::string& currentMusic() const { return music_; }
@@ -120,6 +132,7 @@ class RecordingAudioBackend : public AudioBackend {
   const Effect* findEffect(unsigned id) const;
 
   std::vector<Record> records_;
+  size_t recordCount_ = 0;
   std::string music_;
   bool musicLoop_ = false;
   bool musicPaused_ = false;

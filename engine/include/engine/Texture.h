@@ -28,6 +28,10 @@ class Texture2D : public Ref {
   // Larger pictures are refused: no phone can show them, and a corrupt header must not
   // make the engine allocate gigabytes.
   static constexpr int kMaxSide = 16384;
+  // Pictures read from files are at most this many pixels a side: the largest the game
+  // ships is a screen's width, and a file claiming more (a corrupt or hostile header) is
+  // refused before gigabytes are decoded.
+  static constexpr int kMaxPictureSide = 4096;
 
   // A texture of the given RGBA8 pixels (width × height × 4 bytes, top row first);
   // null when the sizes do not match. Autoreleased.

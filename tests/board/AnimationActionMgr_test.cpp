@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "../board/BoardTestSupport.h"
+#include "BoardTestSupport.h"
 #include "board/MathEliminate.h"
 
 namespace {

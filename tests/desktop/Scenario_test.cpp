@@ -7,6 +7,7 @@
 
 #include "DesktopHost.h"
 #include "GameHost.h"
+#include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
@@ -23,12 +24,7 @@ namespace {
 class HeadlessHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RunOptions o;
-    o.headless = true;
-    o.dataDir = data.Path();
-    o.assetDir = glimmer_test::SourcePath("assets");
-    o.hasSeed = true;
-    o.seed = 11;
+    RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 11);
     host = std::make_unique<GameHost>(o);
     std::string error, warning;
     ASSERT_TRUE(host->Launch(error, warning)) << error;

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "DesktopHost.h"
-#include "HostTestSupport.h"
+#include "Guards.h"
+#include "../host/HostTestSupport.h"
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
@@ -209,7 +210,7 @@ TEST_F(DesktopHostTest, WithoutANotifierOrAWindowNotificationsGoToTheTerminal) {
 
 TEST_F(DesktopHostTest, TheStorePagesOpenInTheBrowserFromTheSettings) {
   TestApp app;
-  ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
+  glimmer_test::UrlOpenerGuard opener(&DesktopHost::OpenInBrowser);
   DesktopHostOptions o;
   o.interactive = true;
   DesktopHost window(o);
@@ -221,7 +222,6 @@ TEST_F(DesktopHostTest, TheStorePagesOpenInTheBrowserFromTheSettings) {
   EXPECT_EQ(outside.spawned.size(), 2u);
   ASSERT_EQ(outside.terminal.size(), 1u);
   EXPECT_NE(outside.terminal[0].find("https://store.example/rate?id=7"), std::string::npos);
-  ge::Application::setUrlOpener(nullptr);
 }
 
 TEST_F(DesktopHostTest, OnlyWebAddressesReachTheBrowser) {
@@ -237,7 +237,7 @@ TEST(DesktopHostSettingsTest, WithoutAnAddressNothingIsOpened) {
   HostHub hub("[SYSTEM]\r\nSERVER_IP_TIME=http://127.0.0.1:1/\r\n");
   Outside outside;
   TestApp app;
-  ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
+  glimmer_test::UrlOpenerGuard opener(&DesktopHost::OpenInBrowser);
   DesktopHostOptions o;
   o.interactive = true;
   DesktopHost window(o);
@@ -245,7 +245,6 @@ TEST(DesktopHostSettingsTest, WithoutAnAddressNothingIsOpened) {
   window.PlayAd(AD_MORE_GAMES, 0);
   EXPECT_TRUE(outside.spawned.empty());
   EXPECT_EQ(outside.terminal.size(), 2u);
-  ge::Application::setUrlOpener(nullptr);
 }
 
 }  // namespace

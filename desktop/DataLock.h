@@ -1,0 +1,29 @@
+// One game per data folder: a lock on the folder's ".lock" file, held for as long as the
+// game runs. Two games on one folder would each save over the other's progress, the last
+// to leave winning. The lock is the system's (flock), so it goes with the process, however
+// the process ends, and a stale lock file never blocks a later start.
+#pragma once
+
+#include <string>
+
+class DataFolderLock {
+ public:
+  static constexpr const char* kFileName = ".lock";
+
+  DataFolderLock() = default;
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  enum class Result { Locked, Busy, Unavailable };
+  // Takes the lock on `folder` (ending with '/' or not). Busy: another game holds it (the
+  // message names the folder and, when known, that game's process id). Unavailable: no lock
+  // file can be made there (a read-only folder); nothing can be saved there either, so the
+  // game may run without the lock.
+  Result Acquire(const std::string& folder, std::string& message);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};

@@ -1,0 +1,15 @@
+// The start-up check of an install: every file the program ships is present and readable,
+// the layout files are JSON objects and the board in config.ini has a size. A broken
+// install otherwise shows a board that never opens and says nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The files shipped in the assets folder, relative to it, in the order of the search paths.
+const std::vector<std::string>& ShippedFiles();
+
+// Checks the assets folder `root`; false with the first problem found, naming the file.
+// `files` replaces the shipped list (tests).
+bool CheckInstall(const std::string& root, std::string& problem);
+bool CheckInstall(const std::string& root, const std::vector<std::string>& files, std::string& problem);

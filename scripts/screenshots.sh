@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Makes the pictures of docs/screenshots/ from headless runs: the menu, the board and the
+# pause window over the board, at the window sizes the README shows (a phone's 9:16, the
+# landscape 16:9 and 21:9 monitors, and a small 4:3 window), each exactly what a window of
+# that size shows. Replayable: the seed and the clock are fixed.
+#   scripts/screenshots.sh [GLIMMER]    default: build/release/desktop/glimmer, else the debug one
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+glimmer="${1:-}"
+if [ -z "$glimmer" ]; then
+  for candidate in build/release/desktop/glimmer build/debug/desktop/glimmer; do
+    [ -x "$candidate" ] && { glimmer="$candidate"; break; }
+  done
+fi
+[ -n "$glimmer" ] && [ -x "$glimmer" ] || { echo "screenshots: no glimmer program (build it first)" >&2; exit 1; }
+
+out="$PWD/docs/screenshots"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for size in 640x1136 1280x720 1920x1080 2560x1080 480x360; do
+  cat >"$work/script" <<SCRIPT
+login
+wait 1
+tap Bt_Close
+wait 0.5
+screenshot $out/menu-$size.png
+start new
+wait 7
+tap-cell 2 0
+wait 3
+screenshot $out/board-$size.png
+tap Bt_Pause
+wait 0.6
+screenshot $out/dialog-$size.png
+SCRIPT
+  rm -rf "$work/data"
+  "$glimmer" --headless --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
+  echo "screenshots: $size"
+done

@@ -1,0 +1,80 @@
+#include "player/SaveMoments.h"
+
+#include "core/EventDefine.h"
+#include "core/Services.h"
+#include "engine/Clock.h"
+#include "player/SLObject.h"
+
+namespace {
+
+int64_t NowMicros() {
+  int64_t micros = 0;
+  return ge::clock().nowMicros(micros) ? micros : 0;
+}
+
+constexpr uint16_t kEvents[] = {EVENT_PACK_CHANGED, EVENT_LEVEL_PASSED};
+
+}  // namespace
+
+CSaveMoments::~CSaveMoments() {
+  Stop();
+}
+
+void CSaveMoments::Start() {
+  if (m_bStarted) return;
+  IEventEngine* events = services::Events();
+  if (!events) return;
+  for (uint16_t id : kEvents) events->Subscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
+  m_bStarted = true;
+}
+
+void CSaveMoments::Stop() {
+  if (m_bPending)
+    if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
+  m_bPending = false;
+  if (!m_bStarted) return;
+  m_bStarted = false;
+  if (IEventEngine* events = services::Events())
+    for (uint16_t id : kEvents) events->UnSubscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
+}
+
+void CSaveMoments::Request() {
+  if (m_bPending || m_bSaving || !m_pPlayer) return;
+  const int64_t now = NowMicros();
+  const int64_t due = m_nLastSaveMicros + kMinGapMicros;
+  if (!m_bHasSaved || now >= due || now < m_nLastSaveMicros) {
+    m_bSaving = true;
+    m_pPlayer->Save();  // reports back through NoteSaved
+    m_bSaving = false;
+    return;
+  }
+  ITimerAxis* timers = services::Timers();
+  if (!timers) return;
+  // The axis counts in whole milliseconds; rounding up keeps the gap at a second or more.
+  const uint32_t waitMs = static_cast<uint32_t>((due - now + 999) / 1000);
+  m_bPending = timers->SetTimer(kTimerID, waitMs, this, 1, "coalesced save");
+}
+
+void CSaveMoments::NoteSaved() {
+  m_bHasSaved = true;
+  m_nLastSaveMicros = NowMicros();
+  // A save made by another path covers what was waiting.
+  if (m_bPending && !m_bSaving) {
+    if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
+    m_bPending = false;
+  }
+}
+
+void CSaveMoments::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t, const char*, int) {
+  if (bSrcType != EVENT_SRC_GAME) return;
+  if (wEventID == EVENT_PACK_CHANGED || wEventID == EVENT_LEVEL_PASSED) Request();
+}
+
+void CSaveMoments::OnTimer(uint32_t dwTimerID) {
+  if (dwTimerID != kTimerID || !m_bPending) return;
+  m_bPending = false;
+  if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
+  m_bSaving = true;
+  if (m_pPlayer) m_pPlayer->Save();
+  m_bSaving = false;
+}

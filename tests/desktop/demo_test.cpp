@@ -1,0 +1,188 @@
+// The demo: the bot plays the game through its real screens, headless, and the program's
+// demo prints a few lines and keeps its files in a temporary folder of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DemoPlayer.h"
+#include "GameHost.h"
+#include "HeadlessOptions.h"
+#include "HeadlessRunner.h"
+#include "TestSupport.h"
+#include "board/ElementMgr.h"
+#include "player/PlayerAccess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
+  glimmer_test::TempDir data;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
+  GameHost host(o);
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  host.ReportLogin();
+
+  DemoPlayer::Config config;
+  config.levels = 1;
+  config.botTaps = 30000;
+  std::vector<std::string> lines;
+  int screenshots = 0;
+  config.onLine = [&](const std::string& line) { lines.push_back(line); };
+  config.onScreenshot = [&] { ++screenshots; };
+  DemoPlayer demo(config);
+  demo.Start();
+  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  ASSERT_TRUE(demo.Done());
+  EXPECT_EQ(demo.Error(), "");
+  ASSERT_EQ(demo.Levels().size(), 1u);
+  const DemoPlayer::Level& level = demo.Levels()[0];
+  EXPECT_EQ(level.level, 1);
+  EXPECT_GT(level.target, 0);
+  EXPECT_TRUE(level.passed);
+  EXPECT_GE(level.total, level.target);
+  EXPECT_EQ(level.score, level.total) << "nothing carried into the first level";
+  EXPECT_EQ(lines, std::vector<std::string>{DemoPlayer::Describe(level)});
+  EXPECT_EQ(screenshots, 1);
+
+  // The game itself moved on: the level was passed through the board's own rules.
+  sPlayerState player;
+  ASSERT_TRUE(ReadPlayerState(GetMainPlayer(), player));
+  EXPECT_EQ(player.level, 2);
+  EXPECT_EQ(player.carriedGrade, level.total);
+}
+
+// In a window a person may pause the bot's game, or ask a question of their own, for as
+// long as they like; the bot goes on when they come back, and never stops unseen.
+TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
+  glimmer_test::TempDir data;
+  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
+  GameHost host(o);
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  host.ReportLogin();
+  HeadlessRunner runner(host);
+
+  DemoPlayer::Config config = DemoPlayer::ForWindow(4);
+  config.levels = 1;
+  config.botTaps = 30000;
+  config.plansOnThread = false;  // the same game every run
+  std::vector<std::string> stops;
+  DemoPlayer demo(config);
+  demo.OnStopped([&](const std::string& why) { stops.push_back(why); });
+  demo.Start();
+  auto stars = [] {
+    std::vector<int32_t> ids;
+    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+    return grid != nullptr ? grid->GetAllNode(ids) : 0;
+  };
+  for (int frame = 0; frame < 60 * 120 && !(stars() > 0 && stars() < 90); ++frame) host.StepFrame();
+  ASSERT_GT(stars(), 0);
+  ASSERT_LT(stars(), 90) << "the bot has made a few taps";
+
+  for (const char* held : {"p", "ctrl+n"}) {
+    ASSERT_TRUE(runner.RunLine(std::string("key ") + held, error)) << error;
+    const int before = stars();
+    host.Advance(45);  // longer than any screen takes by itself
+    EXPECT_FALSE(demo.Done()) << "held by 'key " << held << "': " << demo.Error();
+    EXPECT_EQ(stars(), before) << "no tap lands on the window in front";
+    ASSERT_TRUE(runner.RunLine("key escape", error)) << error;  // resume, or "No"
+  }
+  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  ASSERT_TRUE(demo.Done());
+  EXPECT_EQ(demo.Error(), "");
+  EXPECT_TRUE(stops.empty());
+  ASSERT_EQ(demo.Levels().size(), 1u);
+  EXPECT_TRUE(demo.Levels()[0].passed);
+}
+
+TEST(DemoPlayerTest, LinesSayLevelTargetScoreAndOutcome) {
+  DemoPlayer::Level first{1, 1050, 3460, 3460, true};
+  DemoPlayer::Level later{3, 3450, 900, 9360, false};
+  EXPECT_EQ(DemoPlayer::Describe(first), "level 1: target 1050, score 3460, passed");
+  EXPECT_EQ(DemoPlayer::Describe(later), "level 3: target 3450, score 900 (total 9360), not passed");
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the glimmer program with `args` and exactly the environment `env`, without a shell.
+ProgramRun RunGlimmer(const glimmer_test::TempDir& logs, std::vector<std::string> args, std::vector<std::string> env) {
+  const std::string out = logs.File("out"), err = logs.File("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string path = std::string(GLIMMER_BINARY_DIR) + "/desktop/glimmer";
+  std::vector<char*> argv = {path.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ProgramRun run;
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+TEST(DemoProgramTest, WithoutADisplayItPrintsAFewLinesAndKeepsItsFilesInATemporaryFolder) {
+  glimmer_test::TempDir logs, tmp, home;
+  const std::vector<std::string> env = {"TMPDIR=" + tmp.Path(), "HOME=" + home.Path(),
+                                        "XDG_DATA_HOME=" + home.Path() + "/data",
+                                        "GLIMMER_ASSETS=" + glimmer_test::SourcePath("assets")};
+  const ProgramRun run = RunGlimmer(logs, {"--seed", "3"}, env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("playing the demo headless"), std::string::npos) << run.err;
+
+  const std::regex expected(
+      "glimmer demo: the bot plays 2 levels [^\n]*; files in (/[^\n]*/glimmer-demo-[A-Za-z0-9]{6})\n"
+      "level 1: target [0-9]+, score [0-9]+, (passed|not passed)\n"
+      "(level 2: target [0-9]+, score [0-9]+ \\(total [0-9]+\\), (passed|not passed)\n)?"
+      "glimmer demo: screenshot (/[^\n]*/demo\\.png)\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(run.out, m, expected)) << run.out;
+  const fs::path folder = m[1].str();
+  EXPECT_EQ(fs::canonical(folder.parent_path()), fs::canonical(tmp.Path()));
+  EXPECT_EQ(m[5].str(), (folder / "demo.png").string());
+  const std::string png = Slurp(m[5].str());
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_TRUE(fs::exists(folder / "PlayerData.db")) << "the demo's save stays in its folder";
+  EXPECT_FALSE(fs::exists(home.Path() + "/data")) << "the player's own data folder is not touched";
+  fs::remove_all(folder);
+}
+
+TEST(DemoProgramTest, TheDemoTakesNoScript) {
+  glimmer_test::TempDir logs;
+  const ProgramRun run = RunGlimmer(logs, {"--headless", "--demo", "--script", "x"}, {});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--demo"), std::string::npos);
+}
+
+}  // namespace

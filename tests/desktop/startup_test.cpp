@@ -1,0 +1,251 @@
+// What the program checks before the game starts and how it reads what it is given: one
+// game per data folder, the shipped files of the install, the headless script read
+// strictly, screenshots only as regular files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+
+#include "GameHost.h"
+#include "HeadlessOptions.h"
+#include "HeadlessRunner.h"
+#include "InstallCheck.h"
+#include "Screenshot.h"
+#include "ScriptReader.h"
+#include "TestSupport.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+const std::string kProgram = GLIMMER_BINARY_DIR "/desktop/glimmer";
+
+RunOptions Headless(const std::string& data, const std::string& assets = glimmer_test::SourcePath("assets")) {
+  RunOptions o = glimmer_test::HeadlessOptions(data);
+  o.assetDir = assets;
+  return o;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the program with a shell command line; answers its exit status and what it wrote to
+// standard error.
+int RunProgram(const std::string& args, std::string& stderrText, const std::string& scratch) {
+  const std::string errFile = scratch + "/stderr.txt";
+  const std::string command = "'" + kProgram + "' " + args + " </dev/null >/dev/null 2>'" + errFile + "'";
+  int status = std::system(command.c_str());
+  stderrText = ReadFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DataFolderLockTest, ASecondGameOnTheFolderStopsWithoutTouchingTheSave) {
+  glimmer_test::TempDir data;
+  std::string error, warning;
+  auto first = std::make_unique<GameHost>(Headless(data.Path()));
+  ASSERT_TRUE(first->Launch(error, warning)) << error;
+  first->ReportLogin();
+  first->Advance(0.5);
+  const std::string save = ReadFile(data.File("PlayerData.db"));
+  ASSERT_EQ(save.size(), 34289u);
+
+  {
+    // The same process or another: the lock belongs to the game that took it.
+    GameHost second(Headless(data.Path()));
+    std::string secondError;
+    EXPECT_FALSE(second.Launch(secondError, warning));
+    EXPECT_NE(secondError.find("another game is already running on the data folder " + data.Path()),
+              std::string::npos)
+        << secondError;
+    EXPECT_NE(secondError.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << secondError;
+  }
+  std::string text;
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + data.Path() + "' --script -", text, data.Path()), 1);
+  EXPECT_NE(text.find("another game is already running"), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(data.File("PlayerData.db")), save) << "the second game never touched the save";
+  EXPECT_FALSE(std::filesystem::exists(data.File("PlayerData.db.backup")));
+
+  // Once the first game has gone, the folder is free again.
+  first.reset();
+  GameHost third(Headless(data.Path()));
+  EXPECT_TRUE(third.Launch(error, warning)) << error;
+}
+
+// A copy of the shipped assets to break.
+class InstallCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(glimmer_test::SourcePath("assets"), assets.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  glimmer_test::TempDir assets;
+  glimmer_test::TempDir data;
+};
+
+TEST_F(InstallCheckTest, TheFirstBrokenShippedFileIsNamed) {
+  std::string problem;
+  ASSERT_TRUE(CheckInstall(assets.Path(), problem)) << problem;
+  EXPECT_GT(ShippedFiles().size(), 100u);
+
+  std::string picture;
+  for (const std::string& f : ShippedFiles())
+    if (picture.empty() && f.compare(0, 8, "UIImage/") == 0) picture = f;
+  ASSERT_FALSE(picture.empty());
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> breakIt;
+    std::string named;
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"config.ini missing", [](const std::string& a) { std::filesystem::remove(a + "/scp/config.ini"); },
+       "scp/config.ini", "cannot be read"},
+      {"a board of width 0",
+       [](const std::string& a) {
+         std::string text = ReadFile(a + "/scp/config.ini");
+         text.replace(text.find("FIGHT_COORD_WIDTH=10"), 20, "FIGHT_COORD_WIDTH=0");
+         std::ofstream(a + "/scp/config.ini", std::ios::binary | std::ios::trunc) << text;
+       },
+       "scp/config.ini", "FIGHT_COORD_WIDTH=0"},
+      {"UI_Fight.json broken",
+       [](const std::string& a) { std::ofstream(a + "/UI/UI_Fight.json", std::ios::trunc) << "{\"widget\": "; },
+       "UI/UI_Fight.json", "broken"},
+      {"UI_Fight_Pass.json missing", [](const std::string& a) { std::filesystem::remove(a + "/UI/UI_Fight_Pass.json"); },
+       "UI/UI_Fight_Pass.json", "cannot be read"},
+      {"a picture replaced by a folder",
+       [&](const std::string& a) {
+         std::filesystem::remove(a + "/" + picture);
+         std::filesystem::create_directory(a + "/" + picture);
+       },
+       picture, "is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    glimmer_test::TempDir copy;
+    std::filesystem::copy(assets.Path(), copy.Path(), std::filesystem::copy_options::recursive |
+                                                          std::filesystem::copy_options::overwrite_existing);
+    c.breakIt(copy.Path());
+    problem.clear();
+    EXPECT_FALSE(CheckInstall(copy.Path(), problem));
+    EXPECT_NE(problem.find(copy.Path() + "/" + c.named), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+  }
+}
+
+TEST_F(InstallCheckTest, TheGameStartsAndSaysSo) {
+  std::filesystem::remove(assets.File("UI/UI_Fight_Pass.json"));
+  GameHost host(Headless(data.Path(), assets.Path()));
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  EXPECT_NE(host.InstallProblem().find("UI/UI_Fight_Pass.json"), std::string::npos) << host.InstallProblem();
+  EXPECT_NE(warning.find("UI/UI_Fight_Pass.json"), std::string::npos) << warning;
+}
+
+// A source that fails after its first bytes, as a disk with a bad sector does.
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string first) : first_(std::move(first)) {
+    setg(&first_[0], &first_[0], &first_[0] + first_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("Input/output error"); }
+
+ private:
+  std::string first_;
+};
+
+TEST(ScriptReaderTest, ReadsStrictly) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+    const char* error;  // "" when the whole text reads
+  };
+  const std::string longest(ScriptReader::kMaxLine, 'w');
+  const Case kCases[] = {
+      {"a byte-order mark is skipped", "\xEF\xBB\xBFlogin\nwait 1\n", {"login", "wait 1"}, ""},
+      {"only before the first line", "login\n\xEF\xBB\xBFwait 1", {"login", "\xEF\xBB\xBFwait 1"}, ""},
+      {"CR LF line ends", "login\r\nwait 1\r\n", {"login", "wait 1"}, ""},
+      {"no line end at the end", "login", {"login"}, ""},
+      {"a line of exactly 64 KiB", "login\n" + longest + "\nquit", {"login", longest, "quit"}, ""},
+      {"a line longer than 64 KiB", "login\n" + longest + "w\nquit", {"login"}, "line 2 is longer than 64 KiB"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.text);
+    ScriptReader reader(in);
+    std::vector<std::string> lines;
+    std::string line, error;
+    ScriptReader::Result r;
+    while ((r = reader.Next(line, error)) == ScriptReader::Result::Line) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(r, *c.error ? ScriptReader::Result::Error : ScriptReader::Result::End);
+    EXPECT_EQ(error, c.error);
+  }
+
+  FailingBuf failing("login\nwait");
+  std::istream in(&failing);
+  ScriptReader reader(in);
+  std::string line, error;
+  EXPECT_EQ(reader.Next(line, error), ScriptReader::Result::Line);
+  EXPECT_EQ(reader.Next(line, error), ScriptReader::Result::Error) << "a read error is not the end";
+  EXPECT_EQ(error, "reading the script failed at line 2");
+}
+
+TEST(ScriptReaderTest, TheProgramRefusesAScriptItCannotRead) {
+  glimmer_test::TempDir dir;
+  std::string text;
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.Path() + "'", text,
+                       dir.Path()),
+            1);
+  EXPECT_NE(text.find("is a directory"), std::string::npos) << text;
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("none") + "'", text,
+                       dir.Path()),
+            1);
+  EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+  // A long line stops the run with its number, and nothing after it runs.
+  std::ofstream(dir.File("long.txt")) << "login\n" << std::string(70000, 'x') << "\nquit\n";
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("long.txt") + "'",
+                       text, dir.Path()),
+            1);
+  EXPECT_NE(text.find("line 2 is longer than 64 KiB"), std::string::npos) << text;
+  std::ofstream(dir.File("bom.txt")) << "\xEF\xBB\xBFlogin\nwait 0.1\nquit\n";
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("bom.txt") + "'",
+                       text, dir.Path()),
+            0)
+      << text;
+}
+
+TEST(ScreenshotTest, OnlyRegularFilesAreWritten) {
+  glimmer_test::TempDir dir;
+  const std::vector<uint8_t> pixels(4 * 4 * 4, 200);
+  std::string error;
+  // A link is written through: the link stays and its target gets the picture.
+  std::ofstream(dir.File("target.png")) << "old";
+  ASSERT_EQ(::symlink("target.png", dir.File("link.png").c_str()), 0);
+  ASSERT_TRUE(WritePng(dir.File("link.png"), pixels, 4, 4, error)) << error;
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.File("link.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(dir.File("target.png")).substr(1, 3), "PNG");
+  // A device or a folder is refused and left alone.
+  EXPECT_FALSE(WritePng("/dev/null", pixels, 4, 4, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  ASSERT_EQ(::lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(::mkdir(dir.File("folder.png").c_str(), 0755), 0);
+  EXPECT_FALSE(WritePng(dir.File("folder.png"), pixels, 4, 4, error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+  ASSERT_EQ(::symlink("/dev/null", dir.File("null.png").c_str()), 0);
+  EXPECT_FALSE(WritePng(dir.File("null.png"), pixels, 4, 4, error)) << "nor through a link";
+}
+
+}  // namespace

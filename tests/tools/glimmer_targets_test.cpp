@@ -1,0 +1,125 @@
+// glimmer-targets run as a program on a copy of the level table, and the shipped table
+// against the measured page it was written with.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int RunTargets(const glimmer_test::TempDir& dir, std::vector<std::string> args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string log = dir.File("log");
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::string path = std::string(GLIMMER_BINARY_DIR) + "/tools/glimmer-targets";
+  std::vector<char*> argv = {path.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int status = -1;
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    waitpid(pid, &status, 0);
+    status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return status;
+}
+
+// The level rows of a LevelData.csv after its three header lines.
+std::vector<std::pair<int, long>> Rows(const std::string& csv) {
+  std::vector<std::pair<int, long>> rows;
+  std::istringstream in(csv);
+  std::string line;
+  for (int i = 0; std::getline(in, line); ++i) {
+    if (i < 3) continue;
+    int level = 0;
+    long target = 0;
+    if (std::sscanf(line.c_str(), "%d,%ld", &level, &target) == 2) rows.push_back({level, target});
+  }
+  return rows;
+}
+
+// The (level, target) pairs of the measured page's table.
+std::vector<std::pair<int, long>> PageRows(const std::string& page) {
+  std::vector<std::pair<int, long>> rows;
+  const std::regex row("\\| ([0-9]+) \\| ([0-9]+) \\| ([0-9]+) \\|");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it)
+    rows.push_back({std::stoi((*it)[1]), std::stol((*it)[2])});
+  return rows;
+}
+
+TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
+  glimmer_test::TempDir dir;
+  const std::string shipped = Slurp(glimmer_test::SourcePath("assets/scp/LevelData.csv"));
+  const std::string table = dir.File("LevelData.csv");
+  std::ofstream(table, std::ios::binary) << shipped;
+  ASSERT_EQ(RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "2",
+                             "--table", table, "--markdown", dir.File("page.md"), "--svg", dir.File("plot.svg")}),
+            0)
+      << Slurp(dir.File("log"));
+  const std::string written = Slurp(table);
+  // The three header lines are kept byte for byte; every line ends in CR LF.
+  size_t header = 0;
+  for (int i = 0; i < 3; ++i) header = shipped.find("\r\n", header) + 2;
+  EXPECT_EQ(written.substr(0, header), shipped.substr(0, header));
+  EXPECT_EQ(written.find('\n', 0) - 1, written.find('\r', 0));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), std::count(written.begin(), written.end(), '\r'));
+  const auto rows = Rows(written);
+  ASSERT_EQ(rows.size(), 12u);
+  long previousStep = 0, previous = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].first, static_cast<int>(i) + 1);
+    EXPECT_EQ(rows[i].second % 50, 0);
+    EXPECT_GE(rows[i].second - previous, previousStep) << "steps never shrink";
+    previousStep = rows[i].second - previous;
+    previous = rows[i].second;
+  }
+  EXPECT_EQ(previousStep, 4500) << "the last step joins the growth beyond the table";
+  EXPECT_EQ(PageRows(Slurp(dir.File("page.md"))), rows);
+  const std::string svg = Slurp(dir.File("plot.svg"));
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 10, true);
+  EXPECT_NE(svg.find("polyline"), std::string::npos);
+
+  // The same seed and budget give the same table.
+  const std::string again = dir.File("again.csv");
+  std::ofstream(again, std::ios::binary) << shipped;
+  ASSERT_EQ(RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "3",
+                             "--table", again, "--markdown", dir.File("again.md")}),
+            0);
+  EXPECT_EQ(Slurp(again), written);
+}
+
+TEST(GlimmerTargetsTest, TheShippedTableIsTheMeasuredOne) {
+  const auto shipped = Rows(Slurp(glimmer_test::SourcePath("assets/scp/LevelData.csv")));
+  ASSERT_EQ(shipped.size(), 40u);
+  EXPECT_EQ(PageRows(Slurp(glimmer_test::SourcePath("docs/level-targets.md"))), shipped);
+}
+
+TEST(GlimmerTargetsTest, BadOptionsExitWithTwo) {
+  glimmer_test::TempDir dir;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--games", "0"}, {"--levels"}, {"--bot-taps", "x"}, {"--table", ""}, {"--what"}})
+    EXPECT_EQ(RunTargets(dir, args), 2) << args[0];
+}
+
+}  // namespace
