@@ -60,8 +60,8 @@ class PartialRedraw : public GameTest {
     size_t i = 0;
     while (i < a.size() && a[i] == b[i]) ++i;
     const size_t px = i / 4;
-    ADD_FAILURE() << where << ", frame " << frame << ": the partial redraw differs first at (" << px % aw << ", "
-                  << px / aw << ")";
+    ADD_FAILURE() << where << ", frame " << frame << ": the partial redraw differs first at (" << px % aw
+                  << ", " << px / aw << ")";
   }
 
   SdlRenderer* partial_ = nullptr;
