@@ -91,17 +91,17 @@ class Clearing {
     } else if (kind == 1) {
       ge::Label* label = ge::Label::createWithBMFont("num.fnt", std::to_string(5 * (serial_ % 40) + 5));
       if (!label) return false;
-      label->runAction(ge::Sequence::create(
-          ge::EaseBackOut::create(ge::MoveTo::create(life * 0.7f, ge::Vec2(320, 1040))),
-          ge::FadeOut::create(life * 0.3f), ge::RemoveSelf::create()));
+      label->runAction(
+          ge::Sequence::create(ge::EaseBackOut::create(ge::MoveTo::create(life * 0.7f, ge::Vec2(320, 1040))),
+                               ge::FadeOut::create(life * 0.3f), ge::RemoveSelf::create()));
       node = label;
     } else {
       ge::Sprite* star = ge::Sprite::create(kStars[serial_ % 5]);
       if (!star) return false;
-      star->runAction(ge::Sequence::create(
-          ge::Spawn::create(ge::ScaleTo::create(life, 0.2f), ge::FadeOut::create(life),
-                            ge::RotateBy::create(life, 180)),
-          ge::RemoveSelf::create()));
+      star->runAction(
+          ge::Sequence::create(ge::Spawn::create(ge::ScaleTo::create(life, 0.2f), ge::FadeOut::create(life),
+                                                 ge::RotateBy::create(life, 180)),
+                               ge::RemoveSelf::create()));
       node = star;
     }
     node->setPosition(at);

@@ -30,6 +30,13 @@ constexpr float kBackdropFar = 0.36f;
 constexpr uint64_t kBackdropEveryDraws = 4;
 // Above this level (of 255) the backdrop's brightness grows at half the rate.
 constexpr float kBackdropKnee = 96.0f;
+// While only small parts of the frame change, the backdrop (a blur that soft shows little
+// of them) is made again at most every this many draws.
+constexpr uint64_t kBackdropEveryPartialDraws = 30;
+// A change that covers more than this share of the frame is drawn as a whole frame.
+constexpr double kWholeFrameShare = 0.6;
+
+bool SameRect(const ge::Rect& a, const ge::Rect& b) { return a.origin == b.origin && a.size == b.size; }
 
 // Fully transparent pixels take the colour of an opaque neighbour. They still show
 // nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
@@ -140,6 +147,7 @@ bool SdlRenderer::Setup(std::string& error) {
 void SdlRenderer::DropTargets() {
   if (frameTarget_) SDL_DestroyTexture(frameTarget_);
   frameTarget_ = nullptr;
+  targetHolds_ = false;
   for (SDL_Texture* t : steps_)
     if (t) SDL_DestroyTexture(t);
   steps_.clear();
@@ -158,6 +166,29 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::present(const ge::DrawList& list) {
   const std::vector<ge::DrawCommand>& commands = list.commands();
+  const bool immediate = !(deferred_ && !window_);
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
+  const PixelRect fr = FramePixels(outW, outH);
+  const PixelRect target{0, 0, fr.w, fr.h};
+  // Whether the frame target still holds the last frame as this view would draw it.
+  const bool kept = partial_ && immediate && targets_ && targetHolds_ && frameDrawn_ && frameTarget_ &&
+                    frameBoxes_.size() == frame_.size() &&
+                    keptTarget_ == target && keptFrameSize_ == view_->getFrameSize() &&
+                    keptWindowSize_ == view_->getWindowSize() && SameRect(keptViewport_, view_->getViewPortRect()) &&
+                    SameRect(keptFrameRect_, view_->getFrameRect()) && keptClear_ == clear_;
+  PixelRect damage;
+  bool changed = true;
+  if (partial_ && immediate) {
+    const ge::Size frame = view_->getFrameSize();
+    const float kx = frame.width > 0 ? fr.w / frame.width : 1.0f;
+    const float ky = frame.height > 0 ? fr.h / frame.height : 1.0f;
+    newBoxes_.resize(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) newBoxes_[i] = BoundsOf(commands[i], kx, ky);
+    if (kept) changed = Damage(commands, target, damage);
+    if (kept && changed && software_) WholePicturesIn(commands, target, damage);
+  }
+
   // Reuse the kept frame's storage: a frame of a hundred sprites allocates nothing.
   frame_.resize(commands.size());
   std::vector<ge::Texture2D*> used;
@@ -167,6 +198,10 @@ void SdlRenderer::present(const ge::DrawList& list) {
     frame_[i].vertices.assign(commands[i].vertices.begin(), commands[i].vertices.end());
     if (commands[i].texture) used.push_back(commands[i].texture);
   }
+  if (partial_ && immediate)
+    frameBoxes_.swap(newBoxes_);
+  else
+    frameBoxes_.clear();
   std::sort(used.begin(), used.end());
   used.erase(std::unique(used.begin(), used.end()), used.end());
   // The new references are taken before the old ones go, so a texture in both frames
@@ -174,11 +209,206 @@ void SdlRenderer::present(const ge::DrawList& list) {
   std::vector<ge::RefPtr<ge::Texture2D>> held(used.begin(), used.end());
   frameTextures_.swap(held);
   hasFrame_ = true;
-  frameDrawn_ = false;
-  if (deferred_ && !window_) return;
-  Draw(frame_);
+  if (!immediate) {
+    frameDrawn_ = false;
+    targetHolds_ = false;
+    frameBoxes_.clear();  // not measured for this frame
+    return;
+  }
+  // Nothing visible changed: the window keeps showing what it shows.
+  if (kept && !changed) return;
+  // A change over most of the frame costs no less drawn in part.
+  const bool small = kept && static_cast<double>(damage.w) * damage.h <= kWholeFrameShare * target.w * target.h;
+  if (small) damagedPixels_ += static_cast<uint64_t>(damage.w) * damage.h;
+  if (!small || !DrawDamaged(frame_, &damage)) Draw(frame_);
   frameDrawn_ = true;
+  ++shown_;
   if (window_) SDL_RenderPresent(renderer_);
+}
+
+SdlRenderer::Box SdlRenderer::BoundsOf(const ge::DrawCommand& cmd, float kx, float ky) const {
+  Box b;
+  const size_t n = cmd.vertices.size() - cmd.vertices.size() % 3;
+  for (size_t i = 0; i < n; ++i) {
+    const ge::Vec2 p = view_->designToFrame(cmd.vertices[i].position);
+    const float x = p.x * kx, y = p.y * ky;
+    if (!std::isfinite(x) || !std::isfinite(y)) return Box{};  // drawn as nothing
+    if (b.empty) {
+      b = Box{x, y, x, y, false};
+    } else {
+      b.x0 = std::min(b.x0, x);
+      b.y0 = std::min(b.y0, y);
+      b.x1 = std::max(b.x1, x);
+      b.y1 = std::max(b.y1, y);
+    }
+  }
+  return b;
+}
+
+namespace {
+
+bool SameCommand(const ge::DrawCommand& a, const ge::DrawCommand& b) {
+  return a.texture == b.texture && a.vertices.size() == b.vertices.size() &&
+         (a.vertices.empty() ||
+          std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ge::DrawVertex)) == 0);
+}
+
+}  // namespace
+
+bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
+                         PixelRect& damage) {
+  const std::vector<ge::DrawCommand>& old = frame_;
+  Box all;
+  auto add = [&](const Box& b) {
+    if (b.empty) return;
+    if (all.empty) {
+      all = b;
+      return;
+    }
+    all.x0 = std::min(all.x0, b.x0);
+    all.y0 = std::min(all.y0, b.y0);
+    all.x1 = std::max(all.x1, b.x1);
+    all.y1 = std::max(all.y1, b.y1);
+  };
+  bool changed = false;
+  // Most frames list the same nodes in the same order: compare them side by side.
+  size_t i = 0;
+  const size_t common = std::min(old.size(), commands.size());
+  for (; i < common && old[i].node == commands[i].node; ++i) {
+    if (SameCommand(old[i], commands[i])) continue;
+    changed = true;
+    add(frameBoxes_[i]);
+    add(newBoxes_[i]);
+  }
+  if (i < old.size() || i < commands.size()) {
+    // The rest was added, removed or reordered: a node's n-th command is matched with the
+    // same node's n-th one of the last frame. One that now comes before a command it used
+    // to follow changed the order where they overlap, so its places count as changed too.
+    changed = true;
+    std::unordered_map<const void*, std::vector<size_t>> before;
+    for (size_t k = i; k < old.size(); ++k) before[old[k].node].push_back(k);
+    std::unordered_map<const void*, size_t> taken;
+    std::vector<bool> matched(old.size(), false);
+    size_t latest = 0;
+    bool any = false;
+    for (size_t j = i; j < commands.size(); ++j) {
+      auto it = before.find(commands[j].node);
+      const size_t nth = taken[commands[j].node]++;
+      if (it == before.end() || nth >= it->second.size()) {
+        add(newBoxes_[j]);
+        continue;
+      }
+      const size_t k = it->second[nth];
+      matched[k] = true;
+      if (!SameCommand(old[k], commands[j]) || (any && k < latest)) {
+        add(frameBoxes_[k]);
+        add(newBoxes_[j]);
+      }
+      if (!any || k > latest) latest = k;
+      any = true;
+    }
+    for (size_t k = i; k < old.size(); ++k)
+      if (!matched[k]) add(frameBoxes_[k]);
+  }
+  if (!changed) return false;
+  if (all.empty) {
+    // Only commands that draw nothing changed.
+    damage = PixelRect{0, 0, 0, 0};
+    return true;
+  }
+  // A pixel the edge of a shape only touches is drawn again too.
+  const int x0 = std::max(target.x, static_cast<int>(std::floor(all.x0)) - 1);
+  const int y0 = std::max(target.y, static_cast<int>(std::floor(all.y0)) - 1);
+  const int x1 = std::min(target.x + target.w, static_cast<int>(std::ceil(all.x1)) + 1);
+  const int y1 = std::min(target.y + target.h, static_cast<int>(std::ceil(all.y1)) + 1);
+  damage = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  return true;
+}
+
+namespace {
+
+// Whether a command copies its picture one pixel to one pixel at whole-pixel places,
+// which a clip cuts without changing what the pixels inside get.
+bool PixelForPixel(const ge::DrawCommand& cmd, const SdlRenderer::Box& b) {
+  if (cmd.vertices.size() != 6 || !cmd.texture) return false;
+  float u0 = cmd.vertices[0].texCoord.x, u1 = u0, v0 = cmd.vertices[0].texCoord.y, v1 = v0;
+  for (const ge::DrawVertex& v : cmd.vertices) {
+    u0 = std::min(u0, v.texCoord.x);
+    u1 = std::max(u1, v.texCoord.x);
+    v0 = std::min(v0, v.texCoord.y);
+    v1 = std::max(v1, v.texCoord.y);
+  }
+  const float sw = (u1 - u0) * static_cast<float>(cmd.texture->getPixelsWide());
+  const float sh = (v1 - v0) * static_cast<float>(cmd.texture->getPixelsHigh());
+  auto whole = [](float t) { return std::fabs(t - std::round(t)) < 1e-3f; };
+  return std::fabs((b.x1 - b.x0) - sw) < 1e-3f && std::fabs((b.y1 - b.y0) - sh) < 1e-3f && whole(b.x0) &&
+         whole(b.y0);
+}
+
+}  // namespace
+
+void SdlRenderer::WholePicturesIn(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
+                                  PixelRect& damage) const {
+  // SDL's software renderer draws a picture as a scaled copy, and a copy cut by the clip
+  // samples its picture a little differently from a whole one. So every picture the part
+  // reaches is drawn whole: the part grows until it holds all of them.
+  for (int round = 0; round < 16 && damage.w > 0 && damage.h > 0; ++round) {
+    bool grew = false;
+    for (size_t i = 0; i < newBoxes_.size(); ++i) {
+      const Box& b = newBoxes_[i];
+      if (b.empty || !commands[i].texture || PixelForPixel(commands[i], b)) continue;
+      const float dx0 = static_cast<float>(damage.x), dy0 = static_cast<float>(damage.y);
+      const float dx1 = static_cast<float>(damage.x + damage.w), dy1 = static_cast<float>(damage.y + damage.h);
+      if (b.x1 < dx0 || b.y1 < dy0 || b.x0 > dx1 || b.y0 > dy1) continue;  // does not reach it
+      if (b.x0 >= dx0 && b.y0 >= dy0 && b.x1 <= dx1 && b.y1 <= dy1) continue;  // inside already
+      const int x0 = std::max(target.x, std::min(damage.x, static_cast<int>(std::floor(b.x0)) - 1));
+      const int y0 = std::max(target.y, std::min(damage.y, static_cast<int>(std::floor(b.y0)) - 1));
+      const int x1 = std::min(target.x + target.w, std::max(damage.x + damage.w, static_cast<int>(std::ceil(b.x1)) + 1));
+      const int y1 = std::min(target.y + target.h, std::max(damage.y + damage.h, static_cast<int>(std::ceil(b.y1)) + 1));
+      const PixelRect grown{x0, y0, x1 - x0, y1 - y0};
+      if (grown != damage) {
+        damage = grown;
+        grew = true;
+      }
+    }
+    if (!grew) return;
+  }
+}
+
+bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands, const PixelRect* damage) {
+  if (!frameTarget_ || !targets_) return false;
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
+  if (outW <= 0 || outH <= 0) return false;
+  const PixelRect fr = FramePixels(outW, outH);
+  ++drawn_;
+  // Pictures of the kept frame stay uploaded, drawn again this time or not.
+  for (const ge::RefPtr<ge::Texture2D>& t : frameTextures_) {
+    auto it = textures_.find(t->getUniqueId());
+    if (it != textures_.end()) it->second.lastUsed = drawn_;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (damage && damage->w > 0 && damage->h > 0) {
+    if (SDL_SetRenderTarget(renderer_, frameTarget_) != 0) return false;
+    DrawFrame(commands, PixelRect{0, 0, fr.w, fr.h}, damage);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  Composite(fr, outW, outH);
+  SDL_RenderFlush(renderer_);
+  DropUnusedTextures();
+  ++partialDraws_;
+  return true;
+}
+
+void SdlRenderer::Composite(const PixelRect& fr, int outW, int outH) {
+  if (!(fr == PixelRect{0, 0, outW, outH})) DrawBackdrop(fr, outW, outH);
+  // The frame goes in as it is, transparent pixels included, pixel for pixel (sampling
+  // without filtering gives the same pixels at a fraction of the cost on a software GL).
+  SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+  SDL_Rect dst{fr.x, fr.y, fr.w, fr.h};
+  SDL_RenderCopy(renderer_, frameTarget_, nullptr, &dst);
 }
 
 void SdlRenderer::DrawLastFrame() {
@@ -187,7 +417,8 @@ void SdlRenderer::DrawLastFrame() {
 }
 
 void SdlRenderer::Redisplay() {
-  DrawLastFrame();
+  // The frame target still holds the frame: the window only needs putting together again.
+  if (!partial_ || !targetHolds_ || !frameDrawn_ || !DrawDamaged(frame_, nullptr)) DrawLastFrame();
   if (window_) SDL_RenderPresent(renderer_);
 }
 
@@ -287,19 +518,24 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
   OutputSize(outW, outH);
   if (outW <= 0 || outH <= 0) return;
   const PixelRect fr = FramePixels(outW, outH);
-  const bool whole = fr == PixelRect{0, 0, outW, outH};
 
   SDL_RenderSetClipRect(renderer_, nullptr);
+  targetHolds_ = false;
   if (targets_ && EnsureTexture(frameTarget_, fr.w, fr.h, SDL_TEXTUREACCESS_TARGET) &&
       SDL_SetRenderTarget(renderer_, frameTarget_) == 0) {
     DrawFrame(commands, PixelRect{0, 0, fr.w, fr.h});
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (!whole) DrawBackdrop(fr, outW, outH);
-    // The frame goes in as it is, transparent pixels included.
-    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
-    SDL_Rect dst{fr.x, fr.y, fr.w, fr.h};
-    SDL_RenderCopy(renderer_, frameTarget_, nullptr, &dst);
+    wholeSinceBackdrop_ = true;
+    Composite(fr, outW, outH);
+    // What the target now holds, and for which view: the next present may draw in part.
+    targetHolds_ = &commands == &frame_;
+    keptTarget_ = PixelRect{0, 0, fr.w, fr.h};
+    keptFrameSize_ = view_->getFrameSize();
+    keptWindowSize_ = view_->getWindowSize();
+    keptViewport_ = view_->getViewPortRect();
+    keptFrameRect_ = view_->getFrameRect();
+    keptClear_ = clear_;
   } else {
     // No texture to draw into: the frame goes straight to its place, and one dark colour
     // round it.
@@ -316,13 +552,20 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
   DropUnusedTextures();
 }
 
-void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at) {
+void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at,
+                            const PixelRect* only) {
   const ge::Size frame = view_->getFrameSize();
   // Frame units to pixels of the target.
   const float kx = frame.width > 0 ? at.w / frame.width : 1.0f;
   const float ky = frame.height > 0 ? at.h / frame.height : 1.0f;
 
   SDL_Rect area{at.x, at.y, at.w, at.h};
+  if (only) {
+    const SDL_Rect part{only->x, only->y, only->w, only->h};
+    if (!SDL_IntersectRect(&part, &area, &area)) return;
+  }
+  // Only the commands that reach the part are drawn again, the same way as in a whole frame.
+  const bool boxed = only && frameBoxes_.size() == commands.size();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
   SDL_RenderFillRect(renderer_, &area);
@@ -340,9 +583,16 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   std::vector<SDL_Vertex> vertices;
-  for (const ge::DrawCommand& cmd : commands) {
+  for (size_t c = 0; c < commands.size(); ++c) {
+    const ge::DrawCommand& cmd = commands[c];
     size_t n = cmd.vertices.size() - cmd.vertices.size() % 3;
     if (n == 0) continue;
+    if (boxed) {
+      const Box& b = frameBoxes_[c];
+      if (b.empty || b.x1 < clipped.x || b.y1 < clipped.y || b.x0 > clipped.x + clipped.w ||
+          b.y0 > clipped.y + clipped.h)
+        continue;
+    }
     SDL_Texture* texture = nullptr;
     if (cmd.texture) {
       texture = TextureFor(cmd.texture);
@@ -372,7 +622,8 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
   const bool sameShape = backdrop_ && backdropFrame_ == fr && backdropOutW_ == outW && backdropOutH_ == outH;
   // Off screen every picture is looked at; a window remakes it a few times a second,
   // which a blur that soft cannot be told from every frame.
-  if (!sameShape || !window_ || drawn_ - backdropDrawn_ >= kBackdropEveryDraws) MakeBackdrop(fr, outW, outH);
+  const uint64_t every = wholeSinceBackdrop_ ? kBackdropEveryDraws : kBackdropEveryPartialDraws;
+  if (!sameShape || !window_ || drawn_ - backdropDrawn_ >= every) MakeBackdrop(fr, outW, outH);
   if (!backdrop_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 24, 20, 44, 255);
@@ -402,6 +653,7 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
 
 void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   backdropDrawn_ = drawn_;
+  wholeSinceBackdrop_ = false;
   backdropFrame_ = fr;
   backdropOutW_ = outW;
   backdropOutH_ = outH;
@@ -412,6 +664,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   int sw = fr.w, sh = fr.h;
   size_t step = 0;
   SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+  // Each halving averages its 2 x 2 pixels through the filter.
+  SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeLinear);
   while (std::max(sw, sh) > kBackdropDetail && std::min(sw, sh) >= 2) {
     if (steps_.size() <= step) steps_.push_back(nullptr);
     const int nw = sw / 2, nh = sh / 2;

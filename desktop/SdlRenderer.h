@@ -20,6 +20,14 @@
 // frames use them; the copies are keyed by the texture's unique id, which is never
 // reused, so a freed texture's copy can never be mistaken for a new one.
 //
+// A window draws only what changed. Each present compares the new draw list with the
+// last one, command by command (a node's command against the same node's in the last
+// frame): when nothing differs nothing is drawn or shown at all; otherwise only the
+// rectangle round the old and new places of what changed is cleared and drawn again in
+// the frame target, which keeps the rest of the last frame, and the window is put
+// together from it. A change over much of the frame, a new size or a new target draws
+// the whole frame. The pixels are those a whole redraw gives.
+//
 // SDL stays inside desktop/: this header names SDL's types only as opaque structs.
 #pragma once
 
@@ -43,6 +51,12 @@ struct SDL_Window;
 
 class SdlRenderer : public ge::ViewBackend {
  public:
+  // Where a draw command falls in the frame target (pixels, y down), as min/max corners.
+  struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+  };
+
   // A renderer for a window: accelerated when the machine can, SDL's software renderer
   // otherwise. `view` maps design space to the window. Null with a message on failure.
   static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, ge::GLView* view,
@@ -70,8 +84,19 @@ class SdlRenderer : public ge::ViewBackend {
   // screenshot. Not deferred, every present draws at once (what a window does).
   void SetDeferred(bool deferred) { deferred_ = deferred; }
   bool IsDeferred() const { return deferred_; }
-  // Draws the last presented frame now (into the window's back buffer or the surface).
+  // Draws the last presented frame now, whole (into the window's back buffer or the surface).
   void DrawLastFrame();
+  // Whether presents redraw only what changed (the default for a window, and for an
+  // off-screen renderer that is not deferred); off, every present draws the whole frame.
+  void SetPartialRedraw(bool on) { partial_ = on; }
+  // Presents that showed something (a window's picture put together and shown, or the
+  // off-screen frame drawn), and of those the ones that drew only a part of the frame.
+  uint64_t ShownFrames() const { return shown_; }
+  uint64_t PartialFrames() const { return partialDraws_; }
+  // Pixels of the frame target drawn again by the partial draws, all told.
+  uint64_t DamagedPixels() const { return damagedPixels_; }
+  // The frame target's pixels were lost (the driver reset its targets): draw whole next time.
+  void Invalidate() { targetHolds_ = false; }
   // Shows the last frame again (a window that was uncovered while the game is paused).
   void Redisplay();
 
@@ -111,9 +136,22 @@ class SdlRenderer : public ge::ViewBackend {
   SdlRenderer() = default;
   bool Setup(std::string& error);
   void Draw(const std::vector<ge::DrawCommand>& commands);
+  // Draws the part `damage` of the frame target again (null: all of it) and puts the
+  // window's picture together; false when there is no frame target to keep a frame in.
+  bool DrawDamaged(const std::vector<ge::DrawCommand>& commands, const PixelRect* damage);
+  // Puts the window together from the kept frame target: the backdrop, then the frame.
+  void Composite(const PixelRect& fr, int outW, int outH);
+  Box BoundsOf(const ge::DrawCommand& cmd, float kx, float ky) const;
+  // What differs between the kept frame and `commands`, in frame target pixels; false
+  // when nothing does.
+  bool Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target, PixelRect& damage);
+  void WholePicturesIn(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
+                       PixelRect& damage) const;
   // Draws the frame's commands with the frame's top-left at (x, y) of the current target,
   // `w` x `h` pixels.
-  void DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at);
+  // With `only`, just that part is cleared and drawn (the commands that reach it).
+  void DrawFrame(const std::vector<ge::DrawCommand>& commands, const PixelRect& at,
+                 const PixelRect* only = nullptr);
   // Where the frame lies in the output.
   PixelRect FramePixels(int outW, int outH) const;
   // A texture of exactly this size and access in `slot` (made again when it differs).
@@ -143,6 +181,17 @@ class SdlRenderer : public ge::ViewBackend {
   std::vector<ge::RefPtr<ge::Texture2D>> frameTextures_;
   bool hasFrame_ = false;
   bool frameDrawn_ = false;  // the surface or back buffer holds frame_
+  // Partial redraw: the frame target holds `frame_` drawn whole or in parts, for this
+  // view (frame size, view port, window, clear colour); the boxes of its commands.
+  bool partial_ = true;
+  bool targetHolds_ = false;
+  ge::Size keptFrameSize_, keptWindowSize_;
+  ge::Rect keptViewport_, keptFrameRect_;
+  ge::Color4B keptClear_;
+  PixelRect keptTarget_;
+  std::vector<Box> frameBoxes_;
+  std::vector<Box> newBoxes_;
+  uint64_t shown_ = 0, partialDraws_ = 0, damagedPixels_ = 0;
 
   // The frame target, the halving steps the backdrop is shrunk through, and the backdrop.
   bool targets_ = false;  // the renderer can draw into textures
@@ -153,6 +202,7 @@ class SdlRenderer : public ge::ViewBackend {
   PixelRect backdropFrame_;       // the frame the backdrop was made for
   int backdropOutW_ = 0, backdropOutH_ = 0;
   uint64_t backdropDrawn_ = 0;    // the draw it was made in
+  bool wholeSinceBackdrop_ = true;  // a whole frame was drawn since it was made
   uint64_t backdrops_ = 0;
   std::vector<uint8_t> small_, wide_, blurred_;
 

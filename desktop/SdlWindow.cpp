@@ -30,6 +30,8 @@ constexpr int kMinWidth = 180, kMinHeight = 320;
 // there and back.
 constexpr double kFullTilt = 0.6;
 constexpr double kTiltPerSecond = 3.0;
+// Threads for Mesa's software rasteriser (see DisplayAvailable).
+constexpr const char* kSoftwareGlThreads = "2";
 // Paused in the background, the loop only waits for the desktop to wake it.
 constexpr int kBackgroundWaitMs = 250;
 // The longest an idle loop sleeps without input or a due timer before it looks again.
@@ -138,6 +140,11 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // On a machine without a GPU driver Mesa rasterises on the CPU with a thread per core.
+  // The window redraws only small parts of its frame, where waking a dozen threads for
+  // every draw costs more than the drawing: two do it with about a third less CPU time.
+  // Whoever sets the variable keeps their choice; GPU drivers never read it.
+  setenv("LP_NUM_THREADS", kSoftwareGlThreads, 0);
   // How the desktop names the program: the menu entry (share/org.example.glimmer.desktop) matches the class.
   SDL_SetHint(SDL_HINT_APP_NAME, "Glimmer");
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
@@ -212,6 +219,12 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
   return true;
 }
 
+void SdlWindow::ShowFirstFrame() {
+  if (!renderer_) return;
+  ge::Director::getInstance()->mainLoop();
+  ++frames_;
+}
+
 void SdlWindow::Detach() {
   ge::GLView* view = View();
   if (view && renderer_ && view->getBackend() == renderer_.get()) view->setBackend(nullptr);
@@ -283,6 +296,12 @@ int SdlWindow::Run(GameHost& host) {
   Background(host, "closing");
   if (verbose_) {
     fprintf(stderr, "glimmer: idle waits %llu\n", static_cast<unsigned long long>(idleWaits_));
+    if (renderer_)
+      fprintf(stderr, "glimmer: frames shown %llu, drawn in part %llu (%llu pixels each)\n",
+              static_cast<unsigned long long>(renderer_->ShownFrames()),
+              static_cast<unsigned long long>(renderer_->PartialFrames()),
+              static_cast<unsigned long long>(renderer_->DamagedPixels() /
+                                              std::max<uint64_t>(1, renderer_->PartialFrames())));
     fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
   }
   Detach();
@@ -315,12 +334,20 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
           desktop_keys::PointerLeft();
           return;
         case SDL_WINDOWEVENT_EXPOSED:
-          // Paused, the game draws nothing; the window still shows its last frame.
-          if (host.InBackground() && renderer_) renderer_->Redisplay();
+          // What was uncovered is put together again from the kept frame; the game draws
+          // only what changes, and nothing at all while it is paused.
+          if (renderer_) renderer_->Redisplay();
           return;
         default:
           return;
       }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (renderer_) {
+        renderer_->Invalidate();
+        renderer_->Redisplay();
+      }
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       Key(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);

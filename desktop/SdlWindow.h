@@ -48,6 +48,8 @@ class SdlWindow {
   // Draws the launched game into this window from now on. False with a message when no
   // renderer can be made.
   bool Attach(GameHost& host, std::string& error);
+  // Draws and shows one frame now: what the window shows before the game loads the rest.
+  void ShowFirstFrame();
   // Runs frames and delivers input until the app is left; answers the exit status.
   int Run(GameHost& host);
 

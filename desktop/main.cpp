@@ -188,6 +188,8 @@ int RunWindow(const RunOptions& given) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
   }
+  // The login screen shows at once, before the game behind it starts loading.
+  window.ShowFirstFrame();
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();

@@ -1,6 +1,9 @@
 #include "app/GameScene.h"
 
+#include "app/LoginScene.h"
 #include "core/Services.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
 #include "player/EntitySystem.h"
 #include "screens/SaveNoticeBanner.h"
 #include "screens/Windows.h"
@@ -8,6 +11,15 @@
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/MainLayout.h"
+
+namespace {
+
+constexpr const char* kLoginLayoutFile = CLoginScene::kLayoutFile;
+constexpr const char* kLoginScreenKey = "GameScene.loginScreen";
+// Behind the three layouts.
+constexpr int kLoginScreenZ = -1;
+
+}  // namespace
 
 CGameScene* CGameScene::create() {
   return ge::createNode<CGameScene>();
@@ -31,10 +43,26 @@ bool CGameScene::init() {
   CLayoutBase* main = made[0];
   common->Show(nullptr, 0);
   main->Show(nullptr, 0);
+  KeepLoginScreenUntil(main->GetLayer());
   // Over everything: what the player must know about the save file (the load above may
   // already have something to say).
   if (CSaveNoticeBanner* banner = CSaveNoticeBanner::create()) addChild(banner, CSaveNoticeBanner::kZOrder);
   return true;
+}
+
+void CGameScene::KeepLoginScreenUntil(ge::Node* pMainLayer) {
+  if (pMainLayer == nullptr || pMainLayer->getChildrenCount() > 0) return;
+  ge::ui::Widget* pLogin = ge::ui::LayoutReader::loadFile(kLoginLayoutFile);
+  if (pLogin == nullptr) return;
+  addChild(pLogin, kLoginScreenZ);
+  // Checked every frame until the menu's widgets are in; then the login screen goes.
+  schedule(
+      [this, pLogin, pMainLayer](float) {
+        if (pMainLayer->getChildrenCount() == 0) return;
+        pLogin->removeFromParent();
+        unschedule(kLoginScreenKey);
+      },
+      0, kLoginScreenKey);
 }
 
 bool CGameScene::BuildLayouts(ge::Node* pScene, const std::vector<sLayoutSlot>& slots,

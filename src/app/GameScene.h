@@ -29,4 +29,9 @@ class CGameScene : public ge::Scene {
   // emptied and the answer is false: a scene that fails leaves no half of itself behind.
   static bool BuildLayouts(ge::Node* pScene, const std::vector<sLayoutSlot>& slots,
                            std::vector<CLayoutBase*>& made);
+
+ private:
+  // The login screen stays behind the menu until the menu has something to show, so the
+  // window goes from the one straight to the other, never through an empty frame.
+  void KeepLoginScreenUntil(ge::Node* pMainLayer);
 };

@@ -357,7 +357,7 @@ TEST(RenderFitTest, ShowAllKeepsTheBarsClearAndScalesTheDesign) {
 }
 
 TEST_F(RenderTest, TheOffscreenFrameIsDrawnOnlyWhenItIsRead) {
-  Add(Solid(10, 10, {255, 0, 0, 255}), 50, 50);
+  ge::Sprite* red = Add(Solid(10, 10, {255, 0, 0, 255}), 50, 50);
   for (int i = 0; i < 5; ++i) director->mainLoop(1.0f / 60);
   EXPECT_EQ(renderer->DrawnFrames(), 0u);
   ASSERT_TRUE(view->readPixels(pixels, width, height));
@@ -366,8 +366,45 @@ TEST_F(RenderTest, TheOffscreenFrameIsDrawnOnlyWhenItIsRead) {
   EXPECT_EQ(renderer->DrawnFrames(), 1u) << "the same frame is not drawn twice";
   EXPECT_TRUE(Near(At(50, 50), {255, 0, 0, 255}));
   renderer->SetDeferred(false);
+  red->setPosition(60, 60);  // a frame that shows a change
   director->mainLoop(1.0f / 60);
   EXPECT_EQ(renderer->DrawnFrames(), 2u);
+}
+
+TEST_F(RenderTest, AnIdleFrameShowsNothingAndAMoveDrawsOnlyItsPlaces) {
+  renderer->SetDeferred(false);  // as a window: every present shows at once
+  ge::Sprite* still = Add(Solid(20, 20, {0, 255, 0, 255}), 150, 250);
+  ge::Sprite* mover = Add(Solid(10, 10, {255, 0, 0, 255}), 50, 50);
+  director->mainLoop(1.0f / 60);
+  const uint64_t shown = renderer->ShownFrames(), drawn = renderer->DrawnFrames();
+  EXPECT_EQ(shown, 1u);
+  // Nothing moves and nothing is due: the loop would sleep, and frames it runs show nothing.
+  EXPECT_EQ(director->nextFrameDueIn(), std::numeric_limits<double>::infinity());
+  for (int i = 0; i < 30; ++i) director->mainLoop(1.0f / 60);
+  EXPECT_EQ(renderer->ShownFrames(), shown);
+  EXPECT_EQ(renderer->DrawnFrames(), drawn);
+  // A move draws again the part round its old and new places, and only that.
+  mover->setPosition(60, 50);
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(renderer->ShownFrames(), shown + 1);
+  EXPECT_EQ(renderer->PartialFrames(), 1u);
+  ASSERT_TRUE(view->readPixels(pixels, width, height));
+  EXPECT_TRUE(Near(At(60, 50), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(46, 50), kClear)) << "the old place is cleared";
+  EXPECT_TRUE(Near(At(150, 250), {0, 255, 0, 255})) << "what did not move is kept";
+  // A change of order where two overlap is a change; a hidden node leaves its place clear.
+  mover->setPosition(150, 250);
+  director->mainLoop(1.0f / 60);
+  mover->setLocalZOrder(-1);
+  director->mainLoop(1.0f / 60);
+  ASSERT_TRUE(view->readPixels(pixels, width, height));
+  EXPECT_TRUE(Near(At(150, 250), {0, 255, 0, 255})) << "the red square went behind";
+  still->setVisible(false);
+  director->mainLoop(1.0f / 60);
+  ASSERT_TRUE(view->readPixels(pixels, width, height));
+  EXPECT_TRUE(Near(At(150, 250), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(158, 258), kClear));
+  EXPECT_EQ(renderer->PartialFrames(), 4u);
 }
 
 TEST(RenderReadBackTest, NothingPresentedNothingToRead) {
