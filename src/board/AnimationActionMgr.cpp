@@ -97,6 +97,14 @@ void CAnimationActionMgr::SettleFlyingPoints() {
   if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(nPoints);
 }
 
+void CAnimationActionMgr::CreditFlyingPoints() {
+  const int32_t nPoints = m_nFlyingPoints;
+  if (nPoints == 0) return;
+  m_nFlyingPoints = 0;
+  ++m_nCreditRound;
+  if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(nPoints);
+}
+
 void CAnimationActionMgr::Release() {
   // The trees still running would call back into the director and its layer.
   m_pLife.reset();
@@ -180,8 +188,13 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
     CMoveToActionTime* pFlight = CMoveToActionTime::create(pLabel, target, fDuration, pDead->effect, true);
     nBatchPoints += pDead->effect;
     std::weak_ptr<char> alive = m_pLife;
-    pFlight->SetOnArrive([this, alive](int32_t nPoints) {
-      if (!alive.expired()) m_nFlyingPoints -= nPoints;
+    const uint32_t nRound = m_nCreditRound;
+    pFlight->SetOnArrive([this, alive, nRound](int32_t nPoints) {
+      if (alive.expired()) return true;
+      // Credited when the app went to the background.
+      if (nRound != m_nCreditRound) return false;
+      m_nFlyingPoints -= nPoints;
+      return true;
     });
     pEffects->PushBack(pFlight);
   }

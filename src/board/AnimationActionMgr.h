@@ -67,6 +67,10 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   // The board is being left: the points still flying are added to the score at once and
   // every tree stops, so nothing lands later (or twice).
   void SettleFlyingPoints();
+  // The app is going to the background, where it may be ended: the points still flying are
+  // added to the score at once, so that the save made now holds them. The labels fly on and
+  // land without adding them again.
+  void CreditFlyingPoints();
 
   ge::Node* GetEffectLayer() const { return m_pEffectLayer; }
   // Trees started and not yet ended.
@@ -92,6 +96,8 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   std::set<ITyAction*> m_Running;
   CEffectNodePool m_Pool;
   int32_t m_nFlyingPoints = 0;
+  // Counts the credits: a label started before the last one lands without adding its points.
+  uint32_t m_nCreditRound = 0;
   // Expires with the director; callbacks held by the channels check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
 };

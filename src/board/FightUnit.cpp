@@ -366,6 +366,9 @@ void CFightUnit::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID
 void CFightUnit::OnEnterBackground() {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
+  // The app may be ended in the background: the save made now holds the points still
+  // flying. The board is not left, so its turn (or clearing) goes on when the app is back.
+  if (m_pAnimations != nullptr) m_pAnimations->CreditFlyingPoints();
   std::map<int32_t, sElementInfo*> records = MakeSnapshot();
   pFight->SysElementInfo(records);
   FreeSnapshot(records);

@@ -7,8 +7,9 @@
 #include "player/FightPart.h"
 
 void CMoveToActionTime::Arrive() {
-  if (m_fnArrive) m_fnArrive(m_nPoints);
-  if (IFightPart* pFight = GetMainFightPart()) pFight->AddGrade(m_nPoints);
+  const bool bAdd = !m_fnArrive || m_fnArrive(m_nPoints);
+  IFightPart* pFight = bAdd ? GetMainFightPart() : nullptr;
+  if (pFight != nullptr) pFight->AddGrade(m_nPoints);
   OnExecuteEnd(m_pData);
 }
 

@@ -26,8 +26,9 @@ class CMoveToActionTime : public CTyAction {
   void OnExecute(void* pData) override;
   void Release() override;
   // Called with the points just before they are added to the score; it lets the animation
-  // director keep count of the points still on their way.
-  void SetOnArrive(std::function<void(int32_t)> fnArrive) { m_fnArrive = std::move(fnArrive); }
+  // director keep count of the points still on their way. When it answers false the points
+  // were credited to the score before the label arrived, and the label adds nothing.
+  void SetOnArrive(std::function<bool(int32_t)> fnArrive) { m_fnArrive = std::move(fnArrive); }
 
   ge::Label* GetLabel() const { return m_pLabel.get(); }
   const ge::Vec2& GetTarget() const { return m_Target; }
@@ -53,5 +54,5 @@ class CMoveToActionTime : public CTyAction {
   int32_t m_nPoints = 0;
   bool m_bRemoveOnRelease = true;
   void* m_pData = nullptr;
-  std::function<void(int32_t)> m_fnArrive;
+  std::function<bool(int32_t)> m_fnArrive;
 };

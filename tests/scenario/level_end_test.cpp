@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +73,27 @@ class LevelEnd : public GameTest {
     ASSERT_GE(Fight()->GetTarget() - Total(), step);
   }
   bool DumpSaysInputOpen() { return Dump()["board"]["input_open"].get<bool>(); }
+  // The save and its backup as they are now ("" for a file that is not there).
+  std::map<std::string, std::string> SaveFiles() {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"PlayerData.db", "PlayerData.db.backup"}) {
+      std::ifstream in(Data().File(name), std::ios::binary);
+      files[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+  // The app ended where it stood (in the background, with no orderly shutdown to save
+  // again) and launched again: it finds the save files given.
+  void KilledAndRelaunched(const std::map<std::string, std::string>& files) {
+    ShutDown();
+    for (const auto& file : files) {
+      std::filesystem::remove(Data().File(file.first));
+      if (file.second.empty()) continue;
+      std::ofstream out(Data().File(file.first), std::ios::binary);
+      out << file.second;
+    }
+    Boot();
+  }
   // The game started again on an empty data folder (no save, no backup of one).
   void FreshInstall(int width = 640, int height = 1136) {
     ShutDown();
@@ -230,6 +253,55 @@ TEST_F(LevelEnd, PointsStillFlyingWhenTheBoardIsLeftAreCredited) {
     EXPECT_EQ(Total(), 5 * n * n) << "saved";
   }
   SetProcessExitFn(previousExit);
+}
+
+// Going to the background in a turn does not leave the board, but the app may be ended
+// there: the points still flying are credited at once, so that the save made on the way
+// holds them, and back in the foreground their labels land without counting them again. A
+// cleared board's points, in the air when its level passes, are the next level's as ever.
+TEST_F(LevelEnd, PointsStillFlyingWhenTheAppGoesToTheBackgroundAreSaved) {
+  StartAndLand();
+  sCoord cell;
+  ASSERT_TRUE(FindGroupCell(4, 100, true, cell));
+  const int first = 5 * GroupSize(cell.x, cell.y) * GroupSize(cell.x, cell.y);
+  ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 0.2"));
+  ASSERT_EQ(Total(), 0) << "the labels are in the air";
+  ASSERT_TRUE(Run("background"));
+  EXPECT_EQ(Total(), first);
+  const auto saved = SaveFiles();
+  ASSERT_FALSE(saved.at("PlayerData.db").empty());
+  // The last of a group's labels lands (n + 1) * 0.2 + 0.9 s after the tap.
+  ASSERT_TRUE(Run("foreground\nwait 5"));
+  EXPECT_EQ(Total(), first) << "the labels landed without adding again";
+  ASSERT_TRUE(InputOpen()) << "the turn went on";
+  ASSERT_TRUE(FindGroupCell(2, 100, true, cell));
+  const int second = 5 * GroupSize(cell.x, cell.y) * GroupSize(cell.x, cell.y);
+  ASSERT_TRUE(Run(TapCell(cell.x, cell.y) + "\nwait 5"));
+  EXPECT_EQ(Total(), first + second) << "a later group's labels add as usual";
+  KilledAndRelaunched(saved);
+  EXPECT_EQ(Total(), first) << "the save made on the way to the background";
+
+  // A board cleared by its last pair: the level passes within the tap, and the pair's 20,
+  // still flying, belong to the next level whether they land or are credited.
+  PassLevelsUntilStep(2100);
+  const int target = Fight()->GetTarget();
+  ASSERT_TRUE(Run("start continue"));
+  Wait(game_test::kBoardReadySeconds);
+  Lay({"RR"});
+  Fight()->SetCurGrade(LevelScore() + (target - 2010 - Total()));
+  const int level = Level();
+  ASSERT_TRUE(Run(TapCell(0, 0) + "\nwait 0.2\nbackground"));
+  EXPECT_EQ(Level(), level + 1);
+  EXPECT_EQ(Carried(), target - 10);
+  EXPECT_EQ(LevelScore(), 20);
+  const auto cleared = SaveFiles();
+  ASSERT_TRUE(Run("foreground\nwait 3"));
+  EXPECT_EQ(LevelScore(), 20) << "not counted twice";
+  EXPECT_TRUE(Visible("UI_Fight_Pass"));
+  KilledAndRelaunched(cleared);
+  EXPECT_EQ(Level(), level + 1);
+  EXPECT_EQ(Carried(), target - 10);
+  EXPECT_EQ(LevelScore(), 20) << "saved in the next level";
 }
 
 // A reshuffle drops a chosen colour (the picker closes with it), and a colour change
