@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Arguments.h"
 #include "Board.h"
 #include "Search.h"
 
@@ -35,15 +36,7 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 played, 1 an error writing the answer, 2 a bad command line or board.\n";
 
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+using bot::ParseNumber;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glimmer-bot: %s\n", message.c_str());

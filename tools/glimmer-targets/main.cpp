@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Arguments.h"
 #include "Board.h"
 #include "Search.h"
 
@@ -69,15 +70,7 @@ struct Options {
   std::string table, markdown, svg;
 };
 
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+using bot::ParseNumber;
 
 // scores[player][game][level]: the points of that level's board.
 using Scores = std::vector<std::vector<std::vector<int>>>;
