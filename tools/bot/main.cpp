@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     long long v = 0;
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == "--time-ms") {
-      if (!ParseNumber(value, 1, 3600 * 1000, v)) return Fail("--time-ms needs milliseconds from 1 to 3600000");
+      if (!ParseNumber(value, 1, 3600 * 1000, v))
+        return Fail("--time-ms needs milliseconds from 1 to 3600000");
       options.timeMs = static_cast<int>(v);
     } else if (arg == "--seed") {
       if (!ParseNumber(value, 0, INT64_MAX, v)) return Fail("--seed needs a whole number from 0");
