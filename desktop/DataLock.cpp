@@ -34,10 +34,11 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder, std::s
     ::close(fd);
     std::string pid = n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-    message = "another game is already running on the data folder " + dir +
-              (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ? std::string()
-                                                                                     : " (process " + pid + ")") +
-              "; close it first, or start this one with another --data-dir";
+    message =
+        "another game is already running on the data folder " + dir +
+        (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ? std::string()
+                                                                                 : " (process " + pid + ")") +
+        "; close it first, or start this one with another --data-dir";
     return Result::Busy;
   }
   // The holder's process id, for the message a second game gives.

@@ -60,7 +60,9 @@ bool ReadGrid(bot::Board& out) {
   return true;
 }
 
-bool PlayerState(sPlayerState& state) { return ReadPlayerState(GetMainPlayer(), state); }
+bool PlayerState(sPlayerState& state) {
+  return ReadPlayerState(GetMainPlayer(), state);
+}
 
 }  // namespace
 
@@ -93,12 +95,12 @@ DemoPlayer::~DemoPlayer() {
 
 void DemoPlayer::Start() {
   ge::Director::getInstance()->getScheduler()->schedule([this](float dt) { Step(dt); }, this, 0, false,
-                                                         kScheduleKey);
+                                                        kScheduleKey);
 }
 
 std::string DemoPlayer::Describe(const Level& l) {
-  std::string line = "level " + std::to_string(l.level) + ": target " + std::to_string(l.target) + ", score " +
-                     std::to_string(l.score);
+  std::string line = "level " + std::to_string(l.level) + ": target " + std::to_string(l.target) +
+                     ", score " + std::to_string(l.score);
   if (l.total != l.score) line += " (total " + std::to_string(l.total) + ")";
   return line + (l.passed ? ", passed" : ", not passed");
 }
@@ -219,7 +221,8 @@ void DemoPlayer::Step(float dt) {
       // decided by the points that have reached the score.
       if (next_ + 1 == plan_.size()) {
         sPlayerState player;
-        if (PlayerState(player) && player.total < carriedBefore_ + pointsTapped_ && now_ - stateSince_ < kLandingTime)
+        if (PlayerState(player) && player.total < carriedBefore_ + pointsTapped_ &&
+            now_ - stateSince_ < kLandingTime)
           return;
       }
       const bool lastLevel = config_.levels == 0 || static_cast<int>(levels_.size()) + 1 == config_.levels;

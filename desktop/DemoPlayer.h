@@ -22,12 +22,12 @@
 class DemoPlayer {
  public:
   struct Config {
-    int levels = 2;                 // levels to play; 0 plays until a level is lost
-    uint64_t seed = 1;              // the bot's seed
-    uint64_t botTaps = 1500000;     // the bot's budget a board, in taps (about half a second)
-    bool plansOnThread = false;     // plan on a worker thread (a window) or in the frame
-    double tapPause = 0.25;         // game seconds between two taps
-    double giveUpAfter = 900;       // game seconds after which the demo stops as stuck; 0 never
+    int levels = 2;              // levels to play; 0 plays until a level is lost
+    uint64_t seed = 1;           // the bot's seed
+    uint64_t botTaps = 1500000;  // the bot's budget a board, in taps (about half a second)
+    bool plansOnThread = false;  // plan on a worker thread (a window) or in the frame
+    double tapPause = 0.25;      // game seconds between two taps
+    double giveUpAfter = 900;    // game seconds after which the demo stops as stuck; 0 never
     // Game seconds a screen may take to show what the demo waits for (the menu, a board that
     // takes taps) before it stops as stuck; 0 waits as long as it takes.
     double patience = 30;

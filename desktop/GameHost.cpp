@@ -120,8 +120,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
 
   app_.initGLContextAttrs();
   ge::Director* director = ge::Director::getInstance();
-  ge::GLView* view = ge::GLView::createWithRect("client", ge::Rect(0, 0, static_cast<float>(options_.width),
-                                                                   static_cast<float>(options_.height)));
+  ge::GLView* view = ge::GLView::createWithRect(
+      "client", ge::Rect(0, 0, static_cast<float>(options_.width), static_cast<float>(options_.height)));
   director->setOpenGLView(view);
   if (options_.headless) {
     std::string drawWhy;
@@ -166,8 +166,9 @@ bool GameHost::PresentIn(int width, int height) {
   }
   if (options_.phoneScreen) {
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-                                  AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
+    view->setDesignResolutionSize(
+        AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+        AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
     return true;
   }
   return presentation::Apply(view, width, height, tallness_);
@@ -215,9 +216,13 @@ void GameHost::EnterForeground() {
 
 // What the app's Java side does when its login completes, or an ad paid out: its native
 // callback, whose engine-thread half runs here at once (this is the engine thread).
-void GameHost::ReportLogin() { DispatchHostLoginCallback(); }
+void GameHost::ReportLogin() {
+  DispatchHostLoginCallback();
+}
 
-void GameHost::ReportAd(int32_t code, int32_t adType) { DispatchHostAdCallback(code, adType); }
+void GameHost::ReportAd(int32_t code, int32_t adType) {
+  DispatchHostAdCallback(code, adType);
+}
 
 void GameHost::KeyReleased(int keyCode) {
   ge::EventDispatcher* d = ge::Director::getInstance()->getEventDispatcher();

@@ -16,7 +16,8 @@ long FightSetting(const std::string& text, const std::string& key) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#' || line[start] == ';') continue;
     line.erase(0, start);
@@ -31,7 +32,8 @@ long FightSetting(const std::string& text, const std::string& key) {
     if (name != key) continue;
     std::string value = line.substr(eq + 1);
     value.erase(0, value.find_first_not_of(" \t"));
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 9) return -1;
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 9)
+      return -1;
     return std::stol(value);
   }
   return -1;

@@ -21,9 +21,9 @@ struct RunOptions {
   // placed in a window (tests of the game on the phones' other screens).
   bool phoneScreen = false;
   std::string testScene;  // a desktop test scene to show in place of the game's ("board")
-  bool sound = false;              // headless: play sound (a window always does)
-  bool verbose = false;            // window: life-cycle and input lines on standard error
-  bool demo = false;               // the bot plays (headless: also without a script)
+  bool sound = false;     // headless: play sound (a window always does)
+  bool verbose = false;   // window: life-cycle and input lines on standard error
+  bool demo = false;      // the bot plays (headless: also without a script)
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.

@@ -37,7 +37,7 @@ ge::Rect PlaceFrame(int width, int height, float tallness) {
 
 ge::ResolutionPolicy PolicyFor(float tallness) {
   return tallness <= kDesignTallness * (1 + kSameShape) ? ge::ResolutionPolicy::SHOW_ALL
-                                                         : ge::ResolutionPolicy::FIXED_WIDTH;
+                                                        : ge::ResolutionPolicy::FIXED_WIDTH;
 }
 
 bool Apply(ge::GLView* view, int width, int height, float tallness) {

@@ -36,7 +36,9 @@ constexpr uint64_t kBackdropEveryPartialDraws = 30;
 // A change that covers more than this share of the frame is drawn as a whole frame.
 constexpr double kWholeFrameShare = 0.6;
 
-bool SameRect(const ge::Rect& a, const ge::Rect& b) { return a.origin == b.origin && a.size == b.size; }
+bool SameRect(const ge::Rect& a, const ge::Rect& b) {
+  return a.origin == b.origin && a.size == b.size;
+}
 
 // Fully transparent pixels take the colour of an opaque neighbour. They still show
 // nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
@@ -173,9 +175,9 @@ void SdlRenderer::present(const ge::DrawList& list) {
   const PixelRect target{0, 0, fr.w, fr.h};
   // Whether the frame target still holds the last frame as this view would draw it.
   const bool kept = partial_ && immediate && targets_ && targetHolds_ && frameDrawn_ && frameTarget_ &&
-                    frameBoxes_.size() == frame_.size() &&
-                    keptTarget_ == target && keptFrameSize_ == view_->getFrameSize() &&
-                    keptWindowSize_ == view_->getWindowSize() && SameRect(keptViewport_, view_->getViewPortRect()) &&
+                    frameBoxes_.size() == frame_.size() && keptTarget_ == target &&
+                    keptFrameSize_ == view_->getFrameSize() && keptWindowSize_ == view_->getWindowSize() &&
+                    SameRect(keptViewport_, view_->getViewPortRect()) &&
                     SameRect(keptFrameRect_, view_->getFrameRect()) && keptClear_ == clear_;
   PixelRect damage;
   bool changed = true;
@@ -218,7 +220,8 @@ void SdlRenderer::present(const ge::DrawList& list) {
   // Nothing visible changed: the window keeps showing what it shows.
   if (kept && !changed) return;
   // A change over most of the frame costs no less drawn in part.
-  const bool small = kept && static_cast<double>(damage.w) * damage.h <= kWholeFrameShare * target.w * target.h;
+  const bool small =
+      kept && static_cast<double>(damage.w) * damage.h <= kWholeFrameShare * target.w * target.h;
   if (small) damagedPixels_ += static_cast<uint64_t>(damage.w) * damage.h;
   if (!small || !DrawDamaged(frame_, &damage)) Draw(frame_);
   frameDrawn_ = true;
@@ -358,13 +361,16 @@ void SdlRenderer::WholePicturesIn(const std::vector<ge::DrawCommand>& commands, 
       const Box& b = newBoxes_[i];
       if (b.empty || !commands[i].texture || PixelForPixel(commands[i], b)) continue;
       const float dx0 = static_cast<float>(damage.x), dy0 = static_cast<float>(damage.y);
-      const float dx1 = static_cast<float>(damage.x + damage.w), dy1 = static_cast<float>(damage.y + damage.h);
-      if (b.x1 < dx0 || b.y1 < dy0 || b.x0 > dx1 || b.y0 > dy1) continue;  // does not reach it
+      const float dx1 = static_cast<float>(damage.x + damage.w),
+                  dy1 = static_cast<float>(damage.y + damage.h);
+      if (b.x1 < dx0 || b.y1 < dy0 || b.x0 > dx1 || b.y0 > dy1) continue;      // does not reach it
       if (b.x0 >= dx0 && b.y0 >= dy0 && b.x1 <= dx1 && b.y1 <= dy1) continue;  // inside already
       const int x0 = std::max(target.x, std::min(damage.x, static_cast<int>(std::floor(b.x0)) - 1));
       const int y0 = std::max(target.y, std::min(damage.y, static_cast<int>(std::floor(b.y0)) - 1));
-      const int x1 = std::min(target.x + target.w, std::max(damage.x + damage.w, static_cast<int>(std::ceil(b.x1)) + 1));
-      const int y1 = std::min(target.y + target.h, std::max(damage.y + damage.h, static_cast<int>(std::ceil(b.y1)) + 1));
+      const int x1 =
+          std::min(target.x + target.w, std::max(damage.x + damage.w, static_cast<int>(std::ceil(b.x1)) + 1));
+      const int y1 =
+          std::min(target.y + target.h, std::max(damage.y + damage.h, static_cast<int>(std::ceil(b.y1)) + 1));
       const PixelRect grown{x0, y0, x1 - x0, y1 - y0};
       if (grown != damage) {
         damage = grown;
@@ -498,7 +504,8 @@ bool SdlRenderer::EnsureTexture(SDL_Texture*& slot, int width, int height, int a
   if (slot) {
     int w = 0, h = 0, a = 0;
     Uint32 format = 0;
-    if (SDL_QueryTexture(slot, &format, &a, &w, &h) == 0 && w == width && h == height && a == access) return true;
+    if (SDL_QueryTexture(slot, &format, &a, &w, &h) == 0 && w == width && h == height && a == access)
+      return true;
     SDL_DestroyTexture(slot);
     slot = nullptr;
   }
@@ -645,8 +652,8 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
   };
   const int left = (fr.x + k - 1) / k, right = (fr.x + fr.w) / k;
   const int top = (fr.y + k - 1) / k, bottom = (fr.y + fr.h) / k;
-  band(0, 0, left, h);       // left of the frame
-  band(right, 0, w, h);      // right of it
+  band(0, 0, left, h);           // left of the frame
+  band(right, 0, w, h);          // right of it
   band(left, 0, right, top);     // above it
   band(left, bottom, right, h);  // below it
 }
@@ -682,7 +689,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   }
   SDL_SetRenderTarget(renderer_, source);
   small_.resize(static_cast<size_t>(sw) * sh * 4);
-  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, small_.data(), sw * 4) == 0;
+  const bool read =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, small_.data(), sw * 4) == 0;
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (!read) {
@@ -722,7 +730,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   }
 
   // Three box blurs each way come close to a Gaussian one.
-  const int radius = std::max(1, static_cast<int>(std::lround(fr.h / static_cast<float>(scale) / kBlurShare)));
+  const int radius =
+      std::max(1, static_cast<int>(std::lround(fr.h / static_cast<float>(scale) / kBlurShare)));
   blurred_.resize(wide_.size());
   auto boxPass = [&](const std::vector<uint8_t>& in, std::vector<uint8_t>& out, bool horizontal) {
     const int lines = horizontal ? bh : bw, length = horizontal ? bw : bh;
@@ -772,8 +781,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
 
   if (!EnsureTexture(backdrop_, bw, bh, SDL_TEXTUREACCESS_STREAMING)) return;
   scratch_.resize(wide_.size());
-  SDL_ConvertPixels(bw, bh, SDL_PIXELFORMAT_RGBA32, wide_.data(), bw * 4, SDL_PIXELFORMAT_ARGB8888, scratch_.data(),
-                    bw * 4);
+  SDL_ConvertPixels(bw, bh, SDL_PIXELFORMAT_RGBA32, wide_.data(), bw * 4, SDL_PIXELFORMAT_ARGB8888,
+                    scratch_.data(), bw * 4);
   SDL_UpdateTexture(backdrop_, nullptr, scratch_.data(), bw * 4);
   backdropScale_ = scale;
 }

@@ -198,10 +198,10 @@ class SdlRenderer : public ge::ViewBackend {
   SDL_Texture* frameTarget_ = nullptr;
   std::vector<SDL_Texture*> steps_;
   SDL_Texture* backdrop_ = nullptr;
-  int backdropScale_ = 1;         // output pixels per backdrop pixel, both ways
-  PixelRect backdropFrame_;       // the frame the backdrop was made for
+  int backdropScale_ = 1;    // output pixels per backdrop pixel, both ways
+  PixelRect backdropFrame_;  // the frame the backdrop was made for
   int backdropOutW_ = 0, backdropOutH_ = 0;
-  uint64_t backdropDrawn_ = 0;    // the draw it was made in
+  uint64_t backdropDrawn_ = 0;      // the draw it was made in
   bool wholeSinceBackdrop_ = true;  // a whole frame was drawn since it was made
   uint64_t backdrops_ = 0;
   std::vector<uint8_t> small_, wide_, blurred_;

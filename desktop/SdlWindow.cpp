@@ -540,5 +540,6 @@ void SdlWindow::UpdateTilt(double dt) {
 }
 
 void SdlWindow::ShowMessage(const std::string& text, bool error) const {
-  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(), window_);
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(),
+                           window_);
 }

@@ -159,7 +159,9 @@ BoardTestScene* BoardTestScene::active_scene_ = nullptr;
 
 }  // namespace
 
-void SetTestSceneVerbose(bool on) { g_verbose = on; }
+void SetTestSceneVerbose(bool on) {
+  g_verbose = on;
+}
 
 const char* TestSceneNames() {
   return "board";

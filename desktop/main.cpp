@@ -15,9 +15,9 @@
 #include "HeadlessRunner.h"
 #include "Options.h"
 #include "ScriptReader.h"
-#include "TestScenes.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
+#include "TestScenes.h"
 #include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
 
@@ -88,10 +88,11 @@ int RunHeadlessDemo(GameHost& host, HeadlessRunner& runner, const RunOptions& op
   DemoPlayer::Config config = DemoConfig(options, false);
   bool shoot = false;
   config.onScreenshot = [&shoot] { shoot = true; };
-  printf("glimmer demo: the bot plays %d levels through the game's screens (%llu taps of search a board, "
-         "seed %llu); files in %s\n",
-         config.levels, static_cast<unsigned long long>(config.botTaps),
-         static_cast<unsigned long long>(config.seed), options.dataDir.c_str());
+  printf(
+      "glimmer demo: the bot plays %d levels through the game's screens (%llu taps of search a board, "
+      "seed %llu); files in %s\n",
+      config.levels, static_cast<unsigned long long>(config.botTaps),
+      static_cast<unsigned long long>(config.seed), options.dataDir.c_str());
   fflush(stdout);
   host.ReportLogin();
   DemoPlayer demo(config);
@@ -99,7 +100,8 @@ int RunHeadlessDemo(GameHost& host, HeadlessRunner& runner, const RunOptions& op
   const std::string shot = DemoScreenshotPath();
   std::string error;
   bool shotTaken = false;
-  const long lastFrame = host.Frames() + static_cast<long>((config.giveUpAfter + 60) / GameHost::kFrameSeconds);
+  const long lastFrame =
+      host.Frames() + static_cast<long>((config.giveUpAfter + 60) / GameHost::kFrameSeconds);
   while (!demo.Done() && host.Frames() < lastFrame) {
     host.StepFrame();
     if (shoot) {
@@ -146,7 +148,8 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
 
   HeadlessRunner runner(host);
   if (demo) {
-    if (!noDisplay.empty()) fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
+    if (!noDisplay.empty())
+      fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
     return RunHeadlessDemo(host, runner, options);
   }
   std::unique_ptr<std::istream> script = OpenScript(options.script, error);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0;
   std::string error;
   if (ge::Texture2D::decodePNG(bytes, rgba, width, height, error)) {
-    if (width < 1 || height < 1 || width > ge::Texture2D::kMaxPictureSide || height > ge::Texture2D::kMaxPictureSide)
+    if (width < 1 || height < 1 || width > ge::Texture2D::kMaxPictureSide ||
+        height > ge::Texture2D::kMaxPictureSide)
       __builtin_trap();
     if (rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) __builtin_trap();
   } else if (error.empty()) {

@@ -14,9 +14,13 @@ void Action::startWithTarget(Node* target) {
   originalTarget_ = target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+  target_ = nullptr;
+}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+  return true;
+}
 
 void Action::step(float) {}
 
@@ -30,7 +34,9 @@ bool ActionInterval::initWithDuration(float d) {
   return true;
 }
 
-bool ActionInterval::isDone() const { return done_; }
+bool ActionInterval::isDone() const {
+  return done_;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -68,7 +74,9 @@ DelayTime* DelayTime::create(float d) {
   return a;
 }
 
-DelayTime* DelayTime::clone() const { return create(duration_); }
+DelayTime* DelayTime::clone() const {
+  return create(duration_);
+}
 
 // ---- CallFunc ----
 
@@ -83,7 +91,9 @@ void CallFunc::update(float) {
   if (func_) func_();
 }
 
-CallFunc* CallFunc::clone() const { return create(func_); }
+CallFunc* CallFunc::clone() const {
+  return create(func_);
+}
 
 // ---- RemoveSelf ----
 
@@ -97,7 +107,9 @@ void RemoveSelf::update(float) {
   if (target_) target_->removeFromParentAndCleanup(true);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(); }
+RemoveSelf* RemoveSelf::clone() const {
+  return create();
+}
 
 // ---- Sequence ----
 
@@ -131,7 +143,8 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-  if (current_ < actions_.size() && currentStarted_ && !actions_[current_]->isDone()) actions_[current_]->stop();
+  if (current_ < actions_.size() && currentStarted_ && !actions_[current_]->isDone())
+    actions_[current_]->stop();
   ActionInterval::stop();
 }
 
@@ -360,7 +373,9 @@ void ActionManager::resumeTarget(Node* target) {
   if (e->live > 0) ++activeTargets_;
 }
 
-bool ActionManager::hasActiveActions() const { return activeTargets_ > 0; }
+bool ActionManager::hasActiveActions() const {
+  return activeTargets_ > 0;
+}
 
 void ActionManager::removeAllActions() {
   for (Element* e : elements_)

@@ -6,9 +6,13 @@ Application* g_app = nullptr;
 Application::UrlOpener g_opener = nullptr;
 }  // namespace
 
-Application* Application::getInstance() { return g_app; }
+Application* Application::getInstance() {
+  return g_app;
+}
 
-Application::Application() { g_app = this; }
+Application::Application() {
+  g_app = this;
+}
 
 Application::~Application() {
   if (g_app == this) g_app = nullptr;
@@ -22,6 +26,8 @@ bool Application::openURL(const std::string& url) {
   return g_opener(url);
 }
 
-void Application::setUrlOpener(UrlOpener opener) { g_opener = opener; }
+void Application::setUrlOpener(UrlOpener opener) {
+  g_opener = opener;
+}
 
 }  // namespace ge

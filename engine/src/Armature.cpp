@@ -389,6 +389,8 @@ void Armature::update(float dt) {
   animation_->update(dt);
 }
 
-bool Armature::hasUpdateWork() const { return animation_ && animation_->isPlaying(); }
+bool Armature::hasUpdateWork() const {
+  return animation_ && animation_->isPlaying();
+}
 
 }  // namespace ge

@@ -305,7 +305,8 @@ bool parseArmatureFile(const std::string& text, ArmatureFileData& out, std::stri
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     const JsonSyntaxError syntax = locateJsonSyntaxError(text);
-    error = syntax.found ? "not valid JSON (at byte " + std::to_string(syntax.position) + ")" : "not valid JSON";
+    error =
+        syntax.found ? "not valid JSON (at byte " + std::to_string(syntax.position) + ")" : "not valid JSON";
     return false;
   }
   try {

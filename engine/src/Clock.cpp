@@ -36,9 +36,13 @@ bool ManualClock::nowMicros(int64_t& micros) const {
   return true;
 }
 
-void ManualClock::advanceSeconds(double seconds) { now_ += static_cast<int64_t>(seconds * 1e6 + 0.5); }
+void ManualClock::advanceSeconds(double seconds) {
+  now_ += static_cast<int64_t>(seconds * 1e6 + 0.5);
+}
 
-Clock& clock() { return *installed(); }
+Clock& clock() {
+  return *installed();
+}
 
 void setClock(std::shared_ptr<Clock> c) {
   installed() = c ? std::move(c) : std::make_shared<WallClock>();

@@ -23,7 +23,9 @@ Director* Director::getInstance() {
   return g_director;
 }
 
-Director* Director::peekInstance() { return g_tearingDown ? nullptr : g_director; }
+Director* Director::peekInstance() {
+  return g_tearingDown ? nullptr : g_director;
+}
 
 void Director::reset() {
   if (!g_director) {
@@ -157,16 +159,24 @@ void Director::mainLoop(float dt) {
   AutoreleasePool::current().clear();
 }
 
-const DrawList& Director::getLastDrawList() const { return *drawList_; }
+const DrawList& Director::getLastDrawList() const {
+  return *drawList_;
+}
 
 void Director::drawScene(DrawList& list) const {
   if (runningScene_) runningScene_->visit(list, AffineTransform::identity());
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(640, 1136); }
+Size Director::getWinSize() const {
+  return view_ ? view_->getDesignResolutionSize() : Size(640, 1136);
+}
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(640, 1136); }
+Size Director::getVisibleSize() const {
+  return view_ ? view_->getVisibleSize() : Size(640, 1136);
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+Vec2 Director::getVisibleOrigin() const {
+  return view_ ? view_->getVisibleOrigin() : Vec2();
+}
 
 }  // namespace ge

@@ -14,7 +14,8 @@ namespace {
 void numberNodes(const Node* node, unsigned& counter, std::unordered_map<const Node*, unsigned>& out) {
   const auto& children = node->getChildren();
   size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberNodes(children[i], counter, out);
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    numberNodes(children[i], counter, out);
   out[node] = ++counter;
   for (; i < children.size(); ++i) numberNodes(children[i], counter, out);
 }
@@ -35,7 +36,8 @@ Touch* Touch::create(int id, const Vec2& location) {
   return t;
 }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& name, std::function<void(EventCustom*)> cb) {
+EventListenerCustom* EventListenerCustom::create(const std::string& name,
+                                                 std::function<void(EventCustom*)> cb) {
   auto* l = new EventListenerCustom();
   l->eventName_ = name;
   l->callback_ = std::move(cb);
@@ -133,7 +135,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
   std::vector<EventListener*> doomed;
   for (EventListener* l : listeners_)
-    if (l->type_ == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->getEventName() == name)
+    if (l->type_ == EventListener::Type::CUSTOM &&
+        static_cast<EventListenerCustom*>(l)->getEventName() == name)
       doomed.push_back(l);
   for (EventListener* l : doomed) removeEventListener(l);
 }
@@ -150,8 +153,8 @@ bool EventDispatcher::hasEventListener(const EventListener* listener) const {
 }
 
 size_t EventDispatcher::listenerCount() const {
-  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                           [](EventListener* l) { return !l->removed_; }));
+  return static_cast<size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return !l->removed_; }));
 }
 
 void EventDispatcher::purge() {
@@ -183,7 +186,9 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     unsigned counter = 0;
     if (Scene* scene = Director::getInstance()->getRunningScene()) numberNodes(scene, counter, order);
   }
-  auto rank = [](const EventListener* l) { return l->fixedPriority_ < 0 ? 0 : (l->fixedPriority_ == 0 ? 1 : 2); };
+  auto rank = [](const EventListener* l) {
+    return l->fixedPriority_ < 0 ? 0 : (l->fixedPriority_ == 0 ? 1 : 2);
+  };
   std::stable_sort(out.begin(), out.end(), [&](const EventListener* a, const EventListener* b) {
     int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb;
@@ -209,10 +214,17 @@ void EventDispatcher::dispatchEvent(Event* event) {
   }
   EventListener::Type type = EventListener::Type::CUSTOM;
   switch (event->getType()) {
-    case Event::Type::CUSTOM: type = EventListener::Type::CUSTOM; break;
-    case Event::Type::KEYBOARD: type = EventListener::Type::KEYBOARD; break;
-    case Event::Type::ACCELERATION: type = EventListener::Type::ACCELERATION; break;
-    case Event::Type::TOUCH: break;
+    case Event::Type::CUSTOM:
+      type = EventListener::Type::CUSTOM;
+      break;
+    case Event::Type::KEYBOARD:
+      type = EventListener::Type::KEYBOARD;
+      break;
+    case Event::Type::ACCELERATION:
+      type = EventListener::Type::ACCELERATION;
+      break;
+    case Event::Type::TOUCH:
+      break;
   }
   ++dispatching_;
   std::vector<EventListener*> list = sortedListeners(type);
@@ -245,7 +257,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
         static_cast<EventListenerAcceleration*>(l)->invoke(&acc, event);
         break;
       }
-      case Event::Type::TOUCH: break;
+      case Event::Type::TOUCH:
+        break;
     }
   }
   for (EventListener* l : list) l->release();
@@ -259,9 +272,15 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
   dispatchEvent(&e);
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, const Vec2& p) { dispatchTouch(EventTouch::EventCode::BEGAN, id, p); }
-void EventDispatcher::dispatchTouchMoved(int id, const Vec2& p) { dispatchTouch(EventTouch::EventCode::MOVED, id, p); }
-void EventDispatcher::dispatchTouchEnded(int id, const Vec2& p) { dispatchTouch(EventTouch::EventCode::ENDED, id, p); }
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& p) {
+  dispatchTouch(EventTouch::EventCode::BEGAN, id, p);
+}
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& p) {
+  dispatchTouch(EventTouch::EventCode::MOVED, id, p);
+}
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& p) {
+  dispatchTouch(EventTouch::EventCode::ENDED, id, p);
+}
 void EventDispatcher::dispatchTouchCancelled(int id) {
   auto it = touches_.find(id);
   Vec2 p = it != touches_.end() ? it->second->getLocation() : Vec2();
@@ -287,7 +306,8 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, int id, const Ve
   for (EventListener* l : list) l->release();
   --dispatching_;
 
-  if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) forgetTouch(id, touch);
+  if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED)
+    forgetTouch(id, touch);
   touch->release();
   purge();
 }

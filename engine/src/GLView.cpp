@@ -22,8 +22,12 @@ GLView* GLView::createWithRect(const std::string& name, const Rect& rect) {
   return v;
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+  g_attrs = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+  return g_attrs;
+}
 
 void GLView::setFrameSize(float w, float h) {
   frameSize_ = Size(w, h);
@@ -75,9 +79,13 @@ void GLView::updateDesignResolution() {
   viewport_ = Rect(0, 0, frameSize_.width, frameSize_.height);
 }
 
-Size GLView::getVisibleSize() const { return designSize_; }
+Size GLView::getVisibleSize() const {
+  return designSize_;
+}
 
-Vec2 GLView::getVisibleOrigin() const { return Vec2(0, 0); }
+Vec2 GLView::getVisibleOrigin() const {
+  return Vec2(0, 0);
+}
 
 Vec2 GLView::frameToDesign(const Vec2& p) const {
   float x = (p.x - viewport_.origin.x) / scaleX_;

@@ -8,9 +8,9 @@
 namespace ge {
 
 struct JsonSyntaxError {
-  bool found = false;    // false: the parser gave no account (the caller says "not valid JSON")
-  size_t position = 0;   // the byte at which the parser stopped
-  std::string reason;    // the parser's own account, with line and column
+  bool found = false;   // false: the parser gave no account (the caller says "not valid JSON")
+  size_t position = 0;  // the byte at which the parser stopped
+  std::string reason;   // the parser's own account, with line and column
 };
 
 // Parses `text` once more, event by event, and answers the first syntax error in it.

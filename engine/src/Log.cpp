@@ -40,7 +40,9 @@ void setLogSink(LogSink s) {
   sink() = std::move(s);
 }
 
-void setLogSilenced(bool silent) { g_silenced = silent; }
+void setLogSilenced(bool silent) {
+  g_silenced = silent;
+}
 
 void logInfo(const char* fmt, ...) {
   va_list args;
@@ -63,7 +65,11 @@ void logError(const char* fmt, ...) {
   va_end(args);
 }
 
-int errorCount() { return g_errors; }
-void resetErrorCount() { g_errors = 0; }
+int errorCount() {
+  return g_errors;
+}
+void resetErrorCount() {
+  g_errors = 0;
+}
 
 }  // namespace ge

@@ -32,9 +32,13 @@ Node::~Node() {
   children_.clear();
 }
 
-Node* Node::create() { return createNode<Node>(); }
+Node* Node::create() {
+  return createNode<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+  return true;
+}
 
 // ---- children ----
 
@@ -55,7 +59,9 @@ void Node::insertChild(Node* child, int z) {
   }
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int z) {
   if (!child || child->parent_ || child == this) return;
@@ -92,7 +98,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
   if (Node* c = getChildByName(name)) removeChild(c, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+  removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   std::vector<Node*> old;
@@ -105,7 +113,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
   }
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+  removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
   if (parent_) parent_->removeChild(this, cleanup);
@@ -146,15 +156,21 @@ void Node::setLocalZOrder(int z) {
 
 // ---- geometry ----
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
+void Node::setPosition(const Vec2& p) {
+  position_ = p;
+}
 
-void Node::setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+void Node::setAnchorPoint(const Vec2& a) {
+  anchorPoint_ = a;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
   return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 
-void Node::setContentSize(const Size& s) { contentSize_ = s; }
+void Node::setContentSize(const Size& s) {
+  contentSize_ = s;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
   // Scale and rotate about the anchor point, then place the anchor at the position.
@@ -181,11 +197,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
   return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+  return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+  return getNodeToWorldTransform().apply(local);
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+  return getWorldToNodeTransform().apply(world);
+}
 
 Rect Node::getBoundingBox() const {
   AffineTransform t = getNodeToParentTransform();
@@ -227,8 +249,9 @@ void Node::setColor(const Color3B& c) {
 }
 
 void Node::updateDisplayedColor(const Color3B& p) {
-  displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
-                            static_cast<uint8_t>(color_.b * p.b / 255));
+  displayedColor_ =
+      Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+              static_cast<uint8_t>(color_.b * p.b / 255));
   if (cascadeColor_)
     for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
 }
@@ -246,11 +269,17 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+  Director::getInstance()->getActionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
   Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
@@ -289,7 +318,9 @@ void Node::scheduleOnce(std::function<void(float)> func, float delay, const std:
   Director::getInstance()->getScheduler()->schedule(std::move(func), this, 0, 0, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+  Director::getInstance()->getScheduler()->unschedule(key, this);
+}
 
 void Node::unscheduleAllCallbacks() {
   updateScheduled_ = false;
@@ -380,7 +411,9 @@ void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
 
 // ---- Scene and Layer ----
 
-Scene* Scene::create() { return createNode<Scene>(); }
+Scene* Scene::create() {
+  return createNode<Scene>();
+}
 
 bool Scene::init() {
   Director* d = Director::getInstance();
@@ -389,7 +422,9 @@ bool Scene::init() {
   return Node::init();
 }
 
-Layer* Layer::create() { return createNode<Layer>(); }
+Layer* Layer::create() {
+  return createNode<Layer>();
+}
 
 bool Layer::init() {
   setContentSize(Director::getInstance()->getWinSize());

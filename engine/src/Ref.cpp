@@ -8,7 +8,9 @@ namespace ge {
 Ref::Ref() = default;
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
+void Ref::retain() {
+  ++refCount_;
+}
 
 void Ref::release() {
   assert(refCount_ > 0 && "release of an object without references");
@@ -25,7 +27,9 @@ AutoreleasePool& AutoreleasePool::current() {
   return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+  objects_.push_back(object);
+}
 
 void AutoreleasePool::clear() {
   std::vector<Ref*> releasing;

@@ -20,7 +20,8 @@ Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
   return nullptr;
 }
 
-void Scheduler::schedule(SchedulerFunc func, void* target, float interval, bool paused, const std::string& key) {
+void Scheduler::schedule(SchedulerFunc func, void* target, float interval, bool paused,
+                         const std::string& key) {
   schedule(std::move(func), target, interval, REPEAT_FOREVER, 0.0f, paused, key);
 }
 
@@ -71,7 +72,9 @@ void Scheduler::unscheduleAll() {
   pausedTargets_.clear();
 }
 
-bool Scheduler::isScheduled(const std::string& key, void* target) const { return find(key, target) != nullptr; }
+bool Scheduler::isScheduled(const std::string& key, void* target) const {
+  return find(key, target) != nullptr;
+}
 
 void Scheduler::setDueQuery(const std::string& key, void* target, std::function<float()> query) {
   if (Entry* e = find(key, target)) e->dueQuery = std::move(query);
@@ -85,7 +88,9 @@ void Scheduler::passIdleTime(float seconds) {
   }
 }
 
-void Scheduler::pauseTarget(void* target) { pausedTargets_.insert(target); }
+void Scheduler::pauseTarget(void* target) {
+  pausedTargets_.insert(target);
+}
 
 void Scheduler::resumeTarget(void* target) {
   // Schedules made paused (a node scheduled before it entered the scene) wait for their
@@ -96,7 +101,9 @@ void Scheduler::resumeTarget(void* target) {
   pausedTargets_.erase(target);
 }
 
-bool Scheduler::isTargetPaused(void* target) const { return pausedTargets_.count(target) != 0; }
+bool Scheduler::isTargetPaused(void* target) const {
+  return pausedTargets_.count(target) != 0;
+}
 
 void Scheduler::runOnEngineThread(std::function<void()> func) {
   if (!func) return;
@@ -218,4 +225,3 @@ void Scheduler::update(float dt) {
 }
 
 }  // namespace ge
-

@@ -222,7 +222,8 @@ bool parseFrame(const XMLElement* dict, TextureRegion& r, std::string& error) {
   const float most = static_cast<float>(Texture2D::kMaxPictureSide);
   if (!(r.rect.size.width <= most && r.rect.size.height <= most && r.originalSize.width <= most &&
         r.originalSize.height <= most))
-    return error = "a frame larger than " + std::to_string(Texture2D::kMaxPictureSide) + " pixels a side", false;
+    return error = "a frame larger than " + std::to_string(Texture2D::kMaxPictureSide) + " pixels a side",
+           false;
   return true;
 }
 

@@ -12,8 +12,8 @@
 
 namespace {
 // Resource folders, searched in this order.
-const char* const kSearchPaths[] = {"scp",       "res",   "UI",   "UIImage",       "Animation",
-                                    "Music",     "Levelmap", "Icon", "senceAnimation"};
+const char* const kSearchPaths[] = {"scp",   "res",      "UI",   "UIImage",       "Animation",
+                                    "Music", "Levelmap", "Icon", "senceAnimation"};
 }  // namespace
 
 AppDelegate::AppDelegate() = default;

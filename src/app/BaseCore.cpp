@@ -48,10 +48,24 @@ void CBaseCore::Release() {
   delete this;
 }
 
-bool CBaseCore::CreateTimerAxis(ITimerAxis** out) { return MakeService<TimerAxis>(out); }
-bool CBaseCore::CreateEventEngine(IEventEngine** out) { return MakeService<CEventEngine>(out); }
-bool CBaseCore::CreateFrameListener(IFrameListener** out) { return MakeService<CFrameListener>(out); }
-bool CBaseCore::CreateScriptLoader(IScriptLoader** out) { return MakeService<CScriptLoader>(out); }
-bool CBaseCore::CreateTrusteeshipEngine(ITrusteeshipEngine** out) { return MakeService<CTrusteeshipEngine>(out); }
-bool CBaseCore::CreateAsynManage(IAsynManage** out) { return MakeService<CAsynManage>(out); }
-bool CBaseCore::CreateAudioEngine(IAudioEngine** out) { return MakeService<CAudioEngine>(out); }
+bool CBaseCore::CreateTimerAxis(ITimerAxis** out) {
+  return MakeService<TimerAxis>(out);
+}
+bool CBaseCore::CreateEventEngine(IEventEngine** out) {
+  return MakeService<CEventEngine>(out);
+}
+bool CBaseCore::CreateFrameListener(IFrameListener** out) {
+  return MakeService<CFrameListener>(out);
+}
+bool CBaseCore::CreateScriptLoader(IScriptLoader** out) {
+  return MakeService<CScriptLoader>(out);
+}
+bool CBaseCore::CreateTrusteeshipEngine(ITrusteeshipEngine** out) {
+  return MakeService<CTrusteeshipEngine>(out);
+}
+bool CBaseCore::CreateAsynManage(IAsynManage** out) {
+  return MakeService<CAsynManage>(out);
+}
+bool CBaseCore::CreateAudioEngine(IAudioEngine** out) {
+  return MakeService<CAudioEngine>(out);
+}

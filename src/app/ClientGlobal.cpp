@@ -106,7 +106,8 @@ void CClientGlobal::UpDate(float dt) {
 }
 
 float CClientGlobal::SecondsToNextUpdateWork() const {
-  if ((m_pFrameListener && m_pFrameListener->HasHandlers()) || (m_pAsynManage && m_pAsynManage->HasUpdateWork()))
+  if ((m_pFrameListener && m_pFrameListener->HasHandlers()) ||
+      (m_pAsynManage && m_pAsynManage->HasUpdateWork()))
     return 0.0f;
   const uint32_t ms = m_pTimerAxis ? m_pTimerAxis->GetMsToNextTimer() : ITimerAxis::kNoTimerDue;
   if (ms == ITimerAxis::kNoTimerDue) return std::numeric_limits<float>::infinity();
@@ -121,15 +122,17 @@ void CClientGlobal::InitHelper() {
 
   m_pKeyListener = ge::EventListenerKeyboard::create();
   m_pKeyListener->retain();
-  m_pKeyListener->onKeyReleased = [this](ge::KeyCode code, ge::Event*) { OnKeyReleased(static_cast<int>(code)); };
+  m_pKeyListener->onKeyReleased = [this](ge::KeyCode code, ge::Event*) {
+    OnKeyReleased(static_cast<int>(code));
+  };
   ge::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_pKeyListener, 1);
 }
 
 void CClientGlobal::OnKeyReleased(int keyCode) {
   int32_t payload = keyCode;
   if (m_pEventEngine)
-    m_pEventEngine->FireExecute(EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, reinterpret_cast<char*>(&payload),
-                                sizeof payload);
+    m_pEventEngine->FireExecute(EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0,
+                                reinterpret_cast<char*>(&payload), sizeof payload);
   if (keyCode != kBackKeyCode) return;
   // The Back key asks whether to quit, except while a reward is being shown.
   CUIMgr* windows = CUIMgr::getInstance();

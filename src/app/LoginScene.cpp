@@ -7,12 +7,15 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 
-CLoginScene* CLoginScene::create() { return ge::createNode<CLoginScene>(); }
+CLoginScene* CLoginScene::create() {
+  return ge::createNode<CLoginScene>();
+}
 
 bool CLoginScene::init() {
   if (!ge::Scene::init()) return false;
 
-  m_pLoginListener = ge::EventListenerCustom::create(kLoginEvent, [this](ge::EventCustom*) { OnClickLogin(); });
+  m_pLoginListener =
+      ge::EventListenerCustom::create(kLoginEvent, [this](ge::EventCustom*) { OnClickLogin(); });
   m_pLoginListener->retain();
   ge::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_pLoginListener, 1);
 
@@ -34,8 +37,12 @@ CLoginScene::~CLoginScene() {
   }
 }
 
-void CLoginScene::OnClickLogin() { OnLoginSucceed(); }
+void CLoginScene::OnClickLogin() {
+  OnLoginSucceed();
+}
 
 // Whichever comes first, the signal or the fallback, creates the hub; the later one
 // finds it and changes nothing.
-void CLoginScene::OnLoginSucceed() { CreateClientGlobal(); }
+void CLoginScene::OnLoginSucceed() {
+  CreateClientGlobal();
+}

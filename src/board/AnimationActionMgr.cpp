@@ -75,7 +75,8 @@ bool CAnimationActionMgr::Create(IFightUnit* pOwner) {
   if (pOwner == nullptr) return false;
   m_pOwner = pOwner;
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0, "元素死亡");
+    pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
+                      "元素死亡");
   }
   return true;
 }

@@ -6,7 +6,9 @@ IClientGlobal* g_hub = nullptr;
 
 }  // namespace
 
-IClientGlobal* GetClientGlobal() { return g_hub; }
+IClientGlobal* GetClientGlobal() {
+  return g_hub;
+}
 
 IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub) {
   IClientGlobal* previous = g_hub;
@@ -16,17 +18,41 @@ IClientGlobal* SetClientGlobalForTesting(IClientGlobal* hub) {
 
 namespace services {
 
-IScriptLoader* Scripts() { return g_hub != nullptr ? g_hub->GetScriptLoader() : nullptr; }
-IEventEngine* Events() { return g_hub != nullptr ? g_hub->GetEventEngine() : nullptr; }
-ITimerAxis* Timers() { return g_hub != nullptr ? g_hub->GetTimerAxis() : nullptr; }
-IFrameListener* Frames() { return g_hub != nullptr ? g_hub->GetFrameListener() : nullptr; }
-ITrusteeshipEngine* Channels() { return g_hub != nullptr ? g_hub->GetTrusteeshipEngine() : nullptr; }
-IAsynManage* Tasks() { return g_hub != nullptr ? g_hub->GetAsynManage() : nullptr; }
-IAudioEngine* Audio() { return g_hub != nullptr ? g_hub->GetAudioEngine() : nullptr; }
-CGameDataCenter* DataCenter() { return g_hub != nullptr ? g_hub->GetGameDataCenter() : nullptr; }
-CEntitySystem* Entities() { return g_hub != nullptr ? g_hub->GetEntitySystem() : nullptr; }
-CPlatformSystem* Platform() { return g_hub != nullptr ? g_hub->GetPlatformSystem() : nullptr; }
-CIniReader* Ini(const char* name) { return g_hub != nullptr ? g_hub->GetIniConfig(name) : nullptr; }
-CIniReader* Config() { return Ini("config.ini"); }
+IScriptLoader* Scripts() {
+  return g_hub != nullptr ? g_hub->GetScriptLoader() : nullptr;
+}
+IEventEngine* Events() {
+  return g_hub != nullptr ? g_hub->GetEventEngine() : nullptr;
+}
+ITimerAxis* Timers() {
+  return g_hub != nullptr ? g_hub->GetTimerAxis() : nullptr;
+}
+IFrameListener* Frames() {
+  return g_hub != nullptr ? g_hub->GetFrameListener() : nullptr;
+}
+ITrusteeshipEngine* Channels() {
+  return g_hub != nullptr ? g_hub->GetTrusteeshipEngine() : nullptr;
+}
+IAsynManage* Tasks() {
+  return g_hub != nullptr ? g_hub->GetAsynManage() : nullptr;
+}
+IAudioEngine* Audio() {
+  return g_hub != nullptr ? g_hub->GetAudioEngine() : nullptr;
+}
+CGameDataCenter* DataCenter() {
+  return g_hub != nullptr ? g_hub->GetGameDataCenter() : nullptr;
+}
+CEntitySystem* Entities() {
+  return g_hub != nullptr ? g_hub->GetEntitySystem() : nullptr;
+}
+CPlatformSystem* Platform() {
+  return g_hub != nullptr ? g_hub->GetPlatformSystem() : nullptr;
+}
+CIniReader* Ini(const char* name) {
+  return g_hub != nullptr ? g_hub->GetIniConfig(name) : nullptr;
+}
+CIniReader* Config() {
+  return Ini("config.ini");
+}
 
 }  // namespace services

@@ -210,8 +210,7 @@ int CPlayer::Save() {
 
 void CPlayer::ReportSave(bool written, const std::string& path, const std::string& why) {
   if (written) {
-    if (m_bSaveFailing)
-      PostSaveNotice("Your progress is being saved again (" + path + ").");
+    if (m_bSaveFailing) PostSaveNotice("Your progress is being saved again (" + path + ").");
     m_bSaveFailing = false;
     m_strSaveProblem.clear();
     return;
@@ -219,8 +218,9 @@ void CPlayer::ReportSave(bool written, const std::string& path, const std::strin
   // Told once when saving starts to fail and again only when the reason changes, not at
   // every save moment; every later save moment tries again.
   if (!m_bSaveFailing || why != m_strSaveProblem) {
-    PostSaveNotice("Your progress could not be saved to " + (path.empty() ? std::string("the data folder") : path) +
-                   ": " + why + ". The game keeps playing and tries again at the next save.");
+    PostSaveNotice("Your progress could not be saved to " +
+                   (path.empty() ? std::string("the data folder") : path) + ": " + why +
+                   ". The game keeps playing and tries again at the next save.");
   }
   m_bSaveFailing = true;
   m_strSaveProblem = why;
@@ -237,7 +237,8 @@ bool CPlayer::KeepPendingFile(std::string* why) {
     return true;
   }
   if (path.empty() || !ge::FileUtils::readFileAtPath(path, bytes, &readWhy)) {
-    if (why) *why = "the file there cannot be read (" + readWhy + ") and is not replaced until it can be kept";
+    if (why)
+      *why = "the file there cannot be read (" + readWhy + ") and is not replaced until it can be kept";
     return false;
   }
   sPlayerDBContextV1 scratch;
@@ -245,8 +246,9 @@ bool CPlayer::KeepPendingFile(std::string* why) {
   CPlayerSaveFile::Decode(bytes, scratch, &reading);
   if (!reading.Whole()) {
     std::string kept, keepWhy;
-    if (!CPlayerSaveFile::KeepCopy(path, reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix,
-                                   bytes, &kept, &keepWhy)) {
+    if (!CPlayerSaveFile::KeepCopy(
+            path, reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix, bytes,
+            &kept, &keepWhy)) {
       if (why) *why = "no copy of the damaged file could be kept (" + keepWhy + "), so it is not replaced";
       return false;
     }
@@ -300,7 +302,8 @@ int CPlayer::Load(const char* pszName) {
   std::string mainCopy;
   if (main.Damaged()) {
     std::string why;
-    const char* suffix = main.reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix;
+    const char* suffix =
+        main.reading.longer ? CPlayerSaveFile::kForeignSuffix : CPlayerSaveFile::kDamagedSuffix;
     if (CPlayerSaveFile::KeepCopy(path, suffix, main.bytes, &mainCopy, &why)) {
       if (main.reading.longer) m_strForeignCopy = mainCopy;
       m_strDamagedCopy = mainCopy;
@@ -323,7 +326,8 @@ int CPlayer::Load(const char* pszName) {
   if (main.Damaged()) {
     whatMain = "The save file " + path + " was damaged (" + main.reading.Problem() + "). " +
                (mainCopy.empty() ? std::string("It is left as it is until a copy of it can be kept")
-                                 : "A copy of it is kept at " + mainCopy) + ". ";
+                                 : "A copy of it is kept at " + mainCopy) +
+               ". ";
   } else if (main.kind != ge::FileUtils::PathKind::Missing && !main.read) {
     whatMain = "The save file " + path + " cannot be read: " + main.why + ". ";
   }
@@ -337,8 +341,10 @@ int CPlayer::Load(const char* pszName) {
   } else if (backup.Whole()) {
     use = backup.record.get();
     saveNow = true;
-    PostSaveNotice(whatMain + (main.kind == ge::FileUtils::PathKind::Missing ? "The save file " + path + " is missing. " : "") +
-                   "Your progress was restored from the backup " + backupPath + ".");
+    PostSaveNotice(
+        whatMain +
+        (main.kind == ge::FileUtils::PathKind::Missing ? "The save file " + path + " is missing. " : "") +
+        "Your progress was restored from the backup " + backupPath + ".");
   } else if (main.Damaged() && !main.reading.longer && main.reading.contentBytes >= kPropsEnd) {
     // No backup to fall back on: what the damaged file still holds is better than nothing.
     CPlayerSaveFile::Repair(*main.record);
@@ -357,8 +363,9 @@ int CPlayer::Load(const char* pszName) {
     // A folder, a device or an unreadable file stands where the save should be: the game
     // is played in memory.
     OnFirstLoginInit();
-    PostSaveNotice((whatMain.empty() ? "The save file " + path + " cannot be used: " + main.why + ". " : whatMain) +
-                   "The game starts with a new player, and your progress cannot be kept until this is put right.");
+    PostSaveNotice(
+        (whatMain.empty() ? "The save file " + path + " cannot be used: " + main.why + ". " : whatMain) +
+        "The game starts with a new player, and your progress cannot be kept until this is put right.");
     m_bSaveFailing = true;
     m_strSaveProblem = main.why;
     ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "player/SaveMoments.h"
 #include "player/SLObject.h"
+#include "player/SaveMoments.h"
 #include "player/TSLUnit.h"
 
 class CPlayer : public TSL_Unit<ISL_Player> {

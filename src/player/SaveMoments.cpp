@@ -24,7 +24,8 @@ void CSaveMoments::Start() {
   if (m_bStarted) return;
   IEventEngine* events = services::Events();
   if (!events) return;
-  for (uint16_t id : kEvents) events->Subscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
+  for (uint16_t id : kEvents)
+    events->Subscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
   m_bStarted = true;
 }
 
@@ -35,7 +36,8 @@ void CSaveMoments::Stop() {
   if (!m_bStarted) return;
   m_bStarted = false;
   if (IEventEngine* events = services::Events())
-    for (uint16_t id : kEvents) events->UnSubscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
+    for (uint16_t id : kEvents)
+      events->UnSubscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
 }
 
 void CSaveMoments::Request() {

@@ -67,7 +67,8 @@ void CSaveNoticeBanner::Show(const std::string& text) {
   m_pStrip->stopAllActions();
   m_pStrip->setOpacity(255);
   m_pStrip->setVisible(true);
-  m_pStrip->runAction(ge::Sequence::create(ge::DelayTime::create(kShowSeconds), ge::FadeOut::create(kFadeSeconds),
+  m_pStrip->runAction(ge::Sequence::create(ge::DelayTime::create(kShowSeconds),
+                                           ge::FadeOut::create(kFadeSeconds),
                                            ge::CallFunc::create([this] { Done(); })));
 }
 

@@ -1,6 +1,6 @@
-// What the game's screen windows do alike: answer a button's tap, read the clock and the coins, open the reward window, switch to
-// the board, and fit a layout made for the 640 × 1136 design area to the visible area.
-// Every helper does nothing (or answers 0 or null) where the service it needs is missing.
+// What the game's screen windows do alike: answer a button's tap, read the clock and the coins, open the
+// reward window, switch to the board, and fit a layout made for the 640 × 1136 design area to the visible
+// area. Every helper does nothing (or answers 0 or null) where the service it needs is missing.
 #pragma once
 
 #include <cstdint>

@@ -217,7 +217,8 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
         ge::Sequence::create(ge::DelayTime::create(2.0f), ge::RotateTo::create(0.5f, 30.0f),
                              ge::RotateTo::create(1.0f, -30.0f), ge::RotateTo::create(0.5f, 0.0f))));
   }
-  if (ITimerAxis* pTimers = services::Timers()) pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
+  if (ITimerAxis* pTimers = services::Timers())
+    pTimers->SetTimer(kUfoTimer, kUfoIntervalMs, this, TIMER_CALL_FOREVER);
   if (ge::ui::Widget* pGift = GetNode("Bt_Gift")) {
     pGift->runAction(ge::RepeatForever::create(ge::Sequence::create(
         ge::JumpBy::create(1.0f, ge::Vec2(0, 0), 10.0f, 3), ge::DelayTime::create(3.0f))));

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "../host/HostTestSupport.h"
 #include "DesktopHost.h"
 #include "Guards.h"
-#include "../host/HostTestSupport.h"
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Label.h"

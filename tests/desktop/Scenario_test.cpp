@@ -48,7 +48,9 @@ class HeadlessHostTest : public ::testing::Test {
   }
   int32_t Coins() const {
     ISL_Player* player = GetClientGlobal()->GetEntitySystem()->GetMainPlayer();
-    return static_cast<IPackPart*>(player->GetPart(PART_PACK))->GetContainer(CONTAINER_PACK)->GetGoodsNum(1000);
+    return static_cast<IPackPart*>(player->GetPart(PART_PACK))
+        ->GetContainer(CONTAINER_PACK)
+        ->GetGoodsNum(1000);
   }
 
   glimmer_test::TempDir data;

@@ -128,7 +128,8 @@ TEST(DemoPlayerTest, ANewGameStartedUnderTheBotIsPlayedAsItsOwnLevel) {
     CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
     return grid != nullptr ? grid->GetAllNode(ids) : 0;
   };
-  for (int frame = 0; frame < 60 * 300 && !(demo.Levels().size() == 1 && stars() > 0 && stars() < 90); ++frame)
+  for (int frame = 0; frame < 60 * 300 && !(demo.Levels().size() == 1 && stars() > 0 && stars() < 90);
+       ++frame)
     host.StepFrame();
   ASSERT_EQ(demo.Levels().size(), 1u);
   ASSERT_EQ(demo.Levels()[0].level, 1);
@@ -163,7 +164,8 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs the glimmer program with `args` and exactly the environment `env`, without a shell.
-ProgramRun RunGlimmer(const glimmer_test::TempDir& logs, std::vector<std::string> args, std::vector<std::string> env) {
+ProgramRun RunGlimmer(const glimmer_test::TempDir& logs, std::vector<std::string> args,
+                      std::vector<std::string> env) {
   const std::string out = logs.File("out"), err = logs.File("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -127,9 +127,9 @@ TEST(KeyTableTest, TheHelpTextTellsTheKeysAsTheTableHasThem) {
   std::string text = UsageText();
   for (char& c : text)
     if (c == '\n') c = ' ';
-  for (const char* said : {"Backspace is the phone's Back key", "Escape closes the dialog in front", "P pauses",
-                           "Ctrl+N starts a new game", "F1 opens the help", "arrow keys move a cursor",
-                           "Enter or Space taps it", "Ctrl+Q"})
+  for (const char* said : {"Backspace is the phone's Back key", "Escape closes the dialog in front",
+                           "P pauses", "Ctrl+N starts a new game", "F1 opens the help",
+                           "arrow keys move a cursor", "Enter or Space taps it", "Ctrl+Q"})
     EXPECT_NE(text.find(said), std::string::npos) << said;
   EXPECT_EQ(text.find("Escape or Backspace"), std::string::npos);
   EXPECT_EQ(text.find("tilt"), std::string::npos);
@@ -252,7 +252,8 @@ TEST_F(KeysTest, WithThePickerOpenTheKeysStillPlayTheBoard) {
   // The arrows walk the cursor to a star of another colour; Enter paints it as a tap would.
   sCoord target(-1, -1);
   for (int x = 0; x < 10 && target.x < 0; ++x)
-    if (Grid()->GetNode(x, 0) != nullptr && Grid()->GetNode(x, 0)->GetValue() != ELEMENT_RED) target = sCoord(x, 0);
+    if (Grid()->GetNode(x, 0) != nullptr && Grid()->GetNode(x, 0)->GetValue() != ELEMENT_RED)
+      target = sCoord(x, 0);
   ASSERT_GE(target.x, 0);
   Press("right");
   for (int x = 0; x < target.x; ++x) Press("right");

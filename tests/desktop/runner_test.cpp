@@ -120,8 +120,8 @@ TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
     const char* size;
     bool taken;
   };
-  const Case kCases[] = {{"480x360", true}, {"16x8192", true}, {"1x1", false},      {"15x100", false},
-                         {"100x8193", false}, {"640x", false}, {"640x1136x2", false}, {"a", false}};
+  const Case kCases[] = {{"480x360", true},   {"16x8192", true}, {"1x1", false},        {"15x100", false},
+                         {"100x8193", false}, {"640x", false},   {"640x1136x2", false}, {"a", false}};
   for (const Case& c : kCases) {
     const char* argv[] = {"glimmer", "--size", c.size};
     RunOptions o;

@@ -64,7 +64,8 @@ TEST(DataFolderLockTest, ASecondGameOnTheFolderStopsWithoutTouchingTheSave) {
     EXPECT_NE(secondError.find("another game is already running on the data folder " + data.Path()),
               std::string::npos)
         << secondError;
-    EXPECT_NE(secondError.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << secondError;
+    EXPECT_NE(secondError.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << secondError;
   }
   std::string text;
   EXPECT_EQ(RunProgram("--headless --data-dir '" + data.Path() + "' --script -", text, data.Path()), 1);
@@ -82,8 +83,9 @@ TEST(DataFolderLockTest, ASecondGameOnTheFolderStopsWithoutTouchingTheSave) {
 class InstallCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(glimmer_test::SourcePath("assets"), assets.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        glimmer_test::SourcePath("assets"), assets.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   glimmer_test::TempDir assets;
   glimmer_test::TempDir data;
@@ -115,9 +117,12 @@ TEST_F(InstallCheckTest, TheFirstBrokenShippedFileIsNamed) {
        },
        "scp/config.ini", "FIGHT_COORD_WIDTH=0"},
       {"UI_Fight.json broken",
-       [](const std::string& a) { std::ofstream(a + "/UI/UI_Fight.json", std::ios::trunc) << "{\"widget\": "; },
+       [](const std::string& a) {
+         std::ofstream(a + "/UI/UI_Fight.json", std::ios::trunc) << "{\"widget\": ";
+       },
        "UI/UI_Fight.json", "broken"},
-      {"UI_Fight_Pass.json missing", [](const std::string& a) { std::filesystem::remove(a + "/UI/UI_Fight_Pass.json"); },
+      {"UI_Fight_Pass.json missing",
+       [](const std::string& a) { std::filesystem::remove(a + "/UI/UI_Fight_Pass.json"); },
        "UI/UI_Fight_Pass.json", "cannot be read"},
       {"a picture replaced by a folder",
        [&](const std::string& a) {
@@ -129,8 +134,9 @@ TEST_F(InstallCheckTest, TheFirstBrokenShippedFileIsNamed) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     glimmer_test::TempDir copy;
-    std::filesystem::copy(assets.Path(), copy.Path(), std::filesystem::copy_options::recursive |
-                                                          std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        assets.Path(), copy.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     c.breakIt(copy.Path());
     problem.clear();
     EXPECT_FALSE(CheckInstall(copy.Path(), problem));
@@ -176,7 +182,10 @@ TEST(ScriptReaderTest, ReadsStrictly) {
       {"CR LF line ends", "login\r\nwait 1\r\n", {"login", "wait 1"}, ""},
       {"no line end at the end", "login", {"login"}, ""},
       {"a line of exactly 64 KiB", "login\n" + longest + "\nquit", {"login", longest, "quit"}, ""},
-      {"a line longer than 64 KiB", "login\n" + longest + "w\nquit", {"login"}, "line 2 is longer than 64 KiB"},
+      {"a line longer than 64 KiB",
+       "login\n" + longest + "w\nquit",
+       {"login"},
+       "line 2 is longer than 64 KiB"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -207,20 +216,22 @@ TEST(ScriptReaderTest, TheProgramRefusesAScriptItCannotRead) {
                        dir.Path()),
             1);
   EXPECT_NE(text.find("is a directory"), std::string::npos) << text;
-  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("none") + "'", text,
-                       dir.Path()),
+  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("none") + "'",
+                       text, dir.Path()),
             1);
   EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
   // A long line stops the run with its number, and nothing after it runs.
   std::ofstream(dir.File("long.txt")) << "login\n" << std::string(70000, 'x') << "\nquit\n";
-  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("long.txt") + "'",
-                       text, dir.Path()),
-            1);
+  EXPECT_EQ(
+      RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("long.txt") + "'",
+                 text, dir.Path()),
+      1);
   EXPECT_NE(text.find("line 2 is longer than 64 KiB"), std::string::npos) << text;
   std::ofstream(dir.File("bom.txt")) << "\xEF\xBB\xBFlogin\nwait 0.1\nquit\n";
-  EXPECT_EQ(RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("bom.txt") + "'",
-                       text, dir.Path()),
-            0)
+  EXPECT_EQ(
+      RunProgram("--headless --data-dir '" + dir.File("data") + "' --script '" + dir.File("bom.txt") + "'",
+                 text, dir.Path()),
+      0)
       << text;
 }
 

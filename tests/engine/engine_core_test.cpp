@@ -139,7 +139,8 @@ TEST_F(EngineTest, SequenceOfDelayAndCallKeepsExactTime) {
   scene->addChild(node);
   int calledAtFrame = -1;
   int frame = 0;
-  node->runAction(ge::Sequence::create(ge::DelayTime::create(0.5f), ge::CallFunc::create([&] { calledAtFrame = frame; })));
+  node->runAction(ge::Sequence::create(ge::DelayTime::create(0.5f),
+                                       ge::CallFunc::create([&] { calledAtFrame = frame; })));
   // Frame 1 starts the action manager's schedule; from frame 2 on each frame adds 1/60 s.
   for (frame = 1; frame <= 40 && calledAtFrame < 0; ++frame) director->mainLoop(kFrame);
   EXPECT_EQ(calledAtFrame, 31);
@@ -161,7 +162,8 @@ TEST_F(EngineTest, StopByTagAndRemoveSelf) {
   ge::Node* node = ge::Node::create();
   scene->addChild(node);
   bool called = false;
-  ge::Action* a = ge::Sequence::create(ge::DelayTime::create(0.1f), ge::CallFunc::create([&] { called = true; }));
+  ge::Action* a =
+      ge::Sequence::create(ge::DelayTime::create(0.1f), ge::CallFunc::create([&] { called = true; }));
   a->setTag(100);
   node->runAction(a);
   node->runAction(ge::Sequence::create(ge::DelayTime::create(0.2f), ge::RemoveSelf::create()));
@@ -178,8 +180,9 @@ TEST_F(EngineTest, SpawnEndsWithItsLongestAction) {
   scene->addChild(node);
   std::vector<int> order;
   node->runAction(ge::Sequence::create(
-      ge::Spawn::create(ge::DelayTime::create(0.1f), ge::Sequence::create(ge::DelayTime::create(0.3f),
-                                                                          ge::CallFunc::create([&] { order.push_back(1); }))),
+      ge::Spawn::create(ge::DelayTime::create(0.1f),
+                        ge::Sequence::create(ge::DelayTime::create(0.3f),
+                                             ge::CallFunc::create([&] { order.push_back(1); }))),
       ge::CallFunc::create([&] { order.push_back(2); })));
   Frames(30);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -304,8 +307,12 @@ TEST_F(EngineTest, ManyTargetsKeepTheirOwnActionsAndSchedules) {
   Frames(1);
   EXPECT_EQ(ticks, 48);
   // Removed from inside a frame's walk: the rest still run that frame, the removed do not.
-  sch->schedule([&](float) { nodes[8]->stopAllActions(); sch->unscheduleAllForTarget(nodes[9]); }, this, 0,
-                false, "clear");
+  sch->schedule(
+      [&](float) {
+        nodes[8]->stopAllActions();
+        sch->unscheduleAllForTarget(nodes[9]);
+      },
+      this, 0, false, "clear");
   Frames(1);  // starts the new schedule's count
   ticks = 0;
   Frames(1);
@@ -381,7 +388,7 @@ TEST_F(EngineTest, AFrameAfterAnIdleWaitCountsTheWaitOnlyForIntervalSchedules) {
   scene->addChild(n);
   n->runAction(ge::MoveBy::create(1.0f, ge::Vec2(60, 0)));
   director->mainLoop();
-  EXPECT_EQ(fired, 1);  // its 1.5 s passed during the wait
+  EXPECT_EQ(fired, 1);                          // its 1.5 s passed during the wait
   EXPECT_NEAR(n->getPositionX(), 1.0f, 1e-3f);  // one frame of 1/60 s, not the 2 s slept
   // Without an idle wait the frame's whole time goes to everything, as before.
   clock->advanceSeconds(0.5);

@@ -338,7 +338,6 @@ class WidgetTouchTest : public glimmer_test::EngineFixture {
     d->dispatchTouchMoved(1, up);
     d->dispatchTouchEnded(1, up);
   }
-
 };
 
 using Heard = std::vector<TouchEventType>;

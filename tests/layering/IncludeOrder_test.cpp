@@ -21,8 +21,8 @@ namespace {
 
 // The game library's folders, bottom first. A folder may include its own files and those
 // of the folders before it; app/, the composition root, comes last.
-const std::vector<std::string> kGameOrder = {"data",   "core", "config", "player",  "action", "board",
-                                             "ui",     "host", "effects", "screens", "app"};
+const std::vector<std::string> kGameOrder = {"data", "core", "config",  "player",  "action", "board",
+                                             "ui",   "host", "effects", "screens", "app"};
 
 // System headers that only their wrappers may include: the window and sound library in
 // the desktop's SDL files, the HTTP transport in the engine's client, the Java bridge
@@ -55,7 +55,8 @@ bool IsSource(const fs::path& p) {
 }
 
 // The first of `dirs` under which `name` exists, as a path relative to the root.
-std::optional<std::string> Resolve(const fs::path& root, const std::vector<fs::path>& dirs, const std::string& name) {
+std::optional<std::string> Resolve(const fs::path& root, const std::vector<fs::path>& dirs,
+                                   const std::string& name) {
   for (const fs::path& dir : dirs) {
     std::error_code ec;
     const fs::path candidate = fs::weakly_canonical(dir / name, ec);
@@ -85,7 +86,8 @@ std::string QuotedRule(const std::string& file, const std::string& target) {
   const bool fromEngine = StartsWith(file, "engine/");
   const bool fromGame = StartsWith(file, "src/");
   if (fromEngine) return StartsWith(target, "engine/") ? "" : "the engine includes nothing outside engine/";
-  if (StartsWith(target, "engine/src/")) return "the engine's internals are its own: include engine/include/ only";
+  if (StartsWith(target, "engine/src/"))
+    return "the engine's internals are its own: include engine/include/ only";
   if (StartsWith(target, "engine/include/")) return "";
   if (fromGame) {
     if (!StartsWith(target, "src/")) return "the game library includes nothing outside src/ and the engine";
@@ -164,7 +166,8 @@ std::vector<Violation> CheckTree(const fs::path& rootIn) {
 
 std::string Describe(const std::vector<Violation>& found) {
   std::ostringstream out;
-  for (const Violation& v : found) out << v.file << ":" << v.line << ": includes " << v.include << ": " << v.why << "\n";
+  for (const Violation& v : found)
+    out << v.file << ":" << v.line << ": includes " << v.include << ": " << v.why << "\n";
   return out.str();
 }
 
@@ -178,13 +181,13 @@ TEST(IncludeOrder, EveryIncludeOfTheTreePointsDown) {
 TEST(IncludeOrder, NamesEachUpwardIncludeOfASmallTreeByFileAndLine) {
   const std::vector<Violation> found = CheckTree(fs::path(GLIMMER_SOURCE_DIR) / "tests/fixtures/layering");
   const std::vector<Violation> expected = {
-      {"desktop/Window.cpp", 3, "", ""},    // SDL outside its wrappers
-      {"desktop/Window.cpp", 4, "", ""},    // the engine's internals
-      {"engine/src/Node.cpp", 4, "", ""},   // the engine reaching into the game
-      {"src/core/Clock.cpp", 4, "", ""},    // core including config, above it
-      {"src/ui/Layout.cpp", 5, "", ""},     // ui including screens, above it
-      {"src/ui/Layout.cpp", 6, "", ""},     // ui including the composition root
-      {"src/widgets/Odd.h", 3, "", ""},     // a folder without a place in the order
+      {"desktop/Window.cpp", 3, "", ""},   // SDL outside its wrappers
+      {"desktop/Window.cpp", 4, "", ""},   // the engine's internals
+      {"engine/src/Node.cpp", 4, "", ""},  // the engine reaching into the game
+      {"src/core/Clock.cpp", 4, "", ""},   // core including config, above it
+      {"src/ui/Layout.cpp", 5, "", ""},    // ui including screens, above it
+      {"src/ui/Layout.cpp", 6, "", ""},    // ui including the composition root
+      {"src/widgets/Odd.h", 3, "", ""},    // a folder without a place in the order
   };
   EXPECT_EQ(found, expected) << Describe(found);
   for (const Violation& v : found) EXPECT_FALSE(v.why.empty());

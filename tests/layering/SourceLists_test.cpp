@@ -15,11 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Library {
-  const char* dir;          // the folder of the CMakeLists.txt, relative to the source tree
-  const char* list;         // the variable that lists the sources
-  const char* sources;      // where its sources are, relative to `dir`
-  bool recursive;           // whether sub-folders of `sources` count
-  const char* leftOut;      // a file built elsewhere ("" for none)
+  const char* dir;      // the folder of the CMakeLists.txt, relative to the source tree
+  const char* list;     // the variable that lists the sources
+  const char* sources;  // where its sources are, relative to `dir`
+  bool recursive;       // whether sub-folders of `sources` count
+  const char* leftOut;  // a file built elsewhere ("" for none)
 };
 
 const Library kLibraries[] = {
@@ -75,7 +75,8 @@ TEST(SourceLists, EverySourceOfTheLibrariesIsListedAndEveryListedFileExists) {
     for (const std::string& f : listed)
       if (!disk.count(f)) gone << " " << f;
     EXPECT_TRUE(missing.str().empty()) << lib.dir << "/CMakeLists.txt does not list:" << missing.str();
-    EXPECT_TRUE(gone.str().empty()) << lib.dir << "/CMakeLists.txt lists files that do not exist:" << gone.str();
+    EXPECT_TRUE(gone.str().empty()) << lib.dir
+                                    << "/CMakeLists.txt lists files that do not exist:" << gone.str();
   }
 }
 

@@ -66,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> FilesUnder(const std::string& d
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec || !it->is_regular_file(ec)) continue;
     std::string bytes;
-    if (ge::FileUtils::readFileAtPath(it->path().string(), bytes)) out.emplace_back(it->path().string(), bytes);
+    if (ge::FileUtils::readFileAtPath(it->path().string(), bytes))
+      out.emplace_back(it->path().string(), bytes);
   }
   return out;
 }
@@ -148,11 +149,11 @@ TEST_F(SaveTroubleTest, EveryFileThatIsNotWholeSurvivesAndIsTold) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool withBackup;        // a whole backup (level 5, 99 coins) lies beside it
-    int32_t level;          // the level the game plays on
-    int32_t coins;          // and its coins
-    const char* told;       // what the notice says besides the copy's path
-    const char* suffix;     // the copy's name after "PlayerData.db"
+    bool withBackup;     // a whole backup (level 5, 99 coins) lies beside it
+    int32_t level;       // the level the game plays on
+    int32_t coins;       // and its coins
+    const char* told;    // what the notice says besides the copy's path
+    const char* suffix;  // the copy's name after "PlayerData.db"
   };
   const Case kCases[] = {
       {"empty", "", false, 1, 0, "(empty)", ".damaged-"},
@@ -160,19 +161,21 @@ TEST_F(SaveTroubleTest, EveryFileThatIsNotWholeSurvivesAndIsTold) {
       {"cut inside the properties", whole.substr(0, 300), false, 1, 0, "cut short at 300 bytes", ".damaged-"},
       {"cut at 900 bytes: the level is gone", whole.substr(0, 900), false, 1, 0, "with what could be read",
        ".damaged-"},
-      {"cut at 17000 bytes: the coins are gone", whole.substr(0, 17000), false, 7, 0, "cut short at 17000 bytes",
-       ".damaged-"},
+      {"cut at 17000 bytes: the coins are gone", whole.substr(0, 17000), false, 7, 0,
+       "cut short at 17000 bytes", ".damaged-"},
       {"cut one byte short", whole.substr(0, whole.size() - 1), false, 7, 250, "cut short at 34288 bytes",
        ".damaged-"},
       {"one byte too long", whole + "x", false, 1, 0, "longer than a save", ".foreign-"},
       {"an almost-right marker", nearMarker, false, 7, 250, "a damaged marker", ".damaged-"},
       {"level 0", File(levelZero), false, 1, 250, "level 0", ".damaged-"},
       {"level 2,000,000", File(tooHigh), false, 1, 250, "level 2000000", ".damaged-"},
-      {"a negative carried score", File(negativeScore), false, 7, 250, "a negative carried score", ".damaged-"},
+      {"a negative carried score", File(negativeScore), false, 7, 250, "a negative carried score",
+       ".damaged-"},
       {"a negative count", File(negativeCount), false, 7, 0, "a negative count", ".damaged-"},
       {"cut at 900 bytes, with a backup", whole.substr(0, 900), true, 5, 99, "restored from the backup",
        ".damaged-"},
-      {"an almost-right marker, with a backup", nearMarker, true, 5, 99, "restored from the backup", ".damaged-"},
+      {"an almost-right marker, with a backup", nearMarker, true, 5, 99, "restored from the backup",
+       ".damaged-"},
   };
   const std::string backup = File(PlayerRecord(5, 99));
   for (const Case& c : kCases) {
@@ -214,7 +217,8 @@ TEST_F(SaveTroubleTest, AMissingSaveIsRestoredFromTheBackupAndEachSaveKeepsThePr
   EXPECT_EQ(Level(p), 5);
   EXPECT_EQ(Coins(p)->GetGoodsNum(1000), 99);
   EXPECT_NE(Notices().find("is missing"), std::string::npos) << Notices();
-  EXPECT_NE(Notices().find("restored from the backup " + folder.File("PlayerData.db.backup")), std::string::npos);
+  EXPECT_NE(Notices().find("restored from the backup " + folder.File("PlayerData.db.backup")),
+            std::string::npos);
 
   ASSERT_NE(p->Save(), 0);
   const std::string first = folder.Read("PlayerData.db");
@@ -311,7 +315,8 @@ TEST_F(SaveTroubleTest, AFullDiskKeepsThePreviousFileAndIsTold) {
   EXPECT_FALSE(p->IsLastSaveWritten());
   EXPECT_EQ(folder.Read("disk/PlayerData.db"), whole) << "the previous file, untouched";
   const std::string told = Notices();
-  EXPECT_NE(told.find("could not be saved to " + folder.File("disk/PlayerData.db")), std::string::npos) << told;
+  EXPECT_NE(told.find("could not be saved to " + folder.File("disk/PlayerData.db")), std::string::npos)
+      << told;
   EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
   EXPECT_NE(told.find("tries again"), std::string::npos) << told;
   EXPECT_EQ(FilesUnder(folder.File("disk")).size(), 1u) << "no temporary file is left behind";
@@ -368,7 +373,8 @@ TEST_F(SaveTroubleTest, AFileThatCannotBeKeptAsideIsNeverReplaced) {
   const std::string cut = File(PlayerRecord()).substr(0, 17000);
   folder.Write("PlayerData.db", cut);
   for (int n = 1; n <= 100; ++n)
-    folder.Write("PlayerData.db.damaged-" + std::string(kCopyStamp) + (n == 1 ? "" : "-" + std::to_string(n)), "x");
+    folder.Write("PlayerData.db.damaged-" + std::string(kCopyStamp) + (n == 1 ? "" : "-" + std::to_string(n)),
+                 "x");
   CPlayer* p = Loaded();
   EXPECT_EQ(Level(p), 7);
   EXPECT_NE(Notices().find("left as it is until a copy of it can be kept"), std::string::npos) << Notices();

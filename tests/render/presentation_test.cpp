@@ -33,8 +33,8 @@ struct Shape {
   int w, h;
 };
 // 9:16, 3:4, 16:9, 21:9, a small 4:3, a portrait monitor, and the design's own.
-const Shape kShapes[] = {{720, 1280}, {768, 1024}, {1280, 720}, {1920, 1080},
-                         {2560, 1080}, {480, 360}, {1080, 1920}, {640, 1136}};
+const Shape kShapes[] = {{720, 1280},  {768, 1024}, {1280, 720},  {1920, 1080},
+                         {2560, 1080}, {480, 360},  {1080, 1920}, {640, 1136}};
 
 // Where a frame of the design's shape lies in a window as wide as it or wider, worked out
 // from the window alone: full height, the design's width for it, in the middle.
@@ -149,9 +149,8 @@ TEST(PresentationTest, WindowPointsReachTheDesignAreaThroughTheFrame) {
   };
   const float s = 1080.0f / 1136;
   const float left = (1920 - 640 * s) / 2;
-  const Case kCases[] = {{{left, 0}, {0, 1136}},
-                         {{left + 320 * s, 540}, {320, 568}},
-                         {{1920 - left, 1080}, {640, 0}}};
+  const Case kCases[] = {
+      {{left, 0}, {0, 1136}}, {{left + 320 * s, 540}, {320, 568}}, {{1920 - left, 1080}, {640, 0}}};
   for (const Case& c : kCases) {
     ge::Vec2 d = view->windowToDesign(c.window);
     EXPECT_NEAR(d.x, c.design.x, 0.6) << c.window.x << "," << c.window.y;
@@ -293,7 +292,8 @@ TEST(PresentationPixelsTest, TheDesignAreaIsCentredWholeAndSurroundedByItsOwnCol
     bool same = true;
     for (int y = 0; y < e.h && same; ++y)
       same = std::memcmp(&frame.rgba[static_cast<size_t>(y) * e.w * 4],
-                         &pic.rgba[(static_cast<size_t>(e.y + y) * pic.w + e.x) * 4], static_cast<size_t>(e.w) * 4) == 0;
+                         &pic.rgba[(static_cast<size_t>(e.y + y) * pic.w + e.x) * 4],
+                         static_cast<size_t>(e.w) * 4) == 0;
     EXPECT_TRUE(same) << "the window shows the frame as drawn";
     view->setBackend(nullptr);
     ge::Director::reset();
@@ -356,8 +356,8 @@ TEST_P(GamePresentationTest, TheMenuTheBoardAndADialogOverItFillTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GamePresentationTest,
-                         ::testing::Values(Shape{640, 1136}, Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080},
-                                           Shape{480, 360}, Shape{768, 1024}),
+                         ::testing::Values(Shape{640, 1136}, Shape{1280, 720}, Shape{1920, 1080},
+                                           Shape{2560, 1080}, Shape{480, 360}, Shape{768, 1024}),
                          [](const ::testing::TestParamInfo<Shape>& shape) {
                            return std::to_string(shape.param.w) + "x" + std::to_string(shape.param.h);
                          });

@@ -25,7 +25,8 @@ TEST(SaveToolRoundTrip, TheGameReadsAFileMadeByTheTool) {
   };
   std::ofstream(dir.File("made.json")) << made.dump();
   std::string tool = std::string(GLIMMER_BINARY_DIR) + "/tools/glimmer-save";
-  std::string command = "'" + tool + "' make '" + dir.File("made.json") + "' '" + dir.File("PlayerData.db") + "'";
+  std::string command =
+      "'" + tool + "' make '" + dir.File("made.json") + "' '" + dir.File("PlayerData.db") + "'";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 

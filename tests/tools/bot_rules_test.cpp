@@ -45,7 +45,8 @@ CellSet GameGroup(TestUnit& unit, int x, int y) {
   CellSet cells;
   CElement* star = unit.Grid()->GetNode(x, y);
   if (star == nullptr) return cells;
-  for (CElement* e : CMathEliminate::FindGroup(unit.Grid(), star)) cells.insert({e->GetCoord().x, e->GetCoord().y});
+  for (CElement* e : CMathEliminate::FindGroup(unit.Grid(), star))
+    cells.insert({e->GetCoord().x, e->GetCoord().y});
   return cells;
 }
 
@@ -91,37 +92,77 @@ TEST(BotRulesTest, CraftedBoardsFallCloseAndScoreAsTheGameDoes) {
   const std::string e = "0000000000";
   const Case kCases[] = {
       {"a pair at the bottom: the stars above fall and the columns close",
-       {e, e, e, e, e, e, e, "3000000000", "4000000000", "1120000000"}, 0, 0,
-       {e, e, e, e, e, e, e, e, "3000000000", "4200000000"}, 20, 1820},
+       {e, e, e, e, e, e, e, "3000000000", "4000000000", "1120000000"},
+       0,
+       0,
+       {e, e, e, e, e, e, e, e, "3000000000", "4200000000"},
+       20,
+       1820},
       {"a whole column goes and the rest close to the left",
-       {e, e, e, e, e, e, e, "1000000000", "1000000000", "1230000000"}, 0, 0,
-       {e, e, e, e, e, e, e, e, e, "2300000000"}, 45, 1920},
+       {e, e, e, e, e, e, e, "1000000000", "1000000000", "1230000000"},
+       0,
+       0,
+       {e, e, e, e, e, e, e, e, e, "2300000000"},
+       45,
+       1920},
       {"a ring of one colour around another is one group",
-       {e, e, e, e, e, e, e, "1110000000", "1210000000", "1110000000"}, 0, 0,
-       {e, e, e, e, e, e, e, e, e, "2000000000"}, 320, 1980},
+       {e, e, e, e, e, e, e, "1110000000", "1210000000", "1110000000"},
+       0,
+       0,
+       {e, e, e, e, e, e, e, e, e, "2000000000"},
+       320,
+       1980},
       {"a lone star changes nothing",
-       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"}, 0, 0,
-       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"}, 0, 0},
+       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"},
+       0,
+       0,
+       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"},
+       0,
+       0},
       {"an empty cell changes nothing",
-       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"}, 5, 5,
-       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"}, 0, 0},
+       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"},
+       5,
+       5,
+       {e, e, e, e, e, e, e, e, "1000000000", "2110000000"},
+       0,
+       0},
       {"clearing the board earns the whole bonus",
-       {e, e, e, e, e, e, e, e, e, "4444444444"}, 9, 0,
-       {e, e, e, e, e, e, e, e, e, e}, 500, 2000},
+       {e, e, e, e, e, e, e, e, e, "4444444444"},
+       9,
+       0,
+       {e, e, e, e, e, e, e, e, e, e},
+       500,
+       2000},
       {"ten stars left earn no bonus",
-       {e, e, e, e, e, e, e, e, "5500000000", "1212121212"}, 0, 1,
-       {e, e, e, e, e, e, e, e, e, "1212121212"}, 20, 0},
+       {e, e, e, e, e, e, e, e, "5500000000", "1212121212"},
+       0,
+       1,
+       {e, e, e, e, e, e, e, e, e, "1212121212"},
+       20,
+       0},
       {"nine stars left earn 380",
-       {e, e, e, e, e, e, e, e, "5500000000", "1212121210"}, 1, 1,
-       {e, e, e, e, e, e, e, e, e, "1212121210"}, 20, 380},
+       {e, e, e, e, e, e, e, e, "5500000000", "1212121210"},
+       1,
+       1,
+       {e, e, e, e, e, e, e, e, e, "1212121210"},
+       20,
+       380},
       {"a column emptied in the middle closes under a full one",
        {"5000000000", "5000000000", "5000000000", "5000000000", "5000000000", "5000000000", "5000000000",
-        "5200000000", "5230000000", "5234000000"}, 1, 0,
+        "5200000000", "5230000000", "5234000000"},
+       1,
+       0,
        {"5000000000", "5000000000", "5000000000", "5000000000", "5000000000", "5000000000", "5000000000",
-        "5000000000", "5300000000", "5340000000"}, 45, 0},
+        "5000000000", "5300000000", "5340000000"},
+       45,
+       0},
       {"the group follows the steps over columns of different heights",
-       {e, e, e, e, e, e, e, "0000000000", "0110000000", "1121000000"}, 1, 1,
-       {e, e, e, e, e, e, e, e, e, "2100000000"}, 80, 1920},
+       {e, e, e, e, e, e, e, "0000000000", "0110000000", "1121000000"},
+       1,
+       1,
+       {e, e, e, e, e, e, e, e, e, "2100000000"},
+       80,
+       1920},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -159,7 +200,8 @@ TEST(BotRulesTest, RandomBoardsGiveTheSameGroupsBoardsAndScores) {
     // Every star's group is the same at the start (on every fourth board: the taps check
     // the tapped group on all of them).
     for (int x = 0; x < bot::kSize && b % 4 == 0; ++x)
-      for (int y = 0; y < bot::kSize; ++y) ASSERT_EQ(GameGroup(unit, x, y), BotGroup(board, x, y)) << x << "," << y;
+      for (int y = 0; y < bot::kSize; ++y)
+        ASSERT_EQ(GameGroup(unit, x, y), BotGroup(board, x, y)) << x << "," << y;
 
     int total = 0;
     std::vector<bot::Move> moves;
@@ -167,7 +209,8 @@ TEST(BotRulesTest, RandomBoardsGiveTheSameGroupsBoardsAndScores) {
       ASSERT_TRUE(unit.ctrl.HasMove());
       // Mostly a legal group, sometimes a lone star or an empty cell.
       bot::Cell cell = moves[static_cast<size_t>(rng.Below(static_cast<int>(moves.size())))].cell;
-      if (rng.Below(8) == 0) cell = bot::Cell{static_cast<int8_t>(rng.Below(10)), static_cast<int8_t>(rng.Below(10))};
+      if (rng.Below(8) == 0)
+        cell = bot::Cell{static_cast<int8_t>(rng.Below(10)), static_cast<int8_t>(rng.Below(10))};
       ASSERT_EQ(GameGroup(unit, cell.x, cell.y), BotGroup(board, cell.x, cell.y));
       const size_t tipsBefore = unit.windows.hud.tips.size();
       const int points = board.Play(cell);

@@ -110,7 +110,8 @@ TEST(GlimmerBotTest, BadBoardsNameTheLineAndExitWithTwo) {
       {full.substr(0, 55) + "1234562345\n" + full.substr(66), "line 6: column 6: '6' is not a colour"},
       {full.substr(0, 77), "line 8: missing"},
       {full + "1234512345\n", "line 11: a board has only ten lines"},
-      {e + e + e + e + e + e + e + "1000000000\n" + e + "1000000000\n", "line 8: column 1 has a star above an empty cell"},
+      {e + e + e + e + e + e + e + "1000000000\n" + e + "1000000000\n",
+       "line 8: column 1 has a star above an empty cell"},
       {e + e + e + e + e + e + e + e + e + "1011111111\n", "line 10: column 2 is empty but column 3 is not"},
   };
   for (const Case& c : kCases) {
@@ -129,8 +130,12 @@ TEST(GlimmerBotTest, BadBoardsNameTheLineAndExitWithTwo) {
 }
 
 TEST(GlimmerBotTest, OptionsAreChecked) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--time-ms", "0"}, {"--time-ms", "x"}, {"--seed", "-1"}, {"--threads", "0"}, {"--threads"}, {"--fast"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--time-ms", "0"},
+                                                                                    {"--time-ms", "x"},
+                                                                                    {"--seed", "-1"},
+                                                                                    {"--threads", "0"},
+                                                                                    {"--threads"},
+                                                                                    {"--fast"}}) {
     const BotRun run = RunBot(kBoard, args);
     EXPECT_EQ(run.status, 2) << args[0];
     EXPECT_NE(run.err.find("glimmer-bot: "), std::string::npos);

@@ -146,7 +146,9 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
       {{"check", "LevelData.csv", "-q"}, 1, "the last row is never read but holds data"},
       {{"check", "comments.csv", "--as", "level"}, 1, "has no header line"},
       {{"check", "notes.txt"}, 1, "cannot tell which table this is"},
-      {{"check", "config.ini"}, 0, "FIGHT_COORD_WIDTH = 16 is larger than the board: the game holds it to 10"},
+      {{"check", "config.ini"},
+       0,
+       "FIGHT_COORD_WIDTH = 16 is larger than the board: the game holds it to 10"},
       {{"show", "GoodConfig.csv"}, 0, "icon_diamond.png"},
       {{"show", "LevelData.csv", "--json"}, 0, "\"target\": 1000"},
   };

@@ -72,9 +72,10 @@ TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
   const std::string shipped = Slurp(glimmer_test::SourcePath("assets/scp/LevelData.csv"));
   const std::string table = dir.File("LevelData.csv");
   std::ofstream(table, std::ios::binary) << shipped;
-  ASSERT_EQ(RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "2",
-                             "--table", table, "--markdown", dir.File("page.md"), "--svg", dir.File("plot.svg")}),
-            0)
+  ASSERT_EQ(
+      RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "2", "--table",
+                       table, "--markdown", dir.File("page.md"), "--svg", dir.File("plot.svg")}),
+      0)
       << Slurp(dir.File("log"));
   const std::string written = Slurp(table);
   // The three header lines are kept byte for byte; every line ends in CR LF.
@@ -82,7 +83,8 @@ TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
   for (int i = 0; i < 3; ++i) header = shipped.find("\r\n", header) + 2;
   EXPECT_EQ(written.substr(0, header), shipped.substr(0, header));
   EXPECT_EQ(written.find('\n', 0) - 1, written.find('\r', 0));
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), std::count(written.begin(), written.end(), '\r'));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'),
+            std::count(written.begin(), written.end(), '\r'));
   const auto rows = Rows(written);
   ASSERT_EQ(rows.size(), 12u);
   long previousStep = 0, previous = 0;

@@ -194,7 +194,8 @@ std::vector<Cell> Board::GroupCells(Cell cell) const {
   std::array<uint8_t, kCells> mark{};
   Flood(cell.x * kSize + cell.y, mark, 1);
   for (int i = 0; i < kCells; ++i)
-    if (mark[static_cast<size_t>(i)] != 0) cells.push_back(Cell{static_cast<int8_t>(i / kSize), static_cast<int8_t>(i % kSize)});
+    if (mark[static_cast<size_t>(i)] != 0)
+      cells.push_back(Cell{static_cast<int8_t>(i / kSize), static_cast<int8_t>(i % kSize)});
   return cells;
 }
 

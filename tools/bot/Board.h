@@ -33,9 +33,13 @@ struct Move {
 };
 
 // Points for a group of n stars.
-constexpr int GroupScore(int n) { return 5 * n * n; }
+constexpr int GroupScore(int n) {
+  return 5 * n * n;
+}
 // The bonus when the board has no move left with n stars on it.
-constexpr int EndBonus(int n) { return n >= 0 && n < 10 ? 2000 - 20 * n * n : 0; }
+constexpr int EndBonus(int n) {
+  return n >= 0 && n < 10 ? 2000 - 20 * n * n : 0;
+}
 
 class Board {
  public:

@@ -50,8 +50,9 @@ struct Budget {
       const auto now = Clock::now();
       sliceEnd = now + (deadline - now) / steps;
     }
-    sliceMoves = maxMoves != 0 ? *moves + (maxMoves > *moves ? (maxMoves - *moves) / static_cast<uint64_t>(steps) : 0)
-                               : 0;
+    sliceMoves = maxMoves != 0
+                     ? *moves + (maxMoves > *moves ? (maxMoves - *moves) / static_cast<uint64_t>(steps) : 0)
+                     : 0;
   }
 };
 
@@ -184,7 +185,8 @@ Game PlaySorted(const Board& board, Choose choose) {
   Game game;
   std::vector<Move> legal;
   while (b.Moves(legal) > 0) {
-    std::stable_sort(legal.begin(), legal.end(), [](const Move& a, const Move& c) { return a.size > c.size; });
+    std::stable_sort(legal.begin(), legal.end(),
+                     [](const Move& a, const Move& c) { return a.size > c.size; });
     const Move& m = legal[static_cast<size_t>(choose(static_cast<int>(legal.size())))];
     game.taps.push_back(m.cell);
     game.points += b.Play(m.cell);

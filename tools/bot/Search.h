@@ -34,7 +34,7 @@ struct Game {
 };
 
 struct SearchStats {
-  uint64_t moves = 0;     // taps played in playouts and at the top
+  uint64_t moves = 0;  // taps played in playouts and at the top
   uint64_t playouts = 0;
   double seconds = 0;
 };

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Arguments.h"
 #include "Board.h"
 #include "Search.h"
 
@@ -35,15 +36,7 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 played, 1 an error writing the answer, 2 a bad command line or board.\n";
 
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+using bot::ParseNumber;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glimmer-bot: %s\n", message.c_str());
@@ -68,7 +61,8 @@ int main(int argc, char** argv) {
     long long v = 0;
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (arg == "--time-ms") {
-      if (!ParseNumber(value, 1, 3600 * 1000, v)) return Fail("--time-ms needs milliseconds from 1 to 3600000");
+      if (!ParseNumber(value, 1, 3600 * 1000, v))
+        return Fail("--time-ms needs milliseconds from 1 to 3600000");
       options.timeMs = static_cast<int>(v);
     } else if (arg == "--seed") {
       if (!ParseNumber(value, 0, INT64_MAX, v)) return Fail("--seed needs a whole number from 0");

@@ -464,9 +464,10 @@ int CheckConfig(const std::string& path, Report& report) {
         // The grid and the save file's board record are ten by ten; a larger setting
         // would name cells that exist nowhere.
         if (v->nValue > kBoardSide)
-          report.Warn(name + " = " + std::to_string(v->nValue) + " is larger than the board: the game holds it to " +
-                      std::to_string(kBoardSide) + " (the board is " + std::to_string(kBoardSide) + " x " +
-                      std::to_string(kBoardSide) + ")");
+          report.Warn(name + " = " + std::to_string(v->nValue) +
+                      " is larger than the board: the game holds it to " + std::to_string(kBoardSide) +
+                      " (the board is " + std::to_string(kBoardSide) + " x " + std::to_string(kBoardSide) +
+                      ")");
       }
     }
   }

@@ -10,8 +10,8 @@
 #include "player/FightPart.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
-#include "player/PlayerSaveFile.h"
 #include "player/PlayerProp.h"
+#include "player/PlayerSaveFile.h"
 
 namespace glimmer_save {
 
@@ -129,7 +129,8 @@ void ReadCurrent(const json& current, sPlayerDBContextV1& r) {
   int64_t grade = 0, carried = 0;
   // The game takes a level outside 1 … 1,000,000 or a negative score for a damaged file.
   int64_t level = 1;
-  if (const json* v = Member(current, "level")) level = Integer(*v, "current.level", 1, CPlayerSaveFile::kMaxLevel);
+  if (const json* v = Member(current, "level"))
+    level = Integer(*v, "current.level", 1, CPlayerSaveFile::kMaxLevel);
   WriteDB32(r.levels[0].level, static_cast<int32_t>(level));
   if (const json* v = Member(current, "grade")) grade = Integer(*v, "current.grade", 0, kInt32Max);
   if (const json* v = Member(current, "carried_grade")) {

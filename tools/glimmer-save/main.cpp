@@ -164,11 +164,13 @@ int Check(const std::string& path) {
       doc["current"]["level"].get<int>(), doc["current"]["total"].get<long long>(), doc["snapshot"].size(),
       doc["history"].size(), coins);
   if (!r.impossible.empty())
-    std::printf("It holds %s, which the game never writes: the game keeps a copy of it and loads\n"
-                "the backup, or reads it with the impossible values made possible.\n",
-                r.impossible.c_str());
+    std::printf(
+        "It holds %s, which the game never writes: the game keeps a copy of it and loads\n"
+        "the backup, or reads it with the impossible values made possible.\n",
+        r.impossible.c_str());
   if (!r.Whole()) {
-    if (r.nearMarker) std::printf("The game keeps a copy of it and loads the backup, or reads it as enciphered.\n");
+    if (r.nearMarker)
+      std::printf("The game keeps a copy of it and loads the backup, or reads it as enciphered.\n");
     return kExitBad;
   }
   std::printf("The game reads it as it is.\n");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Arguments.h"
 #include "Board.h"
 #include "Search.h"
 
@@ -69,15 +70,7 @@ struct Options {
   std::string table, markdown, svg;
 };
 
-bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
+using bot::ParseNumber;
 
 // scores[player][game][level]: the points of that level's board.
 using Scores = std::vector<std::vector<std::vector<int>>>;
@@ -111,7 +104,8 @@ void PlayGames(const Options& o, Scores& scores) {
 }
 
 // The share of games that pass every level up to each level.
-std::vector<double> PassShares(const std::vector<std::vector<int>>& games, const std::vector<int64_t>& targets) {
+std::vector<double> PassShares(const std::vector<std::vector<int>>& games,
+                               const std::vector<int64_t>& targets) {
   std::vector<double> shares(targets.size(), 0.0);
   for (const std::vector<int>& game : games) {
     int64_t total = 0;
@@ -131,8 +125,8 @@ std::vector<int64_t> Targets(int first, int levels) {
   std::vector<int64_t> targets;
   int64_t total = 0;
   for (int l = 0; l < levels; ++l) {
-    const double step = levels > 1 ? first + (kStepBeyondTable - first) * static_cast<double>(l) / (levels - 1)
-                                   : first;
+    const double step =
+        levels > 1 ? first + (kStepBeyondTable - first) * static_cast<double>(l) / (levels - 1) : first;
     total += static_cast<int64_t>(std::lround(step / kRound)) * kRound;
     targets.push_back(total);
   }
@@ -152,33 +146,38 @@ std::string Svg(const std::vector<std::vector<double>>& shares, const std::vecto
   auto py = [&](double share) { return top + static_cast<int>((h - top - bottom) * (1.0 - share)); };
   const char* const colours[kPlayers] = {"#d9822b", "#2b7bd9", "#2ba34a"};
   std::ostringstream s;
-  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
-    << "\" viewBox=\"0 0 " << w << " " << h << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 "
+    << w << " " << h << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   s << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  s << "<text x=\"" << w / 2 << "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">Share of games that reach "
+  s << "<text x=\"" << w / 2
+    << "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">Share of games that reach "
        "and pass each level</text>\n";
   for (int p = 0; p <= 10; p += 2) {
     const int y = py(p / 10.0);
     s << "<line x1=\"" << left << "\" y1=\"" << y << "\" x2=\"" << w - right << "\" y2=\"" << y
       << "\" stroke=\"#ddd\"/>\n";
-    s << "<text x=\"" << left - 8 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">" << p * 10 << " %</text>\n";
+    s << "<text x=\"" << left - 8 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">" << p * 10
+      << " %</text>\n";
   }
   for (int l = 1; l <= levels; ++l) {
     if (l != 1 && l % 5 != 0) continue;
-    s << "<text x=\"" << px(l) << "\" y=\"" << h - bottom + 18 << "\" text-anchor=\"middle\">" << l << "</text>\n";
+    s << "<text x=\"" << px(l) << "\" y=\"" << h - bottom + 18 << "\" text-anchor=\"middle\">" << l
+      << "</text>\n";
   }
-  s << "<text x=\"" << (left + w - right) / 2 << "\" y=\"" << h - 12 << "\" text-anchor=\"middle\">level</text>\n";
+  s << "<text x=\"" << (left + w - right) / 2 << "\" y=\"" << h - 12
+    << "\" text-anchor=\"middle\">level</text>\n";
   s << "<line x1=\"" << left << "\" y1=\"" << py(0) << "\" x2=\"" << w - right << "\" y2=\"" << py(0)
     << "\" stroke=\"black\"/>\n";
   s << "<line x1=\"" << left << "\" y1=\"" << top << "\" x2=\"" << left << "\" y2=\"" << py(0)
     << "\" stroke=\"black\"/>\n";
   for (int p = 0; p < kPlayers; ++p) {
     s << "<polyline fill=\"none\" stroke-width=\"2.5\" stroke=\"" << colours[p] << "\" points=\"";
-    for (int l = 1; l <= levels; ++l) s << px(l) << "," << py(shares[static_cast<size_t>(p)][static_cast<size_t>(l - 1)]) << " ";
+    for (int l = 1; l <= levels; ++l)
+      s << px(l) << "," << py(shares[static_cast<size_t>(p)][static_cast<size_t>(l - 1)]) << " ";
     s << "\"/>\n";
     const int ly = top + 20 + 18 * p;
-    s << "<line x1=\"" << w - right - 150 << "\" y1=\"" << ly << "\" x2=\"" << w - right - 125 << "\" y2=\"" << ly
-      << "\" stroke-width=\"2.5\" stroke=\"" << colours[p] << "\"/>\n";
+    s << "<line x1=\"" << w - right - 150 << "\" y1=\"" << ly << "\" x2=\"" << w - right - 125 << "\" y2=\""
+      << ly << "\" stroke-width=\"2.5\" stroke=\"" << colours[p] << "\"/>\n";
     s << "<text x=\"" << w - right - 118 << "\" y=\"" << ly + 4 << "\">" << kNames[p] << "</text>\n";
   }
   s << "</svg>\n";
@@ -210,7 +209,8 @@ bool WriteTable(const std::string& path, const std::vector<int64_t>& targets, st
     end += 2;
   }
   std::string text = old.substr(0, end);
-  for (size_t l = 0; l < targets.size(); ++l) text += std::to_string(l + 1) + "," + std::to_string(targets[l]) + "\r\n";
+  for (size_t l = 0; l < targets.size(); ++l)
+    text += std::to_string(l + 1) + "," + std::to_string(targets[l]) + "\r\n";
   if (!WriteFile(path, text)) {
     error = "cannot write '" + path + "'";
     return false;
@@ -300,8 +300,9 @@ int main(int argc, char** argv) {
         "table's rows are written by `glimmer-targets` (tools/glimmer-targets); see\n"
         "docs/decisions.md for the rule.\n\n"
         "![Share of games that reach and pass each level](level-targets.svg)\n\n";
-  md << "Measured with `glimmer-targets --games " << o.games << " --levels " << o.levels << " --seed " << o.seed
-     << " --bot-taps " << o.botTaps << "`: " << o.games << " games per player, a new random board each level, "
+  md << "Measured with `glimmer-targets --games " << o.games << " --levels " << o.levels << " --seed "
+     << o.seed << " --bot-taps " << o.botTaps << "`: " << o.games
+     << " games per player, a new random board each level, "
      << "the bot with " << o.botTaps << " taps of search a board. Mean points a board: largest first "
      << std::lround(means[kLargest]) << ", casual " << std::lround(means[kCasual]) << ", bot "
      << std::lround(means[kBot]) << ". First step " << first << ", the steps growing evenly to "
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
   md << "| Level | Target | Step | Largest first | Casual | Bot |\n|---:|---:|---:|---:|---:|---:|\n";
   for (size_t l = 0; l < targets.size(); ++l) {
     md << "| " << l + 1 << " | " << targets[l] << " | " << targets[l] - (l > 0 ? targets[l - 1] : 0) << " | "
-       << Percent(shares[kLargest][l]) << " | " << Percent(shares[kCasual][l]) << " | " << Percent(shares[kBot][l])
-       << " |\n";
+       << Percent(shares[kLargest][l]) << " | " << Percent(shares[kCasual][l]) << " | "
+       << Percent(shares[kBot][l]) << " |\n";
   }
   if (o.markdown.empty()) {
     std::fputs(md.str().c_str(), stdout);

@@ -181,7 +181,7 @@ class ActionManager : public Ref {
     std::vector<Action*> actions;  // retained; null marks a removed one during a walk
     size_t live = 0;               // actions that are not null
     bool paused = false;
-    bool dead = false;             // no actions left; forgotten at the next compact
+    bool dead = false;  // no actions left; forgotten at the next compact
   };
   Element* find(const Node* target) const;
   void drop(Element* e, size_t index);

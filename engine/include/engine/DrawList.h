@@ -18,9 +18,9 @@ struct DrawVertex {
 };
 
 struct DrawCommand {
-  Texture2D* texture = nullptr;  // null: a plain coloured shape
+  Texture2D* texture = nullptr;      // null: a plain coloured shape
   std::vector<DrawVertex> vertices;  // triangles, three vertices each
-  const void* node = nullptr;  // who drew it (tests, hit checks)
+  const void* node = nullptr;        // who drew it (tests, hit checks)
 };
 
 class DrawList {

@@ -84,7 +84,10 @@ class Touch : public Ref {
   Vec2 getPreviousLocation() const { return previous_; }
   Vec2 getStartLocation() const { return start_; }
   Vec2 getDelta() const { return location_ - previous_; }
-  void moveTo(const Vec2& p) { previous_ = location_; location_ = p; }
+  void moveTo(const Vec2& p) {
+    previous_ = location_;
+    location_ = p;
+  }
 
  private:
   Touch() = default;
@@ -142,10 +145,13 @@ class EventListener : public Ref {
 
 class EventListenerCustom : public EventListener {
  public:
-  static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+  static EventListenerCustom* create(const std::string& eventName,
+                                     std::function<void(EventCustom*)> callback);
   const std::string& getEventName() const { return eventName_; }
   bool checkAvailable() const override { return static_cast<bool>(callback_); }
-  void invoke(EventCustom* e) { if (callback_) callback_(e); }
+  void invoke(EventCustom* e) {
+    if (callback_) callback_(e);
+  }
 
  private:
   EventListenerCustom() : EventListener(Type::CUSTOM) {}
@@ -189,7 +195,9 @@ class EventListenerAcceleration : public EventListener {
  public:
   static EventListenerAcceleration* create(std::function<void(Acceleration*, Event*)> callback);
   bool checkAvailable() const override { return static_cast<bool>(callback_); }
-  void invoke(Acceleration* a, Event* e) { if (callback_) callback_(a, e); }
+  void invoke(Acceleration* a, Event* e) {
+    if (callback_) callback_(a, e);
+  }
 
  private:
   EventListenerAcceleration() : EventListener(Type::ACCELERATION) {}
@@ -205,7 +213,8 @@ class EventDispatcher : public Ref {
   void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
   // The listener lives as long as the node is in a running scene; it is removed with the node.
   void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
-  EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
+  EventListenerCustom* addCustomEventListener(const std::string& name,
+                                              std::function<void(EventCustom*)> callback);
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(Node* node, bool recursive = false);
   void removeCustomEventListeners(const std::string& name);
@@ -240,7 +249,7 @@ class EventDispatcher : public Ref {
   void forgetTouch(int id, Touch* touch);
   void purge();
 
-  std::vector<EventListener*> listeners_;  // retained
+  std::vector<EventListener*> listeners_;            // retained
   std::unordered_map<const Node*, size_t> perNode_;  // live scene-graph listeners by node
   int dispatching_ = 0;
   bool enabled_ = true;

@@ -75,7 +75,10 @@ class Node : public Ref {
   virtual void setContentSize(const Size& size);
   const Size& getContentSize() const { return contentSize_; }
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   // The x scale (the common scale when both are equal).

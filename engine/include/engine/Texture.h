@@ -104,7 +104,7 @@ class TextureCache {
   static void poll(std::shared_ptr<Job> job, std::string key, Callback callback);
 
   std::map<std::string, Texture2D*> textures_;  // retained; key: full path
-  WorkerQueue worker_;  // the jobs queued or being decoded
+  WorkerQueue worker_;                          // the jobs queued or being decoded
 };
 
 }  // namespace ge

@@ -584,7 +584,8 @@ Widget* LayoutReader::loadFromString(const std::string& text, const std::string&
   json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) {
     const JsonSyntaxError syntax = locateJsonSyntaxError(text);
-    return reader.fail("$", syntax.found ? "not valid JSON: " + printable(syntax.reason, 200) : "not valid JSON"),
+    return reader.fail("$",
+                       syntax.found ? "not valid JSON: " + printable(syntax.reason, 200) : "not valid JSON"),
            nullptr;
   }
   if (!doc.is_object()) return reader.fail("$", "expected an object with a \"root\" widget"), nullptr;
