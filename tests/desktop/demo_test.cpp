@@ -1,16 +1,12 @@
 // The demo: the bot plays the game through its real screens, headless, and the program's
 // demo prints a few lines and keeps its files in a temporary folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoPlayer.h"
@@ -153,43 +149,13 @@ TEST(DemoPlayerTest, LinesSayLevelTargetScoreAndOutcome) {
   EXPECT_EQ(DemoPlayer::Describe(later), "level 3: target 3450, score 900 (total 9360), not passed");
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using glimmer_test::ProgramRun;
 
 // Runs the glimmer program with `args` and exactly the environment `env`, without a shell.
 ProgramRun RunGlimmer(const glimmer_test::TempDir& logs, std::vector<std::string> args,
-                      std::vector<std::string> env) {
-  const std::string out = logs.File("out"), err = logs.File("err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string path = std::string(GLIMMER_BINARY_DIR) + "/desktop/glimmer";
-  std::vector<char*> argv = {path.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  ProgramRun run;
-  pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = Slurp(out);
-  run.err = Slurp(err);
-  return run;
+                      const std::vector<std::string>& env) {
+  return glimmer_test::RunProgram(std::string(GLIMMER_BINARY_DIR) + "/desktop/glimmer", std::move(args), logs,
+                                  "/dev/null", &env);
 }
 
 TEST(DemoProgramTest, WithoutADisplayItPrintsAFewLinesAndKeepsItsFilesInATemporaryFolder) {
@@ -211,7 +177,7 @@ TEST(DemoProgramTest, WithoutADisplayItPrintsAFewLinesAndKeepsItsFilesInATempora
   const fs::path folder = m[1].str();
   EXPECT_EQ(fs::canonical(folder.parent_path()), fs::canonical(tmp.Path()));
   EXPECT_EQ(m[5].str(), (folder / "demo.png").string());
-  const std::string png = Slurp(m[5].str());
+  const std::string png = glimmer_test::ReadWholeFile(m[5].str());
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   EXPECT_TRUE(fs::exists(folder / "PlayerData.db")) << "the demo's save stays in its folder";

@@ -1,61 +1,28 @@
 // glimmer-bot run as a program: it reads a board, prints legal taps and their score, and
 // refuses bad boards with a message naming the line and exit status 2.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Board.h"
 #include "Search.h"
 #include "TestSupport.h"
 
-extern char** environ;
-
 namespace {
 
-struct BotRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using BotRun = glimmer_test::ProgramRun;
 
 // Runs glimmer-bot with `input` on standard input, without a shell.
 BotRun RunBot(const std::string& input, std::vector<std::string> args) {
   glimmer_test::TempDir dir;
-  const std::string in = dir.File("board.txt"), out = dir.File("out"), err = dir.File("err");
+  const std::string in = dir.File("board.txt");
   std::ofstream(in, std::ios::binary) << input;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string path = std::string(GLIMMER_BINARY_DIR) + "/tools/bot/glimmer-bot";
-  std::vector<char*> argv = {path.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  BotRun run;
-  pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = Slurp(out);
-  run.err = Slurp(err);
-  return run;
+  return glimmer_test::RunProgram(std::string(GLIMMER_BINARY_DIR) + "/tools/bot/glimmer-bot", std::move(args),
+                                  dir, in);
 }
 
 const char kBoard[] =
