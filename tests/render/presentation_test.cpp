@@ -16,6 +16,7 @@
 #include "HeadlessRunner.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
+#include "SolidPicture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
@@ -48,16 +49,7 @@ Expected DesignFrameIn(int w, int h) {
   return {0, (h - fh) / 2, w, fh};
 }
 
-ge::Texture2D* Solid(int w, int h, Color4B c) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < px.size(); i += 4) {
-    px[i] = c.r;
-    px[i + 1] = c.g;
-    px[i + 2] = c.b;
-    px[i + 3] = c.a;
-  }
-  return ge::Texture2D::createWithData(std::move(px), w, h);
-}
+using glimmer_test::Solid;
 
 struct Picture {
   std::vector<uint8_t> rgba;

@@ -18,6 +18,7 @@
 #include "HeadlessRunner.h"
 #include "Screenshot.h"
 #include "SdlRenderer.h"
+#include "SolidPicture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -35,17 +36,7 @@ using ge::Color4B;
 
 const Color4B kClear{0, 0, 0, 0};
 
-// A w × h picture of one colour.
-ge::Texture2D* Solid(int w, int h, Color4B c) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < px.size(); i += 4) {
-    px[i] = c.r;
-    px[i + 1] = c.g;
-    px[i + 2] = c.b;
-    px[i + 3] = c.a;
-  }
-  return ge::Texture2D::createWithData(std::move(px), w, h);
-}
+using glimmer_test::Solid;
 
 // A picture whose top half is `top` and bottom half `bottom` (rows top first).
 ge::Texture2D* TwoTone(int w, int h, Color4B top, Color4B bottom) {
