@@ -259,4 +259,40 @@ TEST_F(SpriteTest, APanelDrawsItsPictureOverItsColour) {
   ExpectQuad(list.commands()[1], {0, 0}, {100, 50}, {0, 1}, {1, 1}, {1, 0}, {0, 0});
 }
 
+TEST_F(SpriteTest, AFrameReusingTheDrawListShowsOnlyItsOwnCommands) {
+  // The list keeps its commands' storage from frame to frame; what it shows must still be
+  // exactly the frame just drawn, whatever the frame before held in the same places.
+  ge::Texture2D* sheet = Sheet();
+  const ge::DrawVertex v{{1, 2}, {0, 0}, ge::Color4B(1, 2, 3, 4)};
+  const ge::DrawVertex w{{5, 6}, {1, 1}, ge::Color4B(5, 6, 7, 8)};
+  ge::DrawList list;
+  list.addTriangles(sheet, std::vector<ge::DrawVertex>(12, v), sheet);
+  list.addQuad(nullptr, ge::AffineTransform::identity(), ge::Rect(0, 0, 2, 2), ge::Rect(0, 0, 1, 1),
+               ge::Color4B(9, 9, 9, 9), nullptr);
+  list.addTriangles(nullptr, {v, v, v}, nullptr);
+  ASSERT_EQ(list.commands().size(), 3u);
+
+  list.clear();
+  EXPECT_TRUE(list.commands().empty());
+  list.addTriangles(nullptr, {w, w, w}, &list);
+  ASSERT_EQ(list.commands().size(), 1u);
+  const ge::DrawCommand& first = list.commands()[0];
+  EXPECT_EQ(first.texture, nullptr);
+  EXPECT_EQ(first.node, &list);
+  ASSERT_EQ(first.vertices.size(), 3u);
+  for (const ge::DrawVertex& x : first.vertices) EXPECT_EQ(x.position, w.position);
+
+  // Two frames longer than the last: the new commands come after the kept ones.
+  list.clear();
+  std::vector<ge::DrawVertex>& filled = list.addCommand(sheet, nullptr);
+  EXPECT_TRUE(filled.empty());
+  filled.insert(filled.end(), 6, w);
+  list.addTriangles(sheet, {v, v, v}, nullptr);
+  list.addTriangles(sheet, {w, w, w}, nullptr);
+  ASSERT_EQ(list.commands().size(), 3u);
+  EXPECT_EQ(list.commands()[0].vertices.size(), 6u);
+  EXPECT_EQ(list.commands()[1].vertices[0].position, v.position);
+  EXPECT_EQ(list.commands()[2].vertices[0].position, w.position);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // recorder in tests) turns the list into pixels.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/Types.h"
@@ -29,8 +30,14 @@ class DrawList {
   void addQuad(Texture2D* texture, const AffineTransform& transform, const Rect& local, const Rect& uv,
                const Color4B& color, const void* node);
   void addTriangles(Texture2D* texture, std::vector<DrawVertex> vertices, const void* node);
-  const std::vector<DrawCommand>& commands() const { return commands_; }
-  // Empties the list; the commands' vertex storage is kept for the next frame's.
+  void addTriangles(Texture2D* texture, std::initializer_list<DrawVertex> vertices, const void* node);
+  // Starts a command and hands back its (empty) vertex list for the caller to fill with
+  // triangles; the list stays valid until the next command is added.
+  std::vector<DrawVertex>& addCommand(Texture2D* texture, const void* node);
+  const std::vector<DrawCommand>& commands() const;
+  // Empties the list. The commands stay allocated, each with its vertex storage, so the
+  // next frame's n-th command fills the n-th command's storage again: a steady frame
+  // allocates nothing and writes the same memory it wrote the frame before.
   void clear();
 
   // A counter the visit uses to stamp nodes in drawing order.
@@ -39,8 +46,10 @@ class DrawList {
  private:
   DrawCommand& next(Texture2D* texture, const void* node);
 
-  std::vector<DrawCommand> commands_;
-  std::vector<std::vector<DrawVertex>> spare_;  // emptied vertex lists, capacity kept
+  // The first `used_` are this frame's; the rest are last frame's, kept for their storage
+  // until commands() is asked for and trims them.
+  mutable std::vector<DrawCommand> commands_;
+  size_t used_ = 0;
   unsigned visitCounter_ = 0;
 };
 
