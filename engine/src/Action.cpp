@@ -411,6 +411,11 @@ void ActionManager::update(float dt) {
   // Actions added during this walk are first stepped in the next frame.
   const size_t elementCount = elements_.size();
   for (size_t ei = 0; ei < elementCount; ++ei) {
+    // Thousands of animated nodes do not fit in the cache: the element after next and the
+    // next one's first action are fetched while this one steps.
+    if (ei + 2 < elementCount) __builtin_prefetch(elements_[ei + 2]);
+    if (ei + 1 < elementCount && !elements_[ei + 1]->actions.empty())
+      __builtin_prefetch(elements_[ei + 1]->actions.front());
     Element* e = elements_[ei];
     if (e->paused) continue;
     const size_t actionCount = e->actions.size();

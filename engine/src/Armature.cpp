@@ -43,7 +43,14 @@ Sprite* Bone::getDisplaySprite() const {
   return it == displays_.end() ? nullptr : it->second;
 }
 
+void Bone::showKeyframeImage(const std::string& image) {
+  if (&image == shownKeyframeImage_) return;
+  setDisplayImage(image);
+  shownKeyframeImage_ = &image;
+}
+
 void Bone::setDisplayImage(const std::string& image) {
+  shownKeyframeImage_ = nullptr;
   // Once a picture has been shown its display exists, so the same name again is no change.
   if (image == image_) return;
   if (Sprite* current = getDisplaySprite()) current->setVisible(false);
@@ -181,10 +188,9 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex) {
   paused_ = false;
 }
 
-ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe>& track, double position,
-                                                  std::string* image) const {
+ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe>& track,
+                                                  double position) const {
   Pose p;
-  image->clear();
   if (track.empty()) return p;
   // The last keyframe at or before the position; before the first, the first holds.
   size_t i = 0;
@@ -197,7 +203,7 @@ ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe
   p.scaleY = k.scaleY;
   p.rotation = k.rotation;
   p.opacity = static_cast<float>(k.opacity);
-  *image = k.image;
+  p.image = &k.image;
   if (k.tween && i + 1 < track.size() && position > k.frame) {
     const BoneKeyframe& n = track[i + 1];
     double f = std::min(1.0, (position - k.frame) / (n.frame - k.frame));
@@ -211,49 +217,48 @@ ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe
   return p;
 }
 
-namespace {
-
-void setBone(Bone* bone, float x, float y, float sx, float sy, float rotation, float opacity,
-             const std::string& image) {
+void ArmatureAnimation::setBone(Bone* bone, float x, float y, float sx, float sy, float rotation,
+                                float opacity, const std::string& image) {
   bone->setVisible(true);
   bone->setPosition(x, y);
   bone->setScale(sx, sy);
   bone->setRotation(rotation);
   bone->setOpacity(static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, opacity)))));
-  bone->setDisplayImage(image);
+  bone->showKeyframeImage(image);
 }
 
-}  // namespace
-
 void ArmatureAnimation::applyPose(const MovementData& movement, double position) {
-  std::string image;
   const auto& bones = armature_->bones_;
   for (size_t i = 0; i < bones.size(); ++i) {
-    Pose p = poseOf(movement.tracks[i], position, &image);
+    // The next bone is fetched while this one is posed.
+    if (i + 1 < bones.size()) {
+      __builtin_prefetch(bones[i + 1]);
+      __builtin_prefetch(reinterpret_cast<const char*>(bones[i + 1]) + 64);
+    }
+    Pose p = poseOf(movement.tracks[i], position);
     if (!p.visible) {
       bones[i]->setVisible(false);
       continue;
     }
-    setBone(bones[i], p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.opacity, image);
+    setBone(bones[i], p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.opacity, *p.image);
   }
   hasPose_ = true;
 }
 
 void ArmatureAnimation::applyBlend() {
   double f = blendTotal_ > 0 ? 1.0 - blendLeft_ / blendTotal_ : 1.0;
-  std::string image;
   const auto& bones = armature_->bones_;
   for (size_t i = 0; i < bones.size(); ++i) {
-    Pose to = poseOf(movement_->tracks[i], 0, &image);
+    Pose to = poseOf(movement_->tracks[i], 0);
     const Pose& from = blendFrom_[i];
     if (!to.visible) {
       bones[i]->setVisible(false);
     } else if (!from.visible) {
-      setBone(bones[i], to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.opacity, image);
+      setBone(bones[i], to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.opacity, *to.image);
     } else {
       setBone(bones[i], lerp(from.x, to.x, f), lerp(from.y, to.y, f), lerp(from.scaleX, to.scaleX, f),
               lerp(from.scaleY, to.scaleY, f), lerp(from.rotation, to.rotation, f),
-              lerp(from.opacity, to.opacity, f), image);
+              lerp(from.opacity, to.opacity, f), *to.image);
     }
   }
 }

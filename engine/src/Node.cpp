@@ -47,8 +47,9 @@ void Node::insertChild(Node* child, int z) {
   child->parent_ = this;
   child->localZOrder_ = z;
   child->arrival_ = ++g_arrivalCounter;
+  // A child that sorts last (the usual case) keeps a sorted list sorted.
+  if (!children_.empty() && children_.back()->localZOrder_ > z) childrenDirty_ = true;
   children_.push_back(child);
-  childrenDirty_ = true;
   // Always recomputed: a child moved here from a faded or tinted parent must not keep
   // that parent's look.
   child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
@@ -76,7 +77,7 @@ void Node::addChild(Node* child, int z, int tag) {
 
 void Node::addChild(Node* child, int z, const std::string& name) {
   if (!child || child->parent_ || child == this) return;
-  child->name_ = name;
+  child->setName(name);
   insertChild(child, z);
 }
 
@@ -130,7 +131,7 @@ Node* Node::getChildByTag(int tag) const {
 Node* Node::getChildByName(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (Node* c : children_)
-    if (c->name_ == name) return c;
+    if (c->name_ && *c->name_ == name) return c;
   return nullptr;
 }
 
@@ -226,8 +227,11 @@ Rect Node::getBoundingBox() const {
 // ---- appearance ----
 
 void Node::setOpacity(uint8_t o) {
-  opacity_ = o;
   uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+  // The same opacity again changes nothing: the children already show this node's (an
+  // animation sets every bone's opacity every frame, and this spares their pictures).
+  if (o == opacity_ && displayedOpacity_ == static_cast<uint8_t>(o * parentOpacity / 255)) return;
+  opacity_ = o;
   updateDisplayedOpacity(parentOpacity);
 }
 
@@ -243,8 +247,12 @@ void Node::setCascadeOpacityEnabled(bool on) {
 }
 
 void Node::setColor(const Color3B& c) {
-  color_ = c;
   Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+  if (c == color_ && displayedColor_ == Color3B(static_cast<uint8_t>(c.r * parentColor.r / 255),
+                                                static_cast<uint8_t>(c.g * parentColor.g / 255),
+                                                static_cast<uint8_t>(c.b * parentColor.b / 255)))
+    return;
+  color_ = c;
   updateDisplayedColor(parentColor);
 }
 
@@ -259,6 +267,21 @@ void Node::updateDisplayedColor(const Color3B& p) {
 void Node::setCascadeColorEnabled(bool on) {
   cascadeColor_ = on;
   for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
+}
+
+// ---- identity ----
+
+void Node::setName(const std::string& name) {
+  // Once made the string stays, so a reference from getName() never dangles.
+  if (name_)
+    *name_ = name;
+  else if (!name.empty())
+    name_ = std::make_unique<std::string>(name);
+}
+
+const std::string& Node::getName() const {
+  static const std::string kNone;
+  return name_ ? *name_ : kNone;
 }
 
 // ---- actions ----
@@ -398,13 +421,27 @@ void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
   const size_t count = children_.size();
   held.insert(held.end(), children_.begin(), children_.end());
   for (size_t k = 0; k < count; ++k) held[base + k]->retain();
+  // While one child is walked, the next one's transform and drawing are fetched: a
+  // frame with thousands of nodes otherwise waits on memory for each in turn.
+  auto fetchNext = [&](size_t k) {
+    if (k + 1 < count) {
+      const Node* next = held[base + k + 1];
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);
+      if (!next->children_.empty()) __builtin_prefetch(next->children_.data());
+    }
+  };
   size_t i = 0;
-  for (; i < count && held[base + i]->localZOrder_ < 0; ++i)
+  for (; i < count && held[base + i]->localZOrder_ < 0; ++i) {
+    fetchNext(i);
     if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
+  }
   visitOrder_ = list.nextVisitOrder();
   draw(list, world);
-  for (; i < count; ++i)
+  for (; i < count; ++i) {
+    fetchNext(i);
     if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
+  }
   for (size_t k = 0; k < count; ++k) held[base + k]->release();
   held.resize(base);
 }

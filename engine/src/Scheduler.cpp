@@ -102,7 +102,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-  return pausedTargets_.count(target) != 0;
+  return !pausedTargets_.empty() && pausedTargets_.count(target) != 0;
 }
 
 void Scheduler::runOnEngineThread(std::function<void()> func) {
@@ -194,6 +194,9 @@ void Scheduler::update(float dt) {
   // Entries scheduled during this walk are appended and first run next frame.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
+    // The entry after next is fetched while this one runs: many animated nodes do not fit
+    // in the cache, and their entries lie all over memory.
+    if (i + 2 < count) __builtin_prefetch(entries_[i + 2]);
     Entry* e = entries_[i];
     if (e->removed || e->paused || isTargetPaused(e->target)) continue;
     if (e->elapsed < 0) {

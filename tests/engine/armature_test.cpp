@@ -484,6 +484,25 @@ TEST_F(ArmatureTest, BonesTweenBetweenKeyframesOrHoldWhenTheyDoNotTween) {
   EXPECT_EQ(ring->getPositionX(), 20);
 }
 
+TEST_F(ArmatureTest, ThePlayingMovementTakesBackABonePictureChangedFromOutside) {
+  ASSERT_TRUE(Manager()->addArmatureFileInfo("explode.ExportJson"));
+  ge::Armature* a = AddArmature("starsExplode_test");
+  ge::Bone* ring = a->getBone("ring");
+  a->getAnimation()->play("play");
+  Frames(1);
+  ASSERT_EQ(ring->getDisplayImage(), "ring.png");
+  ge::Sprite* ringPicture = ring->getDisplaySprite();
+  ring->setDisplayImage("spark.png");
+  ASSERT_NE(ring->getDisplaySprite(), ringPicture);
+  EXPECT_FALSE(ringPicture->isVisible());
+  // The next frame poses the bone from its keyframe again, picture included.
+  Frames(1);
+  EXPECT_EQ(ring->getDisplayImage(), "ring.png");
+  EXPECT_EQ(ring->getDisplaySprite(), ringPicture);
+  EXPECT_TRUE(ringPicture->isVisible());
+  for (ge::Node* child : ring->getChildren()) EXPECT_EQ(child->isVisible(), child == ringPicture);
+}
+
 TEST_F(ArmatureTest, DurationToBlendsFromThePoseBeforeIntoTheNewMovement) {
   ASSERT_TRUE(Manager()->addArmatureFileInfo("explode.ExportJson"));
   ge::Armature* a = AddArmature("starsExplode_test");

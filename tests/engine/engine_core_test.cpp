@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -97,6 +99,121 @@ TEST_F(EngineTest, ChildrenAreOrderedByZThenArrival) {
   EXPECT_EQ(kids[2], c);
   a->setLocalZOrder(-1);
   EXPECT_EQ(scene->getChildren()[0], a);
+}
+
+TEST_F(EngineTest, ChildrenStayInZThenArrivalOrderHoweverTheyArrive) {
+  // Each case adds children with these z-orders, then optionally moves one; the drawing
+  // order must be the stable sort by z.
+  struct Case {
+    const char* name;
+    std::vector<int> z;
+    int moved;  // index of the child whose z changes afterwards, or -1
+    int movedTo;
+  };
+  const Case cases[] = {
+      {"rising", {0, 1, 2, 3}, -1, 0},
+      {"equal", {5, 5, 5}, -1, 0},
+      {"falling", {3, 2, 1, 0}, -1, 0},
+      {"a lower one last", {0, 2, 2, 1}, -1, 0},
+      {"the last moved first", {0, 1, 2}, 2, -1},
+      {"the first moved last", {0, 1, 2}, 0, 9},
+      {"added after a move", {4, 4}, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ge::Node* parent = ge::Node::create();
+    std::vector<std::pair<int, ge::Node*>> expected;
+    for (int z : c.z) {
+      ge::Node* child = ge::Node::create();
+      parent->addChild(child, z);
+      expected.emplace_back(z, child);
+    }
+    if (c.moved >= 0) {
+      expected[static_cast<size_t>(c.moved)].second->setLocalZOrder(c.movedTo);
+      expected[static_cast<size_t>(c.moved)].first = c.movedTo;
+      ge::Node* late = ge::Node::create();
+      parent->addChild(late, c.z.back());
+      expected.emplace_back(c.z.back(), late);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto& kids = parent->getChildren();
+    ASSERT_EQ(kids.size(), expected.size());
+    for (size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(kids[i], expected[i].second) << "child " << i;
+  }
+}
+
+TEST_F(EngineTest, SettingTheSameOpacityOrColourAgainStillShowsTheRightCascade) {
+  // Every case ends by setting the child's own opacity and colour to what they already
+  // are; what the child and its child display must be what a fresh computation gives.
+  struct Case {
+    const char* name;
+    std::function<void(ge::Node* parent, ge::Node* child)> before;
+    uint8_t opacity;
+    ge::Color3B color;
+  };
+  const ge::Color3B grey(128, 128, 128), pink(255, 100, 200);
+  const Case cases[] = {
+      {"under a cascading parent", [](ge::Node*, ge::Node*) {}, 200 * 100 / 255, ge::Color3B(128, 50, 100)},
+      {"taken out of the faded parent",
+       [](ge::Node*, ge::Node* child) { child->removeFromParentAndCleanup(false); }, 200,
+       ge::Color3B(128, 128, 128)},
+      {"the parent stops cascading",
+       [](ge::Node* parent, ge::Node*) {
+         parent->setCascadeOpacityEnabled(false);
+         parent->setCascadeColorEnabled(false);
+       },
+       200, ge::Color3B(128, 128, 128)},
+      {"the parent fades further",
+       [](ge::Node* parent, ge::Node*) {
+         parent->setOpacity(51);
+         parent->setColor(ge::Color3B(0, 255, 255));
+       },
+       200 * 51 / 255, ge::Color3B(0, 128, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ge::Node* parent = ge::Node::create();
+    ge::Node* child = ge::Node::create();
+    ge::Node* grandchild = ge::Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    child->setCascadeOpacityEnabled(true);
+    child->setCascadeColorEnabled(true);
+    child->retain();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    parent->setOpacity(100);
+    parent->setColor(pink);
+    child->setOpacity(200);
+    child->setColor(grey);
+    c.before(parent, child);
+    child->setOpacity(200);
+    child->setColor(grey);
+    EXPECT_EQ(child->getDisplayedOpacity(), c.opacity);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), c.opacity);
+    EXPECT_EQ(child->getDisplayedColor(), c.color);
+    EXPECT_EQ(grandchild->getDisplayedColor(), c.color);
+    child->release();
+  }
+}
+
+TEST_F(EngineTest, NamesAreFoundAndClearedLikeAnyOtherField) {
+  ge::Node* parent = ge::Node::create();
+  ge::Node* unnamed = ge::Node::create();
+  ge::Node* named = ge::Node::create();
+  EXPECT_EQ(unnamed->getName(), "");
+  parent->addChild(unnamed);
+  parent->addChild(named, 0, "star");
+  EXPECT_EQ(named->getName(), "star");
+  EXPECT_EQ(parent->getChildByName("star"), named);
+  EXPECT_EQ(parent->getChildByName(""), nullptr);
+  const std::string& held = named->getName();
+  named->setName("");
+  EXPECT_EQ(held, "");  // a reference taken before stays valid
+  EXPECT_EQ(parent->getChildByName("star"), nullptr);
+  named->setName("moon");
+  EXPECT_EQ(parent->getChildByName("moon"), named);
 }
 
 TEST_F(EngineTest, SchedulerRunsKeyedSchedulesAtTheirInterval) {

@@ -48,7 +48,14 @@ class Bone : public Node {
 
  private:
   friend class Armature;
-  Armature* armature_ = nullptr;  // the parent; not retained
+  friend class ArmatureAnimation;
+  // Shows a keyframe's picture. The animation poses every bone every frame, mostly with the
+  // picture it already shows: the keyframe's name, the same object as last time, is then
+  // known to be shown without comparing names.
+  void showKeyframeImage(const std::string& image);
+
+  const std::string* shownKeyframeImage_ = nullptr;  // the keyframe name image_ was set from
+  Armature* armature_ = nullptr;                     // the parent; not retained
   std::string image_;
   std::map<std::string, Sprite*> displays_;  // picture name → child sprite
 };
@@ -104,6 +111,7 @@ class ArmatureAnimation : public Ref {
     float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
     float opacity = 255;
     bool visible = false;
+    const std::string* image = nullptr;  // the keyframe's picture (visible poses only)
   };
 
   ArmatureAnimation() = default;
@@ -112,7 +120,9 @@ class ArmatureAnimation : public Ref {
   // Poses every bone at a position of a movement, in frames.
   void applyPose(const MovementData& movement, double position);
   void applyBlend();
-  Pose poseOf(const std::vector<BoneKeyframe>& track, double position, std::string* image) const;
+  Pose poseOf(const std::vector<BoneKeyframe>& track, double position) const;
+  static void setBone(Bone* bone, float x, float y, float sx, float sy, float rotation, float opacity,
+                      const std::string& image);
   // Reports the frame events of frames first..last; false when a callback interrupted.
   bool emitFrameEvents(int first, int last, unsigned generation, bool wasRunning);
   void emitMovement(MovementEventType type);

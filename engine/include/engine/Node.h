@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,8 @@ class Node : public Ref {
   void updateDisplayedColor(const Color3B& parentColor);
 
   // ---- identity ----
-  void setName(const std::string& name) { name_ = name; }
-  const std::string& getName() const { return name_; }
+  void setName(const std::string& name);
+  const std::string& getName() const;
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
   void setUserData(void* data) { userData_ = data; }
@@ -174,28 +175,32 @@ class Node : public Ref {
   void sortChildren() const;
   void insertChild(Node* child, int z);
 
-  Node* parent_ = nullptr;
+  // The fields are laid out for the frame's walk, a node on a cache line of its own (the
+  // class is aligned to one): the first line, with the reference count, holds what the
+  // parent's walk and a skipped invisible node read, the second the transform; names and
+  // user data, rarely read, come last (the name out of line, as most nodes have none).
+  // A frame with thousands of nodes then touches two lines per node.
+  unsigned visitOrder_ = 0;
   mutable std::vector<Node*> children_;
-  mutable bool childrenDirty_ = false;
-  unsigned arrival_ = 0;
+  Node* parent_ = nullptr;
   int localZOrder_ = 0;
+  bool visible_ = true;
+  uint8_t opacity_ = 255, displayedOpacity_ = 255;
+  mutable bool childrenDirty_ = false;
+  Color3B color_, displayedColor_;
+  bool cascadeOpacity_ = false, cascadeColor_ = false;
 
   Vec2 position_;
   Vec2 anchorPoint_;
   Size contentSize_;
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
-  bool visible_ = true;
-  uint8_t opacity_ = 255, displayedOpacity_ = 255;
-  Color3B color_, displayedColor_;
-  bool cascadeOpacity_ = false, cascadeColor_ = false;
-
-  std::string name_;
-  int tag_ = INVALID_TAG;
-  void* userData_ = nullptr;
   bool running_ = false;
   bool updateScheduled_ = false;
-  unsigned visitOrder_ = 0;
+  int tag_ = INVALID_TAG;
+  unsigned arrival_ = 0;
+  void* userData_ = nullptr;
+  std::unique_ptr<std::string> name_;
 };
 
 // The root of what is on screen.

@@ -66,10 +66,9 @@ class Scheduler : public Ref {
   void passIdleTime(float seconds);
 
  private:
+  // What a frame reads of an entry comes first, then the function it calls.
   struct Entry {
-    SchedulerFunc func;
     void* target = nullptr;
-    std::string key;
     float interval = 0;
     float elapsed = -1;  // -1: not run yet
     unsigned repeat = REPEAT_FOREVER;
@@ -78,6 +77,8 @@ class Scheduler : public Ref {
     bool useDelay = false;
     bool paused = false;
     bool removed = false;
+    SchedulerFunc func;
+    std::string key;
     std::function<float()> dueQuery;
   };
   Entry* find(const std::string& key, void* target) const;
