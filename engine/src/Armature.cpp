@@ -25,6 +25,10 @@ float lerp(float a, float b, double f) {
 
 // ---- Bone ----
 
+Bone::Bone() {
+  drawGate_ = DrawGate::NEVER;
+}
+
 Bone* Bone::create(const std::string& name) {
   return createNode<Bone>(name);
 }
@@ -341,7 +345,9 @@ void ArmatureAnimation::update(float dt) {
 
 // ---- Armature ----
 
-Armature::Armature() = default;
+Armature::Armature() {
+  drawGate_ = DrawGate::NEVER;
+}
 
 Armature::~Armature() {
   for (Bone* bone : bones_) bone->armature_ = nullptr;

@@ -320,7 +320,9 @@ int BMFontConfiguration::getKerning(uint32_t first, uint32_t second) const {
 
 // ---- Label ----
 
-Label::Label() = default;
+Label::Label() {
+  drawGate_ = DrawGate::WHEN_SEEN;
+}
 Label::~Label() = default;
 
 Label* Label::create() {
@@ -504,7 +506,9 @@ void Label::draw(DrawList& list, const AffineTransform& transform) {
 
 // ---- LabelAtlas ----
 
-LabelAtlas::LabelAtlas() = default;
+LabelAtlas::LabelAtlas() {
+  drawGate_ = DrawGate::WHEN_SEEN;
+}
 LabelAtlas::~LabelAtlas() = default;
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,

@@ -404,12 +404,39 @@ void Node::cleanup() {
 
 // ---- drawing ----
 
+// The world transform of a node during the walk, worked out the first time a drawing
+// needs it: a subtree that draws nothing (a faded-out picture and its bone) never reads
+// its transform.
+struct Node::WalkTransform {
+  const WalkTransform* parent;
+  const Node* node;  // null for the walk's starting transform
+  mutable AffineTransform transform;
+  mutable bool known;
+
+  const AffineTransform& get() const {
+    if (!known) {
+      transform = parent->get().concat(node->getNodeToParentTransform());
+      known = true;
+    }
+    return transform;
+  }
+};
+
+bool Node::drawsNothing() const {
+  return drawGate_ == DrawGate::NEVER || (drawGate_ == DrawGate::WHEN_SEEN && displayedOpacity_ == 0);
+}
+
 void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
+  const WalkTransform start{nullptr, nullptr, parentTransform, true};
+  walk(list, start);
+}
+
+void Node::walk(DrawList& list, const WalkTransform& parentWorld) {
   if (!visible_) return;
-  AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+  const WalkTransform world{&parentWorld, this, AffineTransform(), false};
   if (children_.empty()) {
     visitOrder_ = list.nextVisitOrder();
-    draw(list, world);
+    if (!drawsNothing()) draw(list, world.get());
     return;
   }
   sortChildren();
@@ -421,26 +448,29 @@ void Node::visit(DrawList& list, const AffineTransform& parentTransform, bool) {
   const size_t count = children_.size();
   held.insert(held.end(), children_.begin(), children_.end());
   for (size_t k = 0; k < count; ++k) held[base + k]->retain();
-  // While one child is walked, the next one's transform and drawing are fetched: a
-  // frame with thousands of nodes otherwise waits on memory for each in turn.
+  // While one child is walked, what the next one will read is fetched: a frame with
+  // thousands of nodes otherwise waits on memory for each in turn.
   auto fetchNext = [&](size_t k) {
-    if (k + 1 < count) {
-      const Node* next = held[base + k + 1];
+    if (k + 1 >= count) return;
+    const Node* next = held[base + k + 1];
+    if (!next->visible_) return;
+    if (!next->children_.empty()) {
+      __builtin_prefetch(next->children_.data());
+    } else if (!next->drawsNothing()) {
       __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
       __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);
-      if (!next->children_.empty()) __builtin_prefetch(next->children_.data());
     }
   };
   size_t i = 0;
   for (; i < count && held[base + i]->localZOrder_ < 0; ++i) {
     fetchNext(i);
-    if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
+    if (held[base + i]->parent_ == this) held[base + i]->walk(list, world);
   }
   visitOrder_ = list.nextVisitOrder();
-  draw(list, world);
+  if (!drawsNothing()) draw(list, world.get());
   for (; i < count; ++i) {
     fetchNext(i);
-    if (held[base + i]->parent_ == this) held[base + i]->visit(list, world);
+    if (held[base + i]->parent_ == this) held[base + i]->walk(list, world);
   }
   for (size_t k = 0; k < count; ++k) held[base + k]->release();
   held.resize(base);

@@ -19,7 +19,9 @@ Sprite* make(const Init& init) {
 
 }  // namespace
 
-Sprite::Sprite() = default;
+Sprite::Sprite() {
+  drawGate_ = DrawGate::WHEN_SEEN;
+}
 Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {

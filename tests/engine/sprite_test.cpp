@@ -259,6 +259,60 @@ TEST_F(SpriteTest, APanelDrawsItsPictureOverItsColour) {
   ExpectQuad(list.commands()[1], {0, 0}, {100, 50}, {0, 1}, {1, 1}, {1, 0}, {0, 0});
 }
 
+// Draws a plain 2 x 2 square at its origin, whatever its opacity.
+class Marker : public ge::Node {
+ public:
+  static Marker* create() { return ge::createNode<Marker>(); }
+  void draw(ge::DrawList& list, const ge::AffineTransform& t) override {
+    list.addQuad(nullptr, t, ge::Rect(0, 0, 2, 2), ge::Rect(0, 0, 1, 1), ge::Color4B(1, 1, 1, 1), this);
+  }
+};
+
+TEST_F(SpriteTest, AFadedOutPictureDrawsNothingButKeepsItsPlaceAndItsChildrenTheirs) {
+  // parent (moved) → faded sprite (turned, scaled) → a node that draws at any opacity,
+  // and a faded sprite with no children beside it.
+  ge::Node* root = ge::Node::create();
+  root->setPosition(100, 50);
+  ge::Sprite* faded = ge::Sprite::create("swatch.png");
+  ASSERT_NE(faded, nullptr);
+  faded->setOpacity(0);
+  faded->setPosition(10, 0);
+  faded->setRotation(90);
+  faded->setScale(2);
+  Marker* marker = Marker::create();
+  marker->setPosition(1, 0);
+  faded->addChild(marker);
+  ge::Sprite* beside = ge::Sprite::create("swatch.png");
+  beside->setOpacity(0);
+  root->addChild(faded);
+  root->addChild(beside);
+
+  ge::DrawList list = Draw(root);
+  ASSERT_EQ(list.commands().size(), 1u);
+  EXPECT_EQ(list.commands()[0].node, marker);
+  // The marker's origin: (1, 0) in the sprite, scaled twice, turned a quarter clockwise
+  // about the sprite's anchor (4, 2), placed at (10, 0) in the root at (100, 50).
+  const ge::Vec2 expected = root->getNodeToParentTransform()
+                                .concat(faded->getNodeToParentTransform())
+                                .concat(marker->getNodeToParentTransform())
+                                .apply({0, 0});
+  ExpectNear(list.commands()[0].vertices[0].position, expected, "the marker's corner");
+  ExpectNear(expected, marker->convertToWorldSpace({0, 0}), "against the node's own transform");
+  // Every node still gets its place in the drawing order, which touches go by.
+  EXPECT_LT(faded->getVisitOrder(), marker->getVisitOrder());
+  EXPECT_LT(marker->getVisitOrder(), beside->getVisitOrder());
+
+  // Shown again, both pictures draw where they belong.
+  faded->setOpacity(255);
+  beside->setOpacity(255);
+  list = Draw(root);
+  ASSERT_EQ(list.commands().size(), 3u);
+  EXPECT_EQ(list.commands()[0].node, faded);
+  EXPECT_EQ(list.commands()[1].node, marker);
+  EXPECT_EQ(list.commands()[2].node, beside);
+  ExpectNear(list.commands()[2].vertices[0].position, {96, 48}, "the picture beside");
+}
+
 TEST_F(SpriteTest, AFrameReusingTheDrawListShowsOnlyItsOwnCommands) {
   // The list keeps its commands' storage from frame to frame; what it shows must still be
   // exactly the frame just drawn, whatever the frame before held in the same places.

@@ -45,6 +45,10 @@ class Bone : public Node {
   const std::string& getDisplayImage() const { return image_; }
   // The sprite showing the current picture, or null.
   Sprite* getDisplaySprite() const;
+  // A bone draws nothing itself (its picture is its child).
+  void draw(DrawList&, const AffineTransform&) final {}
+
+  Bone();
 
  private:
   friend class Armature;
@@ -163,6 +167,8 @@ class Armature : public Node {
   void onEnter() override;
   void update(float dt) override;
   bool hasUpdateWork() const override;
+  // An armature draws nothing itself (its bones do).
+  void draw(DrawList&, const AffineTransform&) final {}
 
   Armature();
   ~Armature() override;

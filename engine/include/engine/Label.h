@@ -102,7 +102,8 @@ class Label : public Node {
   };
   const std::vector<Letter>& getLetters() const { return letters_; }
 
-  void draw(DrawList& list, const AffineTransform& transform) override;
+  // Final: the walk relies on a label drawing nothing while its opacity is 0.
+  void draw(DrawList& list, const AffineTransform& transform) final;
 
   Label();
   ~Label() override;
@@ -133,7 +134,8 @@ class LabelAtlas : public Node {
   const std::string& getString() const { return text_; }
   Texture2D* getTexture() const { return texture_.get(); }
 
-  void draw(DrawList& list, const AffineTransform& transform) override;
+  // Final: the walk relies on a label drawing nothing while its opacity is 0.
+  void draw(DrawList& list, const AffineTransform& transform) final;
 
   LabelAtlas();
   ~LabelAtlas() override;

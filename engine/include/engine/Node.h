@@ -172,6 +172,10 @@ class Node : public Ref {
   ~Node() override;
 
  protected:
+  struct WalkTransform;
+  void walk(DrawList& list, const WalkTransform& parentWorld);
+  // True when draw() is known to add nothing, so the walk need not work out the transform.
+  bool drawsNothing() const;
   void sortChildren() const;
   void insertChild(Node* child, int z);
 
@@ -188,7 +192,11 @@ class Node : public Ref {
   uint8_t opacity_ = 255, displayedOpacity_ = 255;
   mutable bool childrenDirty_ = false;
   Color3B color_, displayedColor_;
-  bool cascadeOpacity_ = false, cascadeColor_ = false;
+  bool cascadeOpacity_ = false;
+  // What draw() does, so the walk can leave out the transform of a node that draws
+  // nothing: set only by classes whose draw() is final, so no subclass can make it untrue.
+  enum class DrawGate : uint8_t { ALWAYS, NEVER, WHEN_SEEN };  // WHEN_SEEN: opacity above 0
+  DrawGate drawGate_ = DrawGate::ALWAYS;
 
   Vec2 position_;
   Vec2 anchorPoint_;
@@ -197,6 +205,7 @@ class Node : public Ref {
   float rotation_ = 0;
   bool running_ = false;
   bool updateScheduled_ = false;
+  bool cascadeColor_ = false;
   int tag_ = INVALID_TAG;
   unsigned arrival_ = 0;
   void* userData_ = nullptr;

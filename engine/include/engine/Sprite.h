@@ -57,7 +57,8 @@ class Sprite : public Node {
   void setFlippedY(bool flipped) { flipY_ = flipped; }
   bool isFlippedY() const { return flipY_; }
 
-  void draw(DrawList& list, const AffineTransform& transform) override;
+  // Final: the walk relies on a sprite drawing nothing while its opacity is 0.
+  void draw(DrawList& list, const AffineTransform& transform) final;
 
   Sprite();
   ~Sprite() override;
