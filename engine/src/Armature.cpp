@@ -47,14 +47,8 @@ Sprite* Bone::getDisplaySprite() const {
   return it == displays_.end() ? nullptr : it->second;
 }
 
-void Bone::showKeyframeImage(const std::string& image) {
-  if (&image == shownKeyframeImage_) return;
-  setDisplayImage(image);
-  shownKeyframeImage_ = &image;
-}
-
 void Bone::setDisplayImage(const std::string& image) {
-  shownKeyframeImage_ = nullptr;
+  if (armature_ && armature_->getAnimation()) armature_->getAnimation()->forgetShownImage(this);
   // Once a picture has been shown its display exists, so the same name again is no change.
   if (image == image_) return;
   if (Sprite* current = getDisplaySprite()) current->setVisible(false);
@@ -221,30 +215,46 @@ ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe
   return p;
 }
 
-void ArmatureAnimation::setBone(Bone* bone, float x, float y, float sx, float sy, float rotation,
+void ArmatureAnimation::forgetShownImage(const Bone* bone) {
+  const auto& bones = armature_->bones_;
+  for (size_t i = 0; i < bones.size() && i < shownImages_.size(); ++i)
+    if (bones[i] == bone) shownImages_[i] = nullptr;
+}
+
+void ArmatureAnimation::setBone(size_t index, float x, float y, float sx, float sy, float rotation,
                                 float opacity, const std::string& image) {
+  Bone* bone = armature_->bones_[index];
   bone->setVisible(true);
   bone->setPosition(x, y);
   bone->setScale(sx, sy);
   bone->setRotation(rotation);
   bone->setOpacity(static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, opacity)))));
-  bone->showKeyframeImage(image);
+  if (shownImages_[index] != &image) {
+    bone->setDisplayImage(image);
+    shownImages_[index] = &image;
+  }
 }
 
 void ArmatureAnimation::applyPose(const MovementData& movement, double position) {
   const auto& bones = armature_->bones_;
+  // The bones lie all over memory: the ones two ahead are fetched while one is posed.
+  auto fetch = [&bones](size_t i) {
+    if (i >= bones.size()) return;
+    const char* bone = reinterpret_cast<const char*>(bones[i]);
+    __builtin_prefetch(bone);
+    __builtin_prefetch(bone + 64);
+    __builtin_prefetch(bone + 100);  // the end of what posing touches
+  };
+  fetch(0);
+  fetch(1);
   for (size_t i = 0; i < bones.size(); ++i) {
-    // The next bone is fetched while this one is posed.
-    if (i + 1 < bones.size()) {
-      __builtin_prefetch(bones[i + 1]);
-      __builtin_prefetch(reinterpret_cast<const char*>(bones[i + 1]) + 64);
-    }
+    fetch(i + 2);
     Pose p = poseOf(movement.tracks[i], position);
     if (!p.visible) {
       bones[i]->setVisible(false);
       continue;
     }
-    setBone(bones[i], p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.opacity, *p.image);
+    setBone(i, p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.opacity, *p.image);
   }
   hasPose_ = true;
 }
@@ -258,9 +268,9 @@ void ArmatureAnimation::applyBlend() {
     if (!to.visible) {
       bones[i]->setVisible(false);
     } else if (!from.visible) {
-      setBone(bones[i], to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.opacity, *to.image);
+      setBone(i, to.x, to.y, to.scaleX, to.scaleY, to.rotation, to.opacity, *to.image);
     } else {
-      setBone(bones[i], lerp(from.x, to.x, f), lerp(from.y, to.y, f), lerp(from.scaleX, to.scaleX, f),
+      setBone(i, lerp(from.x, to.x, f), lerp(from.y, to.y, f), lerp(from.scaleX, to.scaleX, f),
               lerp(from.scaleY, to.scaleY, f), lerp(from.rotation, to.rotation, f),
               lerp(from.opacity, to.opacity, f), *to.image);
     }
@@ -377,6 +387,7 @@ bool Armature::init(const std::string& name) {
     addChild(bone, b.z);
     bones_.push_back(bone);
   }
+  animation_->shownImages_.assign(bones_.size(), nullptr);
   // Until a movement plays, the armature stands in the first frame of its first movement.
   animation_->applyPose(data_->movements.front(), 0);
   animation_->hasPose_ = false;

@@ -451,11 +451,18 @@ void Node::walk(DrawList& list, const WalkTransform& parentWorld) {
   // While one child is walked, what the next one will read is fetched: a frame with
   // thousands of nodes otherwise waits on memory for each in turn.
   auto fetchNext = [&](size_t k) {
+    // The child after next: its list of children.
+    if (k + 2 < count) {
+      const Node* later = held[base + k + 2];
+      if (later->visible_ && !later->children_.empty()) __builtin_prefetch(later->children_.data());
+    }
     if (k + 1 >= count) return;
+    // The next child: its first child (whose address the list fetched before gives), or,
+    // for a picture that draws, its transform and its drawing.
     const Node* next = held[base + k + 1];
     if (!next->visible_) return;
     if (!next->children_.empty()) {
-      __builtin_prefetch(next->children_.data());
+      __builtin_prefetch(next->children_.front());
     } else if (!next->drawsNothing()) {
       __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
       __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);

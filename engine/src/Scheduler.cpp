@@ -194,9 +194,10 @@ void Scheduler::update(float dt) {
   // Entries scheduled during this walk are appended and first run next frame.
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
-    // The entry after next is fetched while this one runs: many animated nodes do not fit
-    // in the cache, and their entries lie all over memory.
+    // The entry after next, and the next one's target, are fetched while this one runs:
+    // many animated nodes do not fit in the cache, and they lie all over memory.
     if (i + 2 < count) __builtin_prefetch(entries_[i + 2]);
+    if (i + 1 < count) __builtin_prefetch(entries_[i + 1]->target);
     Entry* e = entries_[i];
     if (e->removed || e->paused || isTargetPaused(e->target)) continue;
     if (e->elapsed < 0) {

@@ -52,14 +52,7 @@ class Bone : public Node {
 
  private:
   friend class Armature;
-  friend class ArmatureAnimation;
-  // Shows a keyframe's picture. The animation poses every bone every frame, mostly with the
-  // picture it already shows: the keyframe's name, the same object as last time, is then
-  // known to be shown without comparing names.
-  void showKeyframeImage(const std::string& image);
-
-  const std::string* shownKeyframeImage_ = nullptr;  // the keyframe name image_ was set from
-  Armature* armature_ = nullptr;                     // the parent; not retained
+  Armature* armature_ = nullptr;  // the parent; not retained
   std::string image_;
   std::map<std::string, Sprite*> displays_;  // picture name → child sprite
 };
@@ -111,6 +104,7 @@ class ArmatureAnimation : public Ref {
 
  private:
   friend class Armature;
+  friend class Bone;
   struct Pose {
     float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0;
     float opacity = 255;
@@ -125,8 +119,10 @@ class ArmatureAnimation : public Ref {
   void applyPose(const MovementData& movement, double position);
   void applyBlend();
   Pose poseOf(const std::vector<BoneKeyframe>& track, double position) const;
-  static void setBone(Bone* bone, float x, float y, float sx, float sy, float rotation, float opacity,
-                      const std::string& image);
+  void setBone(size_t index, float x, float y, float sx, float sy, float rotation, float opacity,
+               const std::string& image);
+  // Called when a bone's picture is set: its keyframe name no longer tells what it shows.
+  void forgetShownImage(const Bone* bone);
   // Reports the frame events of frames first..last; false when a callback interrupted.
   bool emitFrameEvents(int first, int last, unsigned generation, bool wasRunning);
   void emitMovement(MovementEventType type);
@@ -147,6 +143,10 @@ class ArmatureAnimation : public Ref {
   std::vector<Pose> blendFrom_;
   float speedScale_ = 1;
   unsigned generation_ = 0;  // changes whenever play, stop or a jump changes the course
+  // Per bone, the keyframe's picture name (the object in the shared data) the bone was last
+  // given; the same object again means the same picture, known without comparing names or
+  // reading the bone. Null when unknown.
+  std::vector<const std::string*> shownImages_;
   MovementEventCallback movementCallback_;
   FrameEventCallback frameCallback_;
 };

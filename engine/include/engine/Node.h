@@ -179,24 +179,26 @@ class Node : public Ref {
   void sortChildren() const;
   void insertChild(Node* child, int z);
 
-  // The fields are laid out for the frame's walk, a node on a cache line of its own (the
-  // class is aligned to one): the first line, with the reference count, holds what the
-  // parent's walk and a skipped invisible node read, the second the transform; names and
-  // user data, rarely read, come last (the name out of line, as most nodes have none).
-  // A frame with thousands of nodes then touches two lines per node.
-  unsigned visitOrder_ = 0;
-  mutable std::vector<Node*> children_;
-  Node* parent_ = nullptr;
-  int localZOrder_ = 0;
-  bool visible_ = true;
-  uint8_t opacity_ = 255, displayedOpacity_ = 255;
-  mutable bool childrenDirty_ = false;
-  Color3B color_, displayedColor_;
-  bool cascadeOpacity_ = false;
   // What draw() does, so the walk can leave out the transform of a node that draws
   // nothing: set only by classes whose draw() is final, so no subclass can make it untrue.
   enum class DrawGate : uint8_t { ALWAYS, NEVER, WHEN_SEEN };  // WHEN_SEEN: opacity above 0
+
+  // The fields are laid out for the frame's walk. Right after the reference count come
+  // what the walk reads of every node, even one that draws nothing (40 bytes, mostly on
+  // the same cache line as the count); then the rest of the look; then the transform,
+  // read only for nodes that draw; last what is rarely read (the name out of line, as
+  // most nodes have none). A frame over thousands of nodes touches as few lines as it can.
+  unsigned visitOrder_ = 0;
+  Node* parent_ = nullptr;
+  int localZOrder_ = 0;
+  bool visible_ = true;
+  uint8_t displayedOpacity_ = 255;
   DrawGate drawGate_ = DrawGate::ALWAYS;
+  mutable bool childrenDirty_ = false;
+  mutable std::vector<Node*> children_;
+  uint8_t opacity_ = 255;
+  bool cascadeOpacity_ = false;
+  Color3B color_, displayedColor_;
 
   Vec2 position_;
   Vec2 anchorPoint_;
