@@ -80,13 +80,14 @@ class ScreenReader {
 
 std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba) {
   std::vector<uint8_t> rgb(rgba.size() / 4 * 3);
-  for (size_t i = 0, j = 0; i + 3 < rgba.size(); i += 4, j += 3) rgb[j] = rgba[i], rgb[j + 1] = rgba[i + 1], rgb[j + 2] = rgba[i + 2];
+  for (size_t i = 0, j = 0; i + 3 < rgba.size(); i += 4, j += 3)
+    rgb[j] = rgba[i], rgb[j + 1] = rgba[i + 1], rgb[j + 2] = rgba[i + 2];
   return rgb;
 }
 
 // The first pixel inside [x0, x1) x [y0, y1) where two RGB pictures `w` wide differ, or "".
-std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0, int y0,
-                            int x1, int y1) {
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0,
+                            int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const size_t i = (static_cast<size_t>(y) * w + x) * 3;
@@ -156,7 +157,8 @@ class WindowRedraw : public GameTest {
     ASSERT_EQ(h, h_);
     ++compared_;
     const std::string copied = FirstDifference(whole, blended, w_, 0, 0, w_, h_);
-    EXPECT_EQ(copied, "") << where << ", frame " << frame << ": drawing opaque pictures as copies changed the pixels";
+    EXPECT_EQ(copied, "") << where << ", frame " << frame
+                          << ": drawing opaque pictures as copies changed the pixels";
     // The frame itself, pixel for pixel. The backdrop beside it is made again from the
     // frame only a few times a second, so it may show a picture a few frames old.
     const ge::Rect& f = ge::Director::getInstance()->getOpenGLView()->getFrameRect();
@@ -164,7 +166,8 @@ class WindowRedraw : public GameTest {
     const int x1 = std::min(w_, static_cast<int>(std::lround(f.maxX())));
     const int y1 = std::min(h_, static_cast<int>(std::lround(f.maxY())));
     const std::string differs = FirstDifference(shown, whole, w_, x0, y0, x1, y1);
-    EXPECT_EQ(differs, "") << where << ", frame " << frame << ": the window shows other pixels than a whole redraw";
+    EXPECT_EQ(differs, "") << where << ", frame " << frame
+                           << ": the window shows other pixels than a whole redraw";
   }
 
   void PlayAGame() {
