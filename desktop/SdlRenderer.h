@@ -23,10 +23,16 @@
 // A window draws only what changed. Each present compares the new draw list with the
 // last one, command by command (a node's command against the same node's in the last
 // frame): when nothing differs nothing is drawn or shown at all; otherwise only the
-// rectangle round the old and new places of what changed is cleared and drawn again in
-// the frame target, which keeps the rest of the last frame, and the window is put
-// together from it. A change over much of the frame, a new size or a new target draws
-// the whole frame. The pixels are those a whole redraw gives.
+// rectangles round the old and new places of what changed (a few, joined where one is
+// cheaper than two) are cleared and drawn again in the frame target, which keeps the rest
+// of the last frame, and the window is put together from it. A change over much of the
+// frame, a new size or a new target draws the whole frame. The pixels are those a whole
+// redraw gives.
+//
+// With a software GL (Mesa's, on a machine without a graphics driver) the window's back
+// buffer is kept too: only the changed rectangles are copied into it and from it to the
+// screen, where a swap would have the processor copy the whole picture every frame. A
+// graphics card swaps for next to nothing, and there the window swaps as ever.
 //
 // SDL stays inside desktop/: this header names SDL's types only as opaque structs.
 #pragma once
