@@ -595,11 +595,10 @@ bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands,
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  if (damage && KeepsBackBuffer() && !BackdropDue(fr, outW, outH)) {
+  if (damage && KeepsBackBuffer() && KeptBackdropBands(fr, outW, outH)) {
     // The back buffer still holds the rest of the picture: only the changed parts go in.
     SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
-    changed_.clear();
     for (const PixelRect& part : *damage) {
       const SDL_Rect src{part.x, part.y, part.w, part.h};
       const SDL_Rect dst{fr.x + part.x, fr.y + part.y, part.w, part.h};
@@ -860,6 +859,27 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   }
 }
 
+bool SdlRenderer::KeptBackdropBands(const PixelRect& fr, int outW, int outH) {
+  changed_.clear();
+  if (!BackdropDue(fr, outW, outH)) return true;
+  MakeBackdrop(fr, outW, outH);
+  if (!backdrop_) return false;  // one colour round the frame: the whole picture again
+  // The new backdrop goes in its bands beside the frame. They end on whole backdrop
+  // pixels, a little inside the frame; the frame's own pixels go back over that edge.
+  DrawBackdrop(fr, outW, outH, &changed_);
+  const SDL_Rect frame{fr.x, fr.y, fr.w, fr.h};
+  for (const PixelRect& band : changed_) {
+    const SDL_Rect b{band.x, band.y, band.w, band.h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&b, &frame, &inside)) continue;
+    const SDL_Rect src{inside.x - fr.x, inside.y - fr.y, inside.w, inside.h};
+    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, frameTarget_, &src, &inside);
+  }
+  return true;
+}
+
 bool SdlRenderer::BackdropDue(const PixelRect& fr, int outW, int outH) const {
   if (fr == PixelRect{0, 0, outW, outH}) return false;  // the frame fills the window
   const bool sameShape = backdrop_ && backdropFrame_ == fr && backdropOutW_ == outW && backdropOutH_ == outH;
@@ -893,7 +913,7 @@ bool SdlRenderer::OpaqueCopy(const ge::DrawCommand& cmd) {
   return it != textures_.end() && it->second.opaque;
 }
 
-void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
+void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH, std::vector<PixelRect>* bands) {
   if (BackdropDue(fr, outW, outH)) MakeBackdrop(fr, outW, outH);
   if (!backdrop_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -913,6 +933,7 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
     SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect dst{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
     SDL_RenderCopy(renderer_, backdrop_, &src, &dst);
+    if (bands) bands->push_back(PixelRect{dst.x, dst.y, dst.w, dst.h});
   };
   const int left = (fr.x + k - 1) / k, right = (fr.x + fr.w) / k;
   const int top = (fr.y + k - 1) / k, bottom = (fr.y + fr.h) / k;

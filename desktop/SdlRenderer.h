@@ -184,8 +184,13 @@ class SdlRenderer : public ge::ViewBackend {
   PixelRect FramePixels(int outW, int outH) const;
   // A texture of exactly this size and access in `slot` (made again when it differs).
   bool EnsureTexture(SDL_Texture*& slot, int width, int height, int access);
-  // Draws the backdrop over the whole output, making it first when it is due.
-  void DrawBackdrop(const PixelRect& frame, int outW, int outH);
+  // Draws the backdrop round the frame, making it first when it is due; the bands drawn
+  // go to `bands` when given.
+  void DrawBackdrop(const PixelRect& frame, int outW, int outH, std::vector<PixelRect>* bands = nullptr);
+  // For a kept back buffer: starts the list of changed parts, with the backdrop's bands
+  // when it is due to be made again (and then made and drawn); false when the whole
+  // picture must be put together instead.
+  bool KeptBackdropBands(const PixelRect& frame, int outW, int outH);
   void MakeBackdrop(const PixelRect& frame, int outW, int outH);
   void DropTargets();
   // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
