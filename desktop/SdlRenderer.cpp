@@ -40,32 +40,6 @@ bool SameRect(const ge::Rect& a, const ge::Rect& b) {
   return a.origin == b.origin && a.size == b.size;
 }
 
-// Fully transparent pixels take the colour of an opaque neighbour. They still show
-// nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
-// pulls a dark fringe into the edges of a shape.
-void BleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
-  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
-  const int dx[] = {-1, 1, 0, 0};
-  const int dy[] = {0, 0, -1, 1};
-  std::vector<uint8_t> source(px);
-  auto src = [&](int x, int y) { return &source[(static_cast<size_t>(y) * w + x) * 4]; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = at(x, y);
-      if (p[3] != 0) continue;
-      for (int k = 0; k < 4; ++k) {
-        int nx = x + dx[k], ny = y + dy[k];
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-        const uint8_t* q = src(nx, ny);
-        if (q[3] == 0) continue;
-        p[0] = q[0];
-        p[1] = q[1];
-        p[2] = q[2];
-        break;
-      }
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge::GLView* view,
@@ -849,6 +823,41 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
   return true;
 }
 
+namespace {
+
+// The picture as SDL's ARGB8888 pixels (one 32-bit word a pixel), converted from RGBA8 in
+// one pass. Fully transparent pixels take the colour of an opaque neighbour on the way:
+// they still show nothing, but a filtered (scaled) draw that blends them with their
+// neighbours no longer pulls a dark fringe into the edges of a shape. Only transparent
+// pixels change and only opaque ones are read for them, so one pass over the picture
+// gives what a pass over a copy of it would.
+std::vector<uint32_t> UploadPixels(const std::vector<uint8_t>& px, int w, int h) {
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+  const int dx[] = {-1, 1, 0, 0};
+  const int dy[] = {0, 0, -1, 1};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = at(x, y);
+      const uint8_t* rgb = p;
+      if (p[3] == 0) {
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const uint8_t* q = at(nx, ny);
+          if (q[3] == 0) continue;
+          rgb = q;
+          break;
+        }
+      }
+      out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(rgb[0]) << 16 |
+                                            static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+    }
+  return out;
+}
+
+}  // namespace
+
 SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   auto it = textures_.find(texture->getUniqueId());
   if (it != textures_.end()) {
@@ -858,44 +867,54 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   Uploaded up;
   up.lastUsed = drawn_;
   const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+  // A picture that let its pixels go decodes its file again here.
   const std::vector<uint8_t>& data = texture->getData();
   if (w > 0 && h > 0 && data.size() == static_cast<size_t>(w) * h * 4) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) {
-      std::vector<uint8_t> bled(data);
-      BleedTransparentEdges(bled, w, h);
-      scratch_.resize(bled.size());
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, bled.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                        scratch_.data(), w * 4);
-      SDL_UpdateTexture(t, nullptr, scratch_.data(), w * 4);
+      {
+        const std::vector<uint32_t> argb = UploadPixels(data, w, h);
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+      }
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       // Scaled pictures are smoothed; the off-screen frame at the design size maps one
       // picture pixel to one frame pixel either way.
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       up.texture = t;
       up.bytes = data.size();
-      textureBytes_ += up.bytes;
+      // The upload is then the only copy: it stays while the picture lives.
+      if (ReleasesPictureCopies() && texture->releasePixels()) {
+        up.keptForLife = true;
+        up.lifetime = texture->getLifetime();
+      } else {
+        textureBytes_ += up.bytes;
+      }
     } else {
       ge::logError("cannot upload a %dx%d picture (%s): %s", w, h,
                    texture->getPath().empty() ? "made in memory" : texture->getPath().c_str(),
                    SDL_GetError());
     }
   }
-  textures_.emplace(texture->getUniqueId(), up);
-  return up.texture;
+  SDL_Texture* uploaded = up.texture;
+  textures_.emplace(texture->getUniqueId(), std::move(up));
+  return uploaded;
 }
 
 void SdlRenderer::DropUnusedTextures() {
   const bool overBudget = textureBytes_ > kTextureBudgetBytes;
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Uploaded& up = it->second;
-    bool stale = drawn_ - up.lastUsed > kKeepUnusedDraws || (overBudget && up.lastUsed != drawn_);
+    // An upload kept for its picture's life goes with the picture; the others go when no
+    // frame has used them for a while, or at once past the budget.
+    const bool stale = up.keptForLife
+                           ? up.lifetime.expired()
+                           : drawn_ - up.lastUsed > kKeepUnusedDraws || (overBudget && up.lastUsed != drawn_);
     if (!stale) {
       ++it;
       continue;
     }
     if (up.texture) SDL_DestroyTexture(up.texture);
-    textureBytes_ -= up.bytes;
+    if (!up.keptForLife) textureBytes_ -= up.bytes;
     it = textures_.erase(it);
   }
 }
