@@ -825,18 +825,18 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
 
 namespace {
 
-// The picture as SDL's ARGB8888 pixels (one 32-bit word a pixel), converted from RGBA8 in
-// one pass. Fully transparent pixels take the colour of an opaque neighbour on the way:
-// they still show nothing, but a filtered (scaled) draw that blends them with their
-// neighbours no longer pulls a dark fringe into the edges of a shape. Only transparent
-// pixels change and only opaque ones are read for them, so one pass over the picture
-// gives what a pass over a copy of it would.
-std::vector<uint32_t> UploadPixels(const std::vector<uint8_t>& px, int w, int h) {
-  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+// Rows of `px` (RGBA8, w pixels a row) from `y0` to `y1` as SDL's ARGB8888 pixels (one
+// 32-bit word a pixel), converted in one pass. Fully transparent pixels take the colour of
+// an opaque neighbour on the way: they still show nothing, but a filtered (scaled) draw
+// that blends them with their neighbours no longer pulls a dark fringe into the edges of a
+// shape. Only transparent pixels change and only opaque ones are read for them, so this
+// gives what a pass over a copy of the whole picture would.
+void UploadRows(const std::vector<uint8_t>& px, int w, int h, int y0, int y1, std::vector<uint32_t>& out) {
+  out.resize(static_cast<size_t>(w) * (y1 - y0));
   auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
   const int dx[] = {-1, 1, 0, 0};
   const int dy[] = {0, 0, -1, 1};
-  for (int y = 0; y < h; ++y)
+  for (int y = y0; y < y1; ++y)
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = at(x, y);
       const uint8_t* rgb = p;
@@ -850,11 +850,15 @@ std::vector<uint32_t> UploadPixels(const std::vector<uint8_t>& px, int w, int h)
           break;
         }
       }
-      out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(rgb[0]) << 16 |
-                                            static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+      out[static_cast<size_t>(y - y0) * w + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                 static_cast<uint32_t>(rgb[0]) << 16 |
+                                                 static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
     }
-  return out;
 }
+
+// Pictures are converted and uploaded this many bytes of rows at a time, so an upload
+// needs no second copy of a whole picture.
+constexpr int kUploadStripBytes = 256 << 10;
 
 }  // namespace
 
@@ -872,9 +876,13 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   if (w > 0 && h > 0 && data.size() == static_cast<size_t>(w) * h * 4) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) {
-      {
-        const std::vector<uint32_t> argb = UploadPixels(data, w, h);
-        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+      std::vector<uint32_t> strip;
+      const int rows = std::max(1, kUploadStripBytes / (w * 4));
+      for (int y = 0; y < h; y += rows) {
+        const int end = std::min(h, y + rows);
+        UploadRows(data, w, h, y, end, strip);
+        const SDL_Rect part{0, y, w, end - y};
+        SDL_UpdateTexture(t, &part, strip.data(), w * 4);
       }
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       // Scaled pictures are smoothed; the off-screen frame at the design size maps one
