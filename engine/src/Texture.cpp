@@ -272,6 +272,20 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 }
 
 void TextureCache::removeUnusedTextures() {
+  dropUnused();
+  // A renderer keeps the last frame it drew (to draw it again), and with it the pictures of
+  // what was just taken off screen. Two frames later they are the cache's alone, and a
+  // second look lets them go. One such look is queued at a time.
+  Director* director = Director::peekInstance();
+  if (!director || !resweep_.expired()) return;
+  auto token = std::make_shared<int>(0);
+  resweep_ = token;
+  director->getScheduler()->runOnEngineThread([token] {
+    Director::getInstance()->getScheduler()->runOnEngineThread([token] { getInstance().dropUnused(); });
+  });
+}
+
+void TextureCache::dropUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     // A texture made this frame is also held by the autorelease pool, so it counts as
     // used until the frame ends.

@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -236,6 +237,36 @@ TEST_F(TextureTest, APictureWhoseFileChangedAfterItsPixelsWentReadsAsEmpty) {
     EXPECT_EQ(t->getPixelsWide(), 3) << "the picture keeps its size";
     ge::TextureCache::getInstance().removeAllTextures();
   }
+}
+
+TEST_F(TextureTest, APictureStillHeldWhenUnusedOnesGoIsLetGoTwoFramesLater) {
+  ge::Director* director = ge::Director::getInstance();
+  ge::TextureCache& cache = ge::TextureCache::getInstance();
+  // A renderer holds the pictures of the last frame it drew: taken off screen, a picture
+  // is still held by it when its layout drops the unused ones.
+  ge::RefPtr<ge::Texture2D> lastFrame(cache.addImage("rgba.png"));
+  ASSERT_TRUE(lastFrame);
+  ge::AutoreleasePool::current().clear();
+  const size_t queued = director->getScheduler()->pendingFunctionCount();
+  cache.removeUnusedTextures();
+  cache.removeUnusedTextures();
+  EXPECT_EQ(director->getScheduler()->pendingFunctionCount(), queued + 1) << "one second look at a time";
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  lastFrame = nullptr;  // the next frame drawn no longer shows it
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+
+  // A picture in use by then stays.
+  ge::Sprite* sprite = ge::Sprite::create("rgba.png");
+  ASSERT_NE(sprite, nullptr);
+  sprite->retain();
+  cache.removeUnusedTextures();
+  director->mainLoop(1.0f / 60);
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  sprite->release();
 }
 
 TEST_F(TextureTest, AsyncLoadsCompleteOnTheEngineThreadInALaterFrame) {

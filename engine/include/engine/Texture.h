@@ -116,6 +116,10 @@ class TextureCache {
   // Worker thread: reads and decodes the job's picture.
   static void decode(Job& job);
   static void poll(std::shared_ptr<Job> job, std::string key, Callback callback);
+  // Releases the textures only the cache holds.
+  void dropUnused();
+
+  std::weak_ptr<int> resweep_;  // alive while a second look for unused textures is queued
 
   std::map<std::string, Texture2D*> textures_;  // retained; key: full path
   WorkerQueue worker_;                          // the jobs queued or being decoded
