@@ -133,8 +133,7 @@ void SdlRenderer::DropTargets() {
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& entry : textures_)
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  DropUploads();
   DropTargets();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -906,6 +905,13 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   SDL_Texture* uploaded = up.texture;
   textures_.emplace(texture->getUniqueId(), std::move(up));
   return uploaded;
+}
+
+void SdlRenderer::DropUploads() {
+  for (auto& entry : textures_)
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  textures_.clear();
+  textureBytes_ = 0;
 }
 
 void SdlRenderer::DropUnusedTextures() {

@@ -119,6 +119,9 @@ class SdlRenderer : public ge::ViewBackend {
   // window's renderer; off for an off-screen one, which is made again at each new size.
   void SetReleasePictureCopies(bool on) { releaseCopies_ = on ? 1 : 0; }
   bool ReleasesPictureCopies() const { return releaseCopies_ < 0 ? window_ != nullptr : releaseCopies_ != 0; }
+  // Forgets every uploaded picture (the device lost its textures): each is uploaded again
+  // when a frame next uses it, decoded again from its file where it let its pixels go.
+  void DropUploads();
   // Whether the frame is drawn into a texture of its own and the backdrop made from it
   // (false only for a renderer without target textures, which fills round the frame with
   // one dark colour), and how many times the backdrop has been made.

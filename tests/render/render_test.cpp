@@ -461,9 +461,12 @@ TEST_F(RenderTest, APictureThatLetItsPixelsGoStillDrawsInEveryRenderer) {
   shows("shown again");
   EXPECT_FALSE(picture->hasPixelsInMemory()) << "drawn from the kept upload";
 
-  // A renderer made again (a new size) reads the file again.
+  // Uploads lost (a device reset) and a renderer made again (a new size) read the file again.
+  renderer->DropUploads();
+  EXPECT_EQ(renderer->CachedTextureCount(), 0u);
+  Frame();
+  shows("after the uploads were lost");
   ASSERT_TRUE(renderer->ResizeOffscreen(200, 300, error)) << error;
-  renderer->SetClearColor(kClear);
   Frame();
   shows("in the renderer made again");
   EXPECT_FALSE(picture->hasPixelsInMemory());
