@@ -1,6 +1,6 @@
 // The glimmer program: the game in a window on a Linux desktop, or headless for tests
 // and demos.
-#include <stdlib.h>  // mkdtemp, setenv
+#include <stdlib.h>  // mkdtemp
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,11 +167,6 @@ int RunWindow(const RunOptions& given) {
   // The window goes last, after the game it shows (declared first, destroyed last).
   SdlWindow window;
   window.SetVerbose(options.verbose);
-  // SDL's OpenGL renderer compiles all of its shader programs when it starts, and Mesa's
-  // software rasteriser keeps every one (about 4 MiB); through GL's fixed pipeline it
-  // draws the same pixels with only what the frames use, for the same CPU time. Whoever
-  // sets the variable (SDL reads its hints from the environment) keeps their choice.
-  setenv("SDL_RENDER_OPENGL_SHADERS", "0", 0);
   std::string error, warning;
   if (!window.Open(options, options.hasSize, error)) return RunHeadless(options, error);
   options.width = window.Width();
