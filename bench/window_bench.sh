@@ -4,16 +4,21 @@
 # measured from the outside by bench/window_probe.py, ROUNDS times (default 5). Prints each
 # round and the medians as a Markdown table for bench/README.md.
 #
-#   bench/window_bench.sh [GLIMMER] [ROUNDS]
+#   [ROUNDS=5] bench/window_bench.sh [GLIMMER...]
 #
-# GLIMMER defaults to the release build (build/release/desktop/glimmer). Needs Xvfb,
-# xdotool and python3 (scripts/install-deps.sh installs them).
+# GLIMMER defaults to the release build (build/release/desktop/glimmer). With several
+# programs (two builds to compare, say) each round runs every one in turn, so that they
+# meet the same load, and the table has a column for each. Needs Xvfb, xdotool and
+# python3 (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-glimmer="${1:-$here/../build/release/desktop/glimmer}"
-rounds="${2:-5}"
-[ -x "$glimmer" ] || { echo "window bench: no program at $glimmer (build the release preset)"; exit 2; }
+rounds="${ROUNDS:-5}"
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=("$here/../build/release/desktop/glimmer")
+for glimmer in "${programs[@]}"; do
+  [ -x "$glimmer" ] || { echo "window bench: no program at $glimmer (build the release preset)"; exit 2; }
+done
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "window bench: $tool is missing (scripts/install-deps.sh)"; exit 2; }
 done
@@ -50,28 +55,39 @@ tap 319 464
 wait 2
 quit
 EOF
-"$glimmer" --headless --size 518x921 --data-dir "$work/player" --script "$work/prepare.txt" >/dev/null 2>&1
+"${programs[0]}" --headless --size 518x921 --data-dir "$work/player" --script "$work/prepare.txt" >/dev/null 2>&1
 
 : >"$work/rounds.jsonl"
 for round in $(seq "$rounds"); do
-  rm -rf "$work/data" && cp -r "$work/player" "$work/data"
-  line="$(python3 "$here/window_probe.py" "$glimmer" "$work/data")"
-  echo "round $round: $line"
-  echo "$line" >>"$work/rounds.jsonl"
+  for i in "${!programs[@]}"; do
+    rm -rf "$work/data" && cp -r "$work/player" "$work/data"
+    line="$(python3 "$here/window_probe.py" "${programs[$i]}" "$work/data")"
+    echo "round $round, program $((i + 1)): $line"
+    echo "{\"program\": $i, \"round\": $round, ${line#\{}" >>"$work/rounds.jsonl"
+  done
 done
 
-python3 - "$work/rounds.jsonl" <<'EOF'
+python3 - "$work/rounds.jsonl" "${programs[@]}" <<'EOF'
 import json, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
-def med(k): return statistics.median(r[k] for r in rows)
+names = sys.argv[2:]
+def med(p, k): return statistics.median(r[k] for r in rows if r["program"] == p)
+measures = [
+    ("CPU over 10 s idle on the menu", "menu_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} % of a core)", "≤ 10 %"),
+    ("CPU over 10 s idle on the board, hint pulsing", "board_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "≤ 10 %"),
+    ("CPU over 10 s with 20 clicks", "clicks_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 10000:.2f} core)", "≤ 0.4 core"),
+    ("CPU over 10 s on the pause window", "pause_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "—"),
+    ("window mapped after start", "mapped_ms", lambda v: f"{v:.0f} ms", "—"),
+    ("first non-blank picture after start", "first_picture_ms", lambda v: f"{v:.0f} ms", "≤ 100 ms"),
+    ("peak resident memory", "peak_rss_mib", lambda v: f"{v:.0f} MiB", "≤ 100 MiB"),
+]
+rounds = len(rows) // len(names)
 print()
-print(f"| Measure (median of {len(rows)} rounds) | Glimmer | Target |")
-print("|---|---|---|")
-print(f"| CPU over 10 s idle on the menu | {med('menu_cpu_ms'):,.0f} ms ({med('menu_cpu_ms') / 100:.1f} % of a core) | ≤ 10 % |")
-print(f"| CPU over 10 s idle on the board, hint pulsing | {med('board_cpu_ms'):,.0f} ms ({med('board_cpu_ms') / 100:.1f} %) | ≤ 10 % |")
-print(f"| CPU over 10 s with 20 clicks | {med('clicks_cpu_ms'):,.0f} ms ({med('clicks_cpu_ms') / 10000:.2f} core) | ≤ 0.4 core |")
-print(f"| CPU over 10 s on the pause window | {med('pause_cpu_ms'):,.0f} ms ({med('pause_cpu_ms') / 100:.1f} %) | — |")
-print(f"| window mapped after start | {med('mapped_ms'):.0f} ms | — |")
-print(f"| first non-blank picture after start | {med('first_picture_ms'):.0f} ms | ≤ 100 ms |")
-print(f"| peak resident memory | {med('peak_rss_mib'):.0f} MiB | ≤ 100 MiB |")
+for i, name in enumerate(names):
+    print(f"program {i + 1}: {name}")
+print()
+print(f"| Measure (median of {rounds} rounds) | " + " | ".join(f"program {i + 1}" for i in range(len(names))) + " | Target |")
+print("|---|" + "---|" * len(names) + "---|")
+for title, key, show, target in measures:
+    print(f"| {title} | " + " | ".join(show(med(i, key)) for i in range(len(names))) + f" | {target} |")
 EOF

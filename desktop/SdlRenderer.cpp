@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +38,73 @@ constexpr float kBackdropKnee = 96.0f;
 constexpr uint64_t kBackdropEveryPartialDraws = 30;
 // A change that covers more than this share of the frame is drawn as a whole frame.
 constexpr double kWholeFrameShare = 0.6;
+// The changed places of a frame are drawn again as at most this many rectangles; past
+// this many changed places they are one. A drawing pass of its own is taken to cost as
+// much as this many pixels drawn.
+constexpr size_t kMaxDamageParts = 8;
+constexpr size_t kMostPartsSortedOut = 48;
+constexpr int64_t kPartCost = 2048;
+
+// GL's and GLX's names for what the back buffer copy asks of the driver.
+constexpr unsigned int kGlRenderer = 0x1F01;
+constexpr int kGlxScreen = 0x800C;
+
+// The X server refuses a copy of part of the back buffer that reaches past the window
+// (the window shrank between the driver's last look at its size and the copy). Xlib's
+// own handler would end the program for that; this one notes it, the renderer swaps a
+// whole picture instead next time, and every other error goes to the handler before.
+struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
+  int type;
+  void* display;
+  unsigned long resourceid;
+  unsigned long serial;
+  unsigned char error_code;
+  unsigned char request_code;
+  unsigned char minor_code;
+};
+using XErrorHandlerFn = int (*)(void*, XErrorReport*);
+XErrorHandlerFn gEarlierXErrorHandler = nullptr;
+int gShmOpcode = -1;
+std::atomic<bool> gPutImageRefused{false};
+constexpr unsigned char kXPutImage = 72, kXShmPutImage = 3;
+
+int NoteRefusedPutImage(void* display, XErrorReport* error) {
+  if (error && (error->request_code == kXPutImage || (gShmOpcode >= 0 && error->request_code == gShmOpcode &&
+                                                      error->minor_code == kXShmPutImage))) {
+    gPutImageRefused = true;
+    return 0;
+  }
+  return gEarlierXErrorHandler ? gEarlierXErrorHandler(display, error) : 0;
+}
+
+// Installs NoteRefusedPutImage once for the X library SDL loaded; false when there is none.
+bool GuardPutImage(void* display) {
+  static bool installed = false;
+  if (installed) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return false;
+  using SetHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
+  using QueryExtensionFn = int (*)(void*, const char*, int*, int*, int*);
+  const auto setHandler = reinterpret_cast<SetHandlerFn>(dlsym(x11, "XSetErrorHandler"));
+  const auto queryExtension = reinterpret_cast<QueryExtensionFn>(dlsym(x11, "XQueryExtension"));
+  if (!setHandler || !queryExtension) {
+    dlclose(x11);
+    return false;
+  }
+  int opcode = 0, event = 0, error = 0;
+  if (queryExtension(display, "MIT-SHM", &opcode, &event, &error)) gShmOpcode = opcode;
+  gEarlierXErrorHandler = setHandler(NoteRefusedPutImage);
+  installed = true;  // the library stays loaded (SDL holds it) and the handler with it
+  return true;
+}
+
+// Whether `word` is one of the space-separated words of `list`.
+bool HasWord(const char* list, const char* word) {
+  const size_t n = std::strlen(word);
+  for (const char* p = std::strstr(list, word); p; p = std::strstr(p + 1, word))
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
 
 bool SameRect(const ge::Rect& a, const ge::Rect& b) {
   return a.origin == b.origin && a.size == b.size;
@@ -58,6 +128,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge
     return nullptr;
   }
   if (!r->Setup(error)) return nullptr;
+  r->SetupBackBufferCopy();
   return r;
 }
 
@@ -120,6 +191,88 @@ bool SdlRenderer::Setup(std::string& error) {
   return true;
 }
 
+void SdlRenderer::SetupBackBufferCopy() {
+  // Only a software GL gains: there a swap copies the whole picture into the window every
+  // frame, by the processor. A graphics card swaps for next to nothing.
+  if (!window_ || rendererName_ != "opengl" || !targets_ ||
+      !(SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL))
+    return;
+  using GetStringFn = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  const char* gl = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!gl) return;
+  const bool softwareGl = std::strstr(gl, "llvmpipe") || std::strstr(gl, "softpipe") ||
+                          std::strstr(gl, "Software Rasterizer") || std::strstr(gl, "swrast");
+  if (!softwareGl) return;
+  // GLX's own calls, looked up through SDL (SDL loaded the GL library); with EGL they are
+  // missing or have no current context, and the window swaps as before.
+  using CurrentContextFn = void* (*)();
+  using QueryContextFn = int (*)(void*, void*, int, int*);
+  using QueryExtensionsFn = const char* (*)(void*, int);
+  const auto display = reinterpret_cast<CurrentDisplayFn>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  const auto drawable = reinterpret_cast<CurrentDrawableFn>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  const auto context = reinterpret_cast<CurrentContextFn>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+  const auto queryContext = reinterpret_cast<QueryContextFn>(SDL_GL_GetProcAddress("glXQueryContext"));
+  const auto extensions =
+      reinterpret_cast<QueryExtensionsFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  const auto copy = reinterpret_cast<CopySubBufferFn>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+  if (!display || !drawable || !context || !queryContext || !extensions || !copy) return;
+  void* dpy = display();
+  void* ctx = context();
+  if (!dpy || !ctx || !drawable()) return;
+  // The context's screen; the first (almost always the only one) when the driver will not say.
+  int screen = 0;
+  if (queryContext(dpy, ctx, kGlxScreen, &screen) != 0) screen = 0;
+  const char* list = extensions(dpy, screen);
+  if (!list || !HasWord(list, "GLX_MESA_copy_sub_buffer")) return;
+  if (!GuardPutImage(dpy)) return;
+  copySubBuffer_ = copy;
+  currentDisplay_ = display;
+  currentDrawable_ = drawable;
+}
+
+void SdlRenderer::Show(const std::vector<PixelRect>& changed, int outW, int outH) {
+  if (copySubBuffer_) {
+    const std::vector<PixelRect>* shown = &changed;
+    std::vector<PixelRect> whole;
+    if (gPutImageRefused.exchange(false) || outW != backW_ || outH != backH_) {
+      // The driver takes the window's size again only at a swap: swap once, then put the
+      // whole picture together again in the back buffer that now has the window's size.
+      SDL_RenderPresent(renderer_);
+      backW_ = outW;
+      backH_ = outH;
+      if (frameTarget_ && targets_ && frameDrawn_) {
+        Composite(FramePixels(outW, outH), outW, outH);
+        whole.assign(1, PixelRect{0, 0, outW, outH});
+        shown = &whole;
+      } else {
+        targetHolds_ = false;  // nothing to put together from: the next frame is drawn whole
+        return;
+      }
+    }
+    SDL_RenderFlush(renderer_);
+    void* dpy = currentDisplay_();
+    const unsigned long drawable = currentDrawable_();
+    if (dpy && drawable) {
+      for (const PixelRect& part : *shown) {
+        const int x0 = std::max(0, part.x), y0 = std::max(0, part.y);
+        const int x1 = std::min(outW, part.x + part.w), y1 = std::min(outH, part.y + part.h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        // GL counts rows from the bottom; the copy flushes the drawing first.
+        copySubBuffer_(dpy, drawable, x0, outH - y1, x1 - x0, y1 - y0);
+        shownPixels_ += static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+      }
+      return;
+    }
+    // The context is gone from under us: swap from now on, and draw the next frame whole,
+    // since a swap leaves the back buffer undefined.
+    copySubBuffer_ = nullptr;
+    targetHolds_ = false;
+  }
+  SDL_RenderPresent(renderer_);
+  shownPixels_ += static_cast<uint64_t>(outW) * outH;
+}
+
 void SdlRenderer::DropTargets() {
   if (frameTarget_) SDL_DestroyTexture(frameTarget_);
   frameTarget_ = nullptr;
@@ -152,7 +305,8 @@ void SdlRenderer::present(const ge::DrawList& list) {
                     keptFrameSize_ == view_->getFrameSize() && keptWindowSize_ == view_->getWindowSize() &&
                     SameRect(keptViewport_, view_->getViewPortRect()) &&
                     SameRect(keptFrameRect_, view_->getFrameRect()) && keptClear_ == clear_;
-  PixelRect damage;
+  std::vector<PixelRect>& damage = damage_;
+  damage.clear();
   bool changed = true;
   if (partial_ && immediate) {
     const ge::Size frame = view_->getFrameSize();
@@ -161,7 +315,10 @@ void SdlRenderer::present(const ge::DrawList& list) {
     newBoxes_.resize(commands.size());
     for (size_t i = 0; i < commands.size(); ++i) newBoxes_[i] = BoundsOf(commands[i], kx, ky);
     if (kept) changed = Damage(commands, target, damage);
-    if (kept && changed && software_) WholePicturesIn(commands, target, damage);
+    if (kept && changed && software_) {
+      for (PixelRect& part : damage) WholePicturesIn(commands, target, part);
+      MergeParts(damage, 1);
+    }
   }
 
   // Reuse the kept frame's storage: a frame of a hundred sprites allocates nothing.
@@ -193,13 +350,14 @@ void SdlRenderer::present(const ge::DrawList& list) {
   // Nothing visible changed: the window keeps showing what it shows.
   if (kept && !changed) return;
   // A change over most of the frame costs no less drawn in part.
-  const bool small =
-      kept && static_cast<double>(damage.w) * damage.h <= kWholeFrameShare * target.w * target.h;
-  if (small) damagedPixels_ += static_cast<uint64_t>(damage.w) * damage.h;
+  uint64_t area = 0;
+  for (const PixelRect& part : damage) area += static_cast<uint64_t>(part.w) * part.h;
+  const bool small = kept && static_cast<double>(area) <= kWholeFrameShare * target.w * target.h;
+  if (small) damagedPixels_ += area;
   if (!small || !DrawDamaged(frame_, &damage)) Draw(frame_);
   frameDrawn_ = true;
   ++shown_;
-  if (window_) SDL_RenderPresent(renderer_);
+  if (window_) Show(changed_, outW, outH);
 }
 
 SdlRenderer::Box SdlRenderer::BoundsOf(const ge::DrawCommand& cmd, float kx, float ky) const {
@@ -232,19 +390,16 @@ bool SameCommand(const ge::DrawCommand& a, const ge::DrawCommand& b) {
 }  // namespace
 
 bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
-                         PixelRect& damage) {
+                         std::vector<PixelRect>& damage) {
   const std::vector<ge::DrawCommand>& old = frame_;
-  Box all;
   auto add = [&](const Box& b) {
     if (b.empty) return;
-    if (all.empty) {
-      all = b;
-      return;
-    }
-    all.x0 = std::min(all.x0, b.x0);
-    all.y0 = std::min(all.y0, b.y0);
-    all.x1 = std::max(all.x1, b.x1);
-    all.y1 = std::max(all.y1, b.y1);
+    // A pixel the edge of a shape only touches is drawn again too.
+    const int x0 = std::max(target.x, static_cast<int>(std::floor(b.x0)) - 1);
+    const int y0 = std::max(target.y, static_cast<int>(std::floor(b.y0)) - 1);
+    const int x1 = std::min(target.x + target.w, static_cast<int>(std::ceil(b.x1)) + 1);
+    const int y1 = std::min(target.y + target.h, static_cast<int>(std::ceil(b.y1)) + 1);
+    if (x1 > x0 && y1 > y0) damage.push_back(PixelRect{x0, y0, x1 - x0, y1 - y0});
   };
   bool changed = false;
   // Most frames list the same nodes in the same order: compare them side by side.
@@ -287,18 +442,57 @@ bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const Pix
       if (!matched[k]) add(frameBoxes_[k]);
   }
   if (!changed) return false;
-  if (all.empty) {
-    // Only commands that draw nothing changed.
-    damage = PixelRect{0, 0, 0, 0};
-    return true;
-  }
-  // A pixel the edge of a shape only touches is drawn again too.
-  const int x0 = std::max(target.x, static_cast<int>(std::floor(all.x0)) - 1);
-  const int y0 = std::max(target.y, static_cast<int>(std::floor(all.y0)) - 1);
-  const int x1 = std::min(target.x + target.w, static_cast<int>(std::ceil(all.x1)) + 1);
-  const int y1 = std::min(target.y + target.h, static_cast<int>(std::ceil(all.y1)) + 1);
-  damage = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  // (With nothing left, only commands that draw nothing changed.)
+  MergeParts(damage, software_ ? 1 : kMaxDamageParts);
   return true;
+}
+
+namespace {
+
+SdlRenderer::PixelRect Union(const SdlRenderer::PixelRect& a, const SdlRenderer::PixelRect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return SdlRenderer::PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t Area(const SdlRenderer::PixelRect& r) {
+  return static_cast<int64_t>(r.w) * r.h;
+}
+
+}  // namespace
+
+void SdlRenderer::MergeParts(std::vector<PixelRect>& parts, size_t most) {
+  // Many small changes (a board of falling stars) are one part: what parts save there is
+  // less than the sorting out costs.
+  if (parts.size() > kMostPartsSortedOut || most <= 1) {
+    if (parts.empty()) return;
+    PixelRect all = parts[0];
+    for (const PixelRect& r : parts) all = Union(all, r);
+    parts.assign(1, all);
+    return;
+  }
+  // Two parts become one wherever one drawing pass over both costs no more pixels than two
+  // passes (each pass has its cost of its own, counted as kPartCost pixels); then, while
+  // there are too many, the two whose joining adds the fewest pixels.
+  for (;;) {
+    size_t bestI = 0, bestJ = 0;
+    int64_t bestExtra = 0;
+    bool found = false;
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const int64_t extra = Area(Union(parts[i], parts[j])) - Area(parts[i]) - Area(parts[j]);
+        if (!found || extra < bestExtra) {
+          bestExtra = extra;
+          bestI = i;
+          bestJ = j;
+          found = true;
+        }
+      }
+    if (!found || (bestExtra > kPartCost && parts.size() <= most)) return;
+    parts[bestI] = Union(parts[bestI], parts[bestJ]);
+    parts[bestJ] = parts.back();
+    parts.pop_back();
+  }
 }
 
 namespace {
@@ -354,7 +548,8 @@ void SdlRenderer::WholePicturesIn(const std::vector<ge::DrawCommand>& commands, 
   }
 }
 
-bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands, const PixelRect* damage) {
+bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands,
+                              const std::vector<PixelRect>* damage) {
   if (!frameTarget_ || !targets_) return false;
   int outW = 0, outH = 0;
   OutputSize(outW, outH);
@@ -367,13 +562,26 @@ bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands, cons
     if (it != textures_.end()) it->second.lastUsed = drawn_;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (damage && damage->w > 0 && damage->h > 0) {
+  if (damage && !damage->empty()) {
     if (SDL_SetRenderTarget(renderer_, frameTarget_) != 0) return false;
-    DrawFrame(commands, PixelRect{0, 0, fr.w, fr.h}, damage);
+    for (const PixelRect& part : *damage) DrawFrame(commands, PixelRect{0, 0, fr.w, fr.h}, &part);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  Composite(fr, outW, outH);
+  if (damage && KeepsBackBuffer() && !BackdropDue(fr, outW, outH)) {
+    // The back buffer still holds the rest of the picture: only the changed parts go in.
+    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+    changed_.clear();
+    for (const PixelRect& part : *damage) {
+      const SDL_Rect src{part.x, part.y, part.w, part.h};
+      const SDL_Rect dst{fr.x + part.x, fr.y + part.y, part.w, part.h};
+      SDL_RenderCopy(renderer_, frameTarget_, &src, &dst);
+      changed_.push_back(PixelRect{dst.x, dst.y, dst.w, dst.h});
+    }
+  } else {
+    Composite(fr, outW, outH);
+  }
   SDL_RenderFlush(renderer_);
   DropUnusedTextures();
   ++partialDraws_;
@@ -381,6 +589,7 @@ bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands, cons
 }
 
 void SdlRenderer::Composite(const PixelRect& fr, int outW, int outH) {
+  changed_.assign(1, PixelRect{0, 0, outW, outH});
   if (!(fr == PixelRect{0, 0, outW, outH})) DrawBackdrop(fr, outW, outH);
   // The frame goes in as it is, transparent pixels included, pixel for pixel (sampling
   // without filtering gives the same pixels at a fraction of the cost on a software GL).
@@ -398,7 +607,11 @@ void SdlRenderer::DrawLastFrame() {
 void SdlRenderer::Redisplay() {
   // The frame target still holds the frame: the window only needs putting together again.
   if (!partial_ || !targetHolds_ || !frameDrawn_ || !DrawDamaged(frame_, nullptr)) DrawLastFrame();
-  if (window_) SDL_RenderPresent(renderer_);
+  if (!window_) return;
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
+  changed_.assign(1, PixelRect{0, 0, outW, outH});
+  Show(changed_, outW, outH);
 }
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -498,6 +711,7 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
   OutputSize(outW, outH);
   if (outW <= 0 || outH <= 0) return;
   const PixelRect fr = FramePixels(outW, outH);
+  changed_.assign(1, PixelRect{0, 0, outW, outH});
 
   SDL_RenderSetClipRect(renderer_, nullptr);
   targetHolds_ = false;
@@ -546,9 +760,27 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   }
   // Only the commands that reach the part are drawn again, the same way as in a whole frame.
   const bool boxed = only && frameBoxes_.size() == commands.size();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-  SDL_RenderFillRect(renderer_, &area);
+  // With a GL, a picture without a see-through pixel, in full colour, is drawn over what
+  // is there instead of blended with it (the same pixels, without reading the old ones);
+  // and the clear goes when such a picture covers the whole part first (a background).
+  // SDL's software blending of an opaque pixel is not quite a copy, so it blends as ever.
+  const bool opaqueCopies = !software_ && opaqueCopies_;
+  bool covered = false;
+  for (size_t c = 0; opaqueCopies && c < commands.size(); ++c) {
+    if (commands[c].vertices.size() < 3) continue;
+    Box b = frameBoxes_.size() == commands.size() ? frameBoxes_[c] : BoundsOf(commands[c], kx, ky);
+    if (b.empty) continue;
+    b.x0 += at.x, b.x1 += at.x, b.y0 += at.y, b.y1 += at.y;
+    if (b.x1 <= area.x || b.y1 <= area.y || b.x0 >= area.x + area.w || b.y0 >= area.y + area.h) continue;
+    covered = b.x0 <= area.x && b.y0 <= area.y && b.x1 >= area.x + area.w && b.y1 >= area.y + area.h &&
+              OpaqueCopy(commands[c]);
+    break;
+  }
+  if (!covered) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderFillRect(renderer_, &area);
+  }
 
   // Nothing leaves the view port: with the show-all policy the bars stay clear.
   const ge::Rect& vp = view_->getViewPortRect();
@@ -593,17 +825,49 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
       vertices[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
     }
     if (!finite) continue;
+    if (texture && !software_)
+      SDL_SetTextureBlendMode(texture,
+                              opaqueCopies && OpaqueCopy(cmd) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (n == 6 && DrawAsRectangle(vertices, texture, cmd.texture)) continue;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
 }
 
-void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
+bool SdlRenderer::BackdropDue(const PixelRect& fr, int outW, int outH) const {
+  if (fr == PixelRect{0, 0, outW, outH}) return false;  // the frame fills the window
   const bool sameShape = backdrop_ && backdropFrame_ == fr && backdropOutW_ == outW && backdropOutH_ == outH;
   // Off screen every picture is looked at; a window remakes it a few times a second,
   // which a blur that soft cannot be told from every frame.
   const uint64_t every = wholeSinceBackdrop_ ? kBackdropEveryDraws : kBackdropEveryPartialDraws;
-  if (!sameShape || !window_ || drawn_ - backdropDrawn_ >= every) MakeBackdrop(fr, outW, outH);
+  return !sameShape || !window_ || drawn_ - backdropDrawn_ >= every;
+}
+
+bool SdlRenderer::OpaqueCopy(const ge::DrawCommand& cmd) {
+  if (!cmd.texture || cmd.vertices.size() != 6) return false;
+  // Upright (two x places and two y places), in full colour, of a picture that is opaque.
+  constexpr float kEps = 1e-3f;
+  const ge::Vec2 p0 = cmd.vertices[0].position;
+  float xOther = p0.x, yOther = p0.y;
+  for (const ge::DrawVertex& v : cmd.vertices) {
+    if (v.color.a != 255) return false;
+    const bool xAtFirst = std::fabs(v.position.x - p0.x) <= kEps,
+               yAtFirst = std::fabs(v.position.y - p0.y) <= kEps;
+    if (!xAtFirst) {
+      if (std::fabs(xOther - p0.x) > kEps && std::fabs(v.position.x - xOther) > kEps) return false;
+      xOther = v.position.x;
+    }
+    if (!yAtFirst) {
+      if (std::fabs(yOther - p0.y) > kEps && std::fabs(v.position.y - yOther) > kEps) return false;
+      yOther = v.position.y;
+    }
+  }
+  if (!TextureFor(cmd.texture)) return false;
+  auto it = textures_.find(cmd.texture->getUniqueId());
+  return it != textures_.end() && it->second.opaque;
+}
+
+void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
+  if (BackdropDue(fr, outW, outH)) MakeBackdrop(fr, outW, outH);
   if (!backdrop_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 24, 20, 44, 255);
@@ -883,6 +1147,8 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
         const SDL_Rect part{0, y, w, end - y};
         SDL_UpdateTexture(t, &part, strip.data(), w * 4);
       }
+      up.opaque = true;
+      for (size_t i = 3; i < data.size() && up.opaque; i += 4) up.opaque = data[i] == 255;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       // Scaled pictures are smoothed; the off-screen frame at the design size maps one
       // picture pixel to one frame pixel either way.

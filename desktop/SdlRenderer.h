@@ -23,10 +23,16 @@
 // A window draws only what changed. Each present compares the new draw list with the
 // last one, command by command (a node's command against the same node's in the last
 // frame): when nothing differs nothing is drawn or shown at all; otherwise only the
-// rectangle round the old and new places of what changed is cleared and drawn again in
-// the frame target, which keeps the rest of the last frame, and the window is put
-// together from it. A change over much of the frame, a new size or a new target draws
-// the whole frame. The pixels are those a whole redraw gives.
+// rectangles round the old and new places of what changed (a few, joined where one is
+// cheaper than two) are cleared and drawn again in the frame target, which keeps the rest
+// of the last frame, and the window is put together from it. A change over much of the
+// frame, a new size or a new target draws the whole frame. The pixels are those a whole
+// redraw gives.
+//
+// With a software GL (Mesa's, on a machine without a graphics driver) the window's back
+// buffer is kept too: only the changed rectangles are copied into it and from it to the
+// screen, where a swap would have the processor copy the whole picture every frame. A
+// graphics card swaps for next to nothing, and there the window swaps as ever.
 //
 // SDL stays inside desktop/: this header names SDL's types only as opaque structs.
 #pragma once
@@ -55,6 +61,13 @@ class SdlRenderer : public ge::ViewBackend {
   struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty = true;
+  };
+
+  // A rectangle of output pixels.
+  struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool operator!=(const PixelRect& o) const { return !(*this == o); }
   };
 
   // A renderer for a window: accelerated when the machine can, SDL's software renderer
@@ -99,6 +112,15 @@ class SdlRenderer : public ge::ViewBackend {
   void Invalidate() { targetHolds_ = false; }
   // Shows the last frame again (a window that was uncovered while the game is paused).
   void Redisplay();
+  // Whether the window's picture is kept in its back buffer and only the changed
+  // rectangle is copied to the screen (a software GL that can copy part of its back
+  // buffer), instead of the whole picture put together and swapped in each frame.
+  bool KeepsBackBuffer() const { return copySubBuffer_ != nullptr; }
+  // Pixels put on the screen, all told (the window's whole picture for a swap).
+  uint64_t ShownPixels() const { return shownPixels_; }
+  // Whether a GL draws upright, full-colour quads of opaque pictures as copies instead of
+  // blending them (on by default; the pixels are the same either way).
+  void SetOpaqueCopies(bool on) { opaqueCopies_ = on; }
 
   // The colour of the frame where nothing is drawn; opaque black by default, as a phone's
   // screen is. Transparent is allowed (tests check what was drawn and what not).
@@ -133,31 +155,37 @@ class SdlRenderer : public ge::ViewBackend {
     SDL_Texture* texture = nullptr;  // null: the upload failed; not retried
     uint64_t lastUsed = 0;           // the draw that last used it
     size_t bytes = 0;
+    bool opaque = false;  // no pixel of the picture lets anything through
     // The picture let its pixels go once uploaded: the upload is kept for as long as the
     // picture lives (its lifetime expires), whatever frames use it.
     bool keptForLife = false;
     std::weak_ptr<const void> lifetime;
   };
 
-  // A rectangle of output pixels.
-  struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-    bool operator!=(const PixelRect& o) const { return !(*this == o); }
-  };
-
   SdlRenderer() = default;
   bool Setup(std::string& error);
+  // Looks for a way to show part of the back buffer and keep the rest (see KeepsBackBuffer).
+  void SetupBackBufferCopy();
+  // Puts `shown` (output pixels, y down) of the back buffer on the screen: the whole
+  // picture swapped in, or only that part copied when the back buffer is kept.
+  void Show(const std::vector<PixelRect>& shown, int outW, int outH);
   void Draw(const std::vector<ge::DrawCommand>& commands);
-  // Draws the part `damage` of the frame target again (null: all of it) and puts the
+  // Draws the parts `damage` of the frame target again (null: none) and puts the
   // window's picture together; false when there is no frame target to keep a frame in.
-  bool DrawDamaged(const std::vector<ge::DrawCommand>& commands, const PixelRect* damage);
+  bool DrawDamaged(const std::vector<ge::DrawCommand>& commands, const std::vector<PixelRect>* damage);
   // Puts the window together from the kept frame target: the backdrop, then the frame.
   void Composite(const PixelRect& fr, int outW, int outH);
+  // Whether the backdrop is to be made again in this draw.
+  bool BackdropDue(const PixelRect& fr, int outW, int outH) const;
   Box BoundsOf(const ge::DrawCommand& cmd, float kx, float ky) const;
   // What differs between the kept frame and `commands`, in frame target pixels; false
   // when nothing does.
-  bool Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target, PixelRect& damage);
+  // The changed places come as a few rectangles (see MergeParts).
+  bool Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
+              std::vector<PixelRect>& damage);
+  // Joins rectangles that cost less drawn as one, and then the closest ones, until at most
+  // `most` are left.
+  static void MergeParts(std::vector<PixelRect>& parts, size_t most);
   void WholePicturesIn(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
                        PixelRect& damage) const;
   // Draws the frame's commands with the frame's top-left at (x, y) of the current target,
@@ -177,6 +205,9 @@ class SdlRenderer : public ge::ViewBackend {
   bool DrawAsRectangle(const std::vector<SDL_Vertex>& quad, SDL_Texture* texture,
                        const ge::Texture2D* picture);
   SDL_Texture* TextureFor(ge::Texture2D* texture);
+  // Whether `cmd` is an upright, full-colour quad of an opaque picture: drawn over what is
+  // there, it leaves exactly the pixels blending it would.
+  bool OpaqueCopy(const ge::DrawCommand& cmd);
   void DropUnusedTextures();
   void OutputSize(int& width, int& height) const;
 
@@ -197,6 +228,7 @@ class SdlRenderer : public ge::ViewBackend {
   // Partial redraw: the frame target holds `frame_` drawn whole or in parts, for this
   // view (frame size, view port, window, clear colour); the boxes of its commands.
   bool partial_ = true;
+  bool opaqueCopies_ = true;
   bool targetHolds_ = false;
   ge::Size keptFrameSize_, keptWindowSize_;
   ge::Rect keptViewport_, keptFrameRect_;
@@ -204,7 +236,22 @@ class SdlRenderer : public ge::ViewBackend {
   PixelRect keptTarget_;
   std::vector<Box> frameBoxes_;
   std::vector<Box> newBoxes_;
-  uint64_t shown_ = 0, partialDraws_ = 0, damagedPixels_ = 0;
+  uint64_t shown_ = 0, partialDraws_ = 0, damagedPixels_ = 0, shownPixels_ = 0;
+  // The parts of the frame target this present draws again, and the parts of the window
+  // the last draw changed (output pixels), for Show.
+  std::vector<PixelRect> damage_;
+  std::vector<PixelRect> changed_;
+
+  // GLX's copy of part of the back buffer to the window, and what it needs; null when the
+  // window swaps whole pictures.
+  using CopySubBufferFn = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
+  using CurrentDisplayFn = void* (*)();
+  using CurrentDrawableFn = unsigned long (*)();
+  CopySubBufferFn copySubBuffer_ = nullptr;
+  CurrentDisplayFn currentDisplay_ = nullptr;
+  CurrentDrawableFn currentDrawable_ = nullptr;
+  // The output size the back buffer was last made for (at the swap after a new size).
+  int backW_ = 0, backH_ = 0;
 
   // The frame target, the halving steps the backdrop is shrunk through, and the backdrop.
   bool targets_ = false;  // the renderer can draw into textures

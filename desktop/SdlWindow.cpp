@@ -31,7 +31,7 @@ constexpr int kMinWidth = 180, kMinHeight = 320;
 constexpr double kFullTilt = 0.6;
 constexpr double kTiltPerSecond = 3.0;
 // Threads for Mesa's software rasteriser (see DisplayAvailable).
-constexpr const char* kSoftwareGlThreads = "2";
+constexpr const char* kSoftwareGlThreads = "0";
 // Paused in the background, the loop only waits for the desktop to wake it.
 constexpr int kBackgroundWaitMs = 250;
 // The longest an idle loop sleeps without input or a due timer before it looks again.
@@ -141,8 +141,10 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // On a machine without a GPU driver Mesa rasterises on the CPU with a thread per core.
-  // The window redraws only small parts of its frame, where waking a dozen threads for
-  // every draw costs more than the drawing: two do it with about a third less CPU time.
+  // The window redraws only small parts of its frame, where handing each draw to other
+  // threads and waiting for them costs more than the drawing: drawn on the game's own
+  // thread the same frames take about a fifth less CPU time than on two helpers (and
+  // half of what a thread per core takes), and no more frames come late.
   // Whoever sets the variable keeps their choice; GPU drivers never read it.
   setenv("LP_NUM_THREADS", kSoftwareGlThreads, 0);
   // How the desktop names the program: the menu entry (share/org.example.glimmer.desktop) matches the class.
@@ -211,9 +213,9 @@ bool SdlWindow::Attach(GameHost& host, std::string& error) {
   Resize(host, width_, height_);
   if (verbose_) {
     const ge::Rect& f = view->getFrameRect();
-    fprintf(stderr, "glimmer: window %dx%d (%s), frame %gx%g at %g,%g, renderer %s\n", width_, height_,
+    fprintf(stderr, "glimmer: window %dx%d (%s), frame %gx%g at %g,%g, renderer %s%s\n", width_, height_,
             PolicyName(view->getResolutionPolicy()), f.size.width, f.size.height, f.origin.x, f.origin.y,
-            renderer_->RendererName().c_str());
+            renderer_->RendererName().c_str(), renderer_->KeepsBackBuffer() ? ", back buffer kept" : "");
   }
   attached_ = true;
   return true;
@@ -264,6 +266,9 @@ int SdlWindow::Run(GameHost& host) {
     host.BeforeFrame();
     director->mainLoop();
     ++frames_;
+    const double frameMs = static_cast<double>(SDL_GetPerformanceCounter() - now) * 1000.0 / frequency;
+    if (frameMs * 1e-3 > director->getAnimationInterval()) ++slowFrames_;
+    longestFrameMs_ = std::max(longestFrameMs_, frameMs);
     if (verbose_) ReportScreen(host);
 
     // The next frame is due one interval after this one was; a machine that fell behind
@@ -297,11 +302,17 @@ int SdlWindow::Run(GameHost& host) {
   if (verbose_) {
     fprintf(stderr, "glimmer: idle waits %llu\n", static_cast<unsigned long long>(idleWaits_));
     if (renderer_)
-      fprintf(stderr, "glimmer: frames shown %llu, drawn in part %llu (%llu pixels each)\n",
+      fprintf(stderr,
+              "glimmer: frames shown %llu, drawn in part %llu (%llu pixels each), %llu pixels put on screen "
+              "each\n",
               static_cast<unsigned long long>(renderer_->ShownFrames()),
               static_cast<unsigned long long>(renderer_->PartialFrames()),
               static_cast<unsigned long long>(renderer_->DamagedPixels() /
-                                              std::max<uint64_t>(1, renderer_->PartialFrames())));
+                                              std::max<uint64_t>(1, renderer_->PartialFrames())),
+              static_cast<unsigned long long>(renderer_->ShownPixels() /
+                                              std::max<uint64_t>(1, renderer_->ShownFrames())));
+    fprintf(stderr, "glimmer: %llu frames took longer than the frame interval, the longest %.1f ms\n",
+            static_cast<unsigned long long>(slowFrames_), longestFrameMs_);
     fprintf(stderr, "glimmer: closed after %llu frames\n", static_cast<unsigned long long>(frames_));
   }
   Detach();

@@ -88,6 +88,9 @@ class SdlWindow {
   bool attached_ = false;  // the game draws here; later size changes are reported
   uint64_t frames_ = 0;
   uint64_t idleWaits_ = 0;  // times the loop slept because nothing was due
+  // Frames whose work took longer than the frame interval, and the longest (verbose mode).
+  uint64_t slowFrames_ = 0;
+  double longestFrameMs_ = 0;
   // Arrow keys held, and the tilt they lead to (in g, eased so it moves like a hand).
   bool left_ = false, right_ = false, up_ = false, down_ = false;
   double tiltX_ = 0, tiltY_ = 0;

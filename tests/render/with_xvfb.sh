@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own, with Mesa's software GL (what a
+# machine without a graphics driver draws with), as a test program that needs a display.
+#
+#   with_xvfb.sh COMMAND [ARGUMENTS...]
+#
+# Exits 77 (CTest's "skipped") only when Xvfb is missing; otherwise with the command's status.
+set -uo pipefail
+
+command -v Xvfb >/dev/null 2>&1 || { echo "with_xvfb: Xvfb is not installed (scripts/test.sh installs it); skipped"; exit 77; }
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses, chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "with_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER=dummy
+# The X and GL libraries keep allocations until the process ends (some from code compiled
+# at run time); the leak checker's verdict on our own code comes from the other tests.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+"$@"
