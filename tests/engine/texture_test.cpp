@@ -218,7 +218,9 @@ TEST_F(TextureTest, APictureWhoseFileChangedAfterItsPixelsWentReadsAsEmpty) {
   const Case cases[] = {
       {"deleted", [](const std::string& path) { std::remove(path.c_str()); }},
       {"now another size",
-       [](const std::string& path) { ASSERT_TRUE(WritePng(path, 1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4})); }},
+       [](const std::string& path) {
+         ASSERT_TRUE(WritePng(path, 1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4}));
+       }},
       {"no longer a PNG", [](const std::string& path) { WriteFile(path, "not a picture"); }},
   };
   for (const Case& c : cases) {

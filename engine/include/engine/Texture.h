@@ -71,7 +71,7 @@ class Texture2D : public Ref {
   friend class TextureCache;
   Texture2D();
   mutable std::vector<uint8_t> pixels_;  // empty while let go (releasePixels)
-  mutable bool reloadFailed_ = false;     // decoding it again failed: not tried again
+  mutable bool reloadFailed_ = false;    // decoding it again failed: not tried again
   int width_ = 0, height_ = 0;
   std::string path_;
   uint64_t id_ = 0;
