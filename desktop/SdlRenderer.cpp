@@ -110,32 +110,6 @@ bool SameRect(const ge::Rect& a, const ge::Rect& b) {
   return a.origin == b.origin && a.size == b.size;
 }
 
-// Fully transparent pixels take the colour of an opaque neighbour. They still show
-// nothing, but a filtered (scaled) draw that blends them with their neighbours no longer
-// pulls a dark fringe into the edges of a shape.
-void BleedTransparentEdges(std::vector<uint8_t>& px, int w, int h) {
-  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
-  const int dx[] = {-1, 1, 0, 0};
-  const int dy[] = {0, 0, -1, 1};
-  std::vector<uint8_t> source(px);
-  auto src = [&](int x, int y) { return &source[(static_cast<size_t>(y) * w + x) * 4]; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = at(x, y);
-      if (p[3] != 0) continue;
-      for (int k = 0; k < 4; ++k) {
-        int nx = x + dx[k], ny = y + dy[k];
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-        const uint8_t* q = src(nx, ny);
-        if (q[3] == 0) continue;
-        p[0] = q[0];
-        p[1] = q[1];
-        p[2] = q[2];
-        break;
-      }
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge::GLView* view,
@@ -312,8 +286,7 @@ void SdlRenderer::DropTargets() {
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& entry : textures_)
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  DropUploads();
   DropTargets();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -595,11 +568,10 @@ bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands,
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  if (damage && KeepsBackBuffer() && !BackdropDue(fr, outW, outH)) {
+  if (damage && KeepsBackBuffer() && KeptBackdropBands(fr, outW, outH)) {
     // The back buffer still holds the rest of the picture: only the changed parts go in.
     SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
-    changed_.clear();
     for (const PixelRect& part : *damage) {
       const SDL_Rect src{part.x, part.y, part.w, part.h};
       const SDL_Rect dst{fr.x + part.x, fr.y + part.y, part.w, part.h};
@@ -860,6 +832,27 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   }
 }
 
+bool SdlRenderer::KeptBackdropBands(const PixelRect& fr, int outW, int outH) {
+  changed_.clear();
+  if (!BackdropDue(fr, outW, outH)) return true;
+  MakeBackdrop(fr, outW, outH);
+  if (!backdrop_) return false;  // one colour round the frame: the whole picture again
+  // The new backdrop goes in its bands beside the frame. They end on whole backdrop
+  // pixels, a little inside the frame; the frame's own pixels go back over that edge.
+  DrawBackdrop(fr, outW, outH, &changed_);
+  const SDL_Rect frame{fr.x, fr.y, fr.w, fr.h};
+  for (const PixelRect& band : changed_) {
+    const SDL_Rect b{band.x, band.y, band.w, band.h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&b, &frame, &inside)) continue;
+    const SDL_Rect src{inside.x - fr.x, inside.y - fr.y, inside.w, inside.h};
+    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, frameTarget_, &src, &inside);
+  }
+  return true;
+}
+
 bool SdlRenderer::BackdropDue(const PixelRect& fr, int outW, int outH) const {
   if (fr == PixelRect{0, 0, outW, outH}) return false;  // the frame fills the window
   const bool sameShape = backdrop_ && backdropFrame_ == fr && backdropOutW_ == outW && backdropOutH_ == outH;
@@ -893,7 +886,7 @@ bool SdlRenderer::OpaqueCopy(const ge::DrawCommand& cmd) {
   return it != textures_.end() && it->second.opaque;
 }
 
-void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
+void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH, std::vector<PixelRect>* bands) {
   if (BackdropDue(fr, outW, outH)) MakeBackdrop(fr, outW, outH);
   if (!backdrop_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -913,6 +906,7 @@ void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH) {
     SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     SDL_Rect dst{x0 * k, y0 * k, (x1 - x0) * k, (y1 - y0) * k};
     SDL_RenderCopy(renderer_, backdrop_, &src, &dst);
+    if (bands) bands->push_back(PixelRect{dst.x, dst.y, dst.w, dst.h});
   };
   const int left = (fr.x + k - 1) / k, right = (fr.x + fr.w) / k;
   const int top = (fr.y + k - 1) / k, bottom = (fr.y + fr.h) / k;
@@ -1113,6 +1107,45 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
   return true;
 }
 
+namespace {
+
+// Rows of `px` (RGBA8, w pixels a row) from `y0` to `y1` as SDL's ARGB8888 pixels (one
+// 32-bit word a pixel), converted in one pass. Fully transparent pixels take the colour of
+// an opaque neighbour on the way: they still show nothing, but a filtered (scaled) draw
+// that blends them with their neighbours no longer pulls a dark fringe into the edges of a
+// shape. Only transparent pixels change and only opaque ones are read for them, so this
+// gives what a pass over a copy of the whole picture would.
+void UploadRows(const std::vector<uint8_t>& px, int w, int h, int y0, int y1, std::vector<uint32_t>& out) {
+  out.resize(static_cast<size_t>(w) * (y1 - y0));
+  auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; };
+  const int dx[] = {-1, 1, 0, 0};
+  const int dy[] = {0, 0, -1, 1};
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = at(x, y);
+      const uint8_t* rgb = p;
+      if (p[3] == 0) {
+        for (int k = 0; k < 4; ++k) {
+          const int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const uint8_t* q = at(nx, ny);
+          if (q[3] == 0) continue;
+          rgb = q;
+          break;
+        }
+      }
+      out[static_cast<size_t>(y - y0) * w + x] = static_cast<uint32_t>(p[3]) << 24 |
+                                                 static_cast<uint32_t>(rgb[0]) << 16 |
+                                                 static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+    }
+}
+
+// Pictures are converted and uploaded this many bytes of rows at a time, so an upload
+// needs no second copy of a whole picture.
+constexpr int kUploadStripBytes = 256 << 10;
+
+}  // namespace
+
 SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   auto it = textures_.find(texture->getUniqueId());
   if (it != textures_.end()) {
@@ -1122,16 +1155,19 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
   Uploaded up;
   up.lastUsed = drawn_;
   const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+  // A picture that let its pixels go decodes its file again here.
   const std::vector<uint8_t>& data = texture->getData();
   if (w > 0 && h > 0 && data.size() == static_cast<size_t>(w) * h * 4) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t) {
-      std::vector<uint8_t> bled(data);
-      BleedTransparentEdges(bled, w, h);
-      scratch_.resize(bled.size());
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, bled.data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                        scratch_.data(), w * 4);
-      SDL_UpdateTexture(t, nullptr, scratch_.data(), w * 4);
+      std::vector<uint32_t> strip;
+      const int rows = std::max(1, kUploadStripBytes / (w * 4));
+      for (int y = 0; y < h; y += rows) {
+        const int end = std::min(h, y + rows);
+        UploadRows(data, w, h, y, end, strip);
+        const SDL_Rect part{0, y, w, end - y};
+        SDL_UpdateTexture(t, &part, strip.data(), w * 4);
+      }
       up.opaque = true;
       for (size_t i = 3; i < data.size() && up.opaque; i += 4) up.opaque = data[i] == 255;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -1140,28 +1176,46 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       up.texture = t;
       up.bytes = data.size();
-      textureBytes_ += up.bytes;
+      // The upload is then the only copy: it stays while the picture lives.
+      if (ReleasesPictureCopies() && texture->releasePixels()) {
+        up.keptForLife = true;
+        up.lifetime = texture->getLifetime();
+      } else {
+        textureBytes_ += up.bytes;
+      }
     } else {
       ge::logError("cannot upload a %dx%d picture (%s): %s", w, h,
                    texture->getPath().empty() ? "made in memory" : texture->getPath().c_str(),
                    SDL_GetError());
     }
   }
-  textures_.emplace(texture->getUniqueId(), up);
-  return up.texture;
+  SDL_Texture* uploaded = up.texture;
+  textures_.emplace(texture->getUniqueId(), std::move(up));
+  return uploaded;
+}
+
+void SdlRenderer::DropUploads() {
+  for (auto& entry : textures_)
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+  textures_.clear();
+  textureBytes_ = 0;
 }
 
 void SdlRenderer::DropUnusedTextures() {
   const bool overBudget = textureBytes_ > kTextureBudgetBytes;
   for (auto it = textures_.begin(); it != textures_.end();) {
     const Uploaded& up = it->second;
-    bool stale = drawn_ - up.lastUsed > kKeepUnusedDraws || (overBudget && up.lastUsed != drawn_);
+    // An upload kept for its picture's life goes with the picture; the others go when no
+    // frame has used them for a while, or at once past the budget.
+    const bool stale = up.keptForLife
+                           ? up.lifetime.expired()
+                           : drawn_ - up.lastUsed > kKeepUnusedDraws || (overBudget && up.lastUsed != drawn_);
     if (!stale) {
       ++it;
       continue;
     }
     if (up.texture) SDL_DestroyTexture(up.texture);
-    textureBytes_ -= up.bytes;
+    if (!up.keptForLife) textureBytes_ -= up.bytes;
     it = textures_.erase(it);
   }
 }

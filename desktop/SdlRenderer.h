@@ -135,6 +135,15 @@ class SdlRenderer : public ge::ViewBackend {
   // Frames drawn into pixels (not frames presented), and pictures held on the SDL side.
   uint64_t DrawnFrames() const { return drawn_; }
   size_t CachedTextureCount() const { return textures_.size(); }
+  // Whether a picture read from a file lets its pixels go once uploaded, so it is held only
+  // once: the upload then lives as long as the picture, and a picture asked for its pixels
+  // again (another renderer, a renderer made again) decodes its file again. On for a
+  // window's renderer; off for an off-screen one, which is made again at each new size.
+  void SetReleasePictureCopies(bool on) { releaseCopies_ = on ? 1 : 0; }
+  bool ReleasesPictureCopies() const { return releaseCopies_ < 0 ? window_ != nullptr : releaseCopies_ != 0; }
+  // Forgets every uploaded picture (the device lost its textures): each is uploaded again
+  // when a frame next uses it, decoded again from its file where it let its pixels go.
+  void DropUploads();
   // Whether the frame is drawn into a texture of its own and the backdrop made from it
   // (false only for a renderer without target textures, which fills round the frame with
   // one dark colour), and how many times the backdrop has been made.
@@ -147,6 +156,10 @@ class SdlRenderer : public ge::ViewBackend {
     uint64_t lastUsed = 0;           // the draw that last used it
     size_t bytes = 0;
     bool opaque = false;  // no pixel of the picture lets anything through
+    // The picture let its pixels go once uploaded: the upload is kept for as long as the
+    // picture lives (its lifetime expires), whatever frames use it.
+    bool keptForLife = false;
+    std::weak_ptr<const void> lifetime;
   };
 
   SdlRenderer() = default;
@@ -184,8 +197,13 @@ class SdlRenderer : public ge::ViewBackend {
   PixelRect FramePixels(int outW, int outH) const;
   // A texture of exactly this size and access in `slot` (made again when it differs).
   bool EnsureTexture(SDL_Texture*& slot, int width, int height, int access);
-  // Draws the backdrop over the whole output, making it first when it is due.
-  void DrawBackdrop(const PixelRect& frame, int outW, int outH);
+  // Draws the backdrop round the frame, making it first when it is due; the bands drawn
+  // go to `bands` when given.
+  void DrawBackdrop(const PixelRect& frame, int outW, int outH, std::vector<PixelRect>* bands = nullptr);
+  // For a kept back buffer: starts the list of changed parts, with the backdrop's bands
+  // when it is due to be made again (and then made and drawn); false when the whole
+  // picture must be put together instead.
+  bool KeptBackdropBands(const PixelRect& frame, int outW, int outH);
   void MakeBackdrop(const PixelRect& frame, int outW, int outH);
   void DropTargets();
   // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
@@ -254,7 +272,8 @@ class SdlRenderer : public ge::ViewBackend {
   std::vector<uint8_t> small_, wide_, blurred_;
 
   std::unordered_map<uint64_t, Uploaded> textures_;
-  size_t textureBytes_ = 0;
+  size_t textureBytes_ = 0;  // uploads that may be dropped (not kept for their picture's life)
+  int releaseCopies_ = -1;   // -1: as the kind of renderer decides
   uint64_t drawn_ = 0;
   std::vector<uint8_t> scratch_;
 };

@@ -355,6 +355,9 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       if (renderer_) {
+        // A reset device lost every uploaded picture too: each is uploaded again when next
+        // drawn (decoded from its file again where the window kept no copy of it).
+        if (e.type == SDL_RENDER_DEVICE_RESET) renderer_->DropUploads();
         renderer_->Invalidate();
         renderer_->Redisplay();
       }

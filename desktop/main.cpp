@@ -2,6 +2,7 @@
 // and demos.
 #include <stdlib.h>  // mkdtemp
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -162,13 +163,21 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
   return status;
 }
 
+// Milliseconds since the program started (the first call), for the verbose start-up report.
+double MsSinceStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 int RunWindow(const RunOptions& given) {
   RunOptions options = given;
+  MsSinceStart();
   // The window goes last, after the game it shows (declared first, destroyed last).
   SdlWindow window;
   window.SetVerbose(options.verbose);
   std::string error, warning;
   if (!window.Open(options, options.hasSize, error)) return RunHeadless(options, error);
+  const double opened = MsSinceStart();
   options.width = window.Width();
   options.height = window.Height();
   if (options.demo && !UseDemoDataDir(options, error)) {
@@ -187,12 +196,18 @@ int RunWindow(const RunOptions& given) {
   // A broken install is shown before the game starts: it would otherwise be a board that
   // never opens.
   if (!host.InstallProblem().empty()) window.ShowMessage(host.InstallProblem(), false);
+  const double launched = MsSinceStart();
   if (!window.Attach(host, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
   }
+  const double attached = MsSinceStart();
   // The login screen shows at once, before the game behind it starts loading.
   window.ShowFirstFrame();
+  if (options.verbose)
+    fprintf(stderr,
+            "glimmer: window open at %.1f ms, game launched at %.1f, renderer at %.1f, first frame at %.1f\n",
+            opened, launched, attached, MsSinceStart());
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();

@@ -20,7 +20,7 @@ std::atomic<uint64_t> g_nextTextureId{1};
 
 // ---- Texture2D ----
 
-Texture2D::Texture2D() : id_(g_nextTextureId++) {}
+Texture2D::Texture2D() : id_(g_nextTextureId++), lifetime_(std::make_shared<const int>(0)) {}
 
 Texture2D* Texture2D::createWithData(std::vector<uint8_t> rgba, int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
@@ -80,10 +80,39 @@ bool Texture2D::decodePNG(const std::string& bytes, std::vector<uint8_t>& rgba, 
   return true;
 }
 
+const std::vector<uint8_t>& Texture2D::getData() const {
+  if (!pixels_.empty() || path_.empty() || reloadFailed_) return pixels_;
+  std::string bytes, error;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!FileUtils::readFileAtPath(path_, bytes))
+    error = "cannot be read again";
+  else if (!decodePNG(bytes, rgba, w, h, error))
+    error = "cannot be decoded again: " + error;
+  else if (w != width_ || h != height_)
+    error = "is now " + std::to_string(w) + " x " + std::to_string(h) + " pixels instead of " +
+            std::to_string(width_) + " x " + std::to_string(height_);
+  if (!error.empty()) {
+    logError("picture \"%s\" %s", path_.c_str(), error.c_str());
+    reloadFailed_ = true;
+    return pixels_;
+  }
+  pixels_.swap(rgba);
+  return pixels_;
+}
+
+bool Texture2D::releasePixels() {
+  if (path_.empty()) return false;
+  std::vector<uint8_t>().swap(pixels_);
+  return true;
+}
+
 Color4B Texture2D::getPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
-  const uint8_t* p =
-      &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  const std::vector<uint8_t>& pixels = getData();
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+  if (at + 4 > pixels.size()) return Color4B(0, 0, 0, 0);
+  const uint8_t* p = &pixels[at];
   return Color4B(p[0], p[1], p[2], p[3]);
 }
 
@@ -243,6 +272,20 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 }
 
 void TextureCache::removeUnusedTextures() {
+  dropUnused();
+  // A renderer keeps the last frame it drew (to draw it again), and with it the pictures of
+  // what was just taken off screen. Two frames later they are the cache's alone, and a
+  // second look lets them go. One such look is queued at a time.
+  Director* director = Director::peekInstance();
+  if (!director || !resweep_.expired()) return;
+  auto token = std::make_shared<int>(0);
+  resweep_ = token;
+  director->getScheduler()->runOnEngineThread([token] {
+    Director::getInstance()->getScheduler()->runOnEngineThread([token] { getInstance().dropUnused(); });
+  });
+}
+
+void TextureCache::dropUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     // A texture made this frame is also held by the autorelease pool, so it counts as
     // used until the frame ends.

@@ -4,8 +4,10 @@
 #include <png.h>
 #include <zlib.h>  // crc32, to forge PNG headers with valid checksums
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -179,6 +182,93 @@ TEST_F(TextureTest, UnusedTexturesAreDropped) {
   sprite->release();
   cache.removeUnusedTextures();
   EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(TextureTest, APictureFromAFileLetsItsPixelsGoAndReadsThemAgain) {
+  ge::Texture2D* t = ge::TextureCache::getInstance().addImage("rgba.png");
+  ASSERT_NE(t, nullptr);
+  std::weak_ptr<const void> life = t->getLifetime();
+  EXPECT_TRUE(t->releasePixels());
+  EXPECT_FALSE(t->hasPixelsInMemory());
+  EXPECT_EQ(t->getPixelsWide(), 3);
+  EXPECT_EQ(t->getPixelsHigh(), 2);
+  // Asked for its pixels, the picture decodes its file again and keeps them.
+  EXPECT_EQ(t->getPixel(1, 0), ge::Color4B(0, 255, 0, 128));
+  EXPECT_TRUE(t->hasPixelsInMemory());
+  EXPECT_TRUE(t->releasePixels());
+  EXPECT_EQ(t->getData(), kPixels);
+
+  // A picture made in memory has nowhere to read them again from: it keeps them.
+  ge::Texture2D* made = ge::Texture2D::createWithData(kPixels, 3, 2);
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->releasePixels());
+  EXPECT_EQ(made->getData(), kPixels);
+
+  EXPECT_FALSE(life.expired());
+  ge::AutoreleasePool::current().clear();
+  ge::TextureCache::getInstance().removeAllTextures();
+  EXPECT_TRUE(life.expired()) << "the lifetime ends with the texture";
+}
+
+TEST_F(TextureTest, APictureWhoseFileChangedAfterItsPixelsWentReadsAsEmpty) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"deleted", [](const std::string& path) { std::remove(path.c_str()); }},
+      {"now another size",
+       [](const std::string& path) {
+         ASSERT_TRUE(WritePng(path, 1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4}));
+       }},
+      {"no longer a PNG", [](const std::string& path) { WriteFile(path, "not a picture"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WritePng(dir.File("changing.png"), 3, 2, PNG_FORMAT_RGBA, kPixels));
+    ge::Texture2D* t = ge::TextureCache::getInstance().addImage("changing.png");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->releasePixels());
+    c.change(dir.File("changing.png"));
+    ge::setLogSilenced(true);
+    const int errors = ge::errorCount();
+    EXPECT_TRUE(t->getData().empty());
+    EXPECT_EQ(t->getPixel(0, 0), ge::Color4B(0, 0, 0, 0));
+    EXPECT_EQ(ge::errorCount(), errors + 1) << "reported once, not tried again at every look";
+    ge::setLogSilenced(false);
+    EXPECT_EQ(t->getPixelsWide(), 3) << "the picture keeps its size";
+    ge::TextureCache::getInstance().removeAllTextures();
+  }
+}
+
+TEST_F(TextureTest, APictureStillHeldWhenUnusedOnesGoIsLetGoTwoFramesLater) {
+  ge::Director* director = ge::Director::getInstance();
+  ge::TextureCache& cache = ge::TextureCache::getInstance();
+  // A renderer holds the pictures of the last frame it drew: taken off screen, a picture
+  // is still held by it when its layout drops the unused ones.
+  ge::RefPtr<ge::Texture2D> lastFrame(cache.addImage("rgba.png"));
+  ASSERT_TRUE(lastFrame);
+  ge::AutoreleasePool::current().clear();
+  const size_t queued = director->getScheduler()->pendingFunctionCount();
+  cache.removeUnusedTextures();
+  cache.removeUnusedTextures();
+  EXPECT_EQ(director->getScheduler()->pendingFunctionCount(), queued + 1) << "one second look at a time";
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  lastFrame = nullptr;  // the next frame drawn no longer shows it
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+
+  // A picture in use by then stays.
+  ge::Sprite* sprite = ge::Sprite::create("rgba.png");
+  ASSERT_NE(sprite, nullptr);
+  sprite->retain();
+  cache.removeUnusedTextures();
+  director->mainLoop(1.0f / 60);
+  director->mainLoop(1.0f / 60);
+  EXPECT_EQ(cache.getTextureCount(), 1u);
+  sprite->release();
 }
 
 TEST_F(TextureTest, AsyncLoadsCompleteOnTheEngineThreadInALaterFrame) {

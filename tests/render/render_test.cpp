@@ -428,6 +428,88 @@ TEST_F(RenderTest, AFreedPictureIsNeverShownForANewOne) {
   EXPECT_EQ(renderer->CachedTextureCount(), 1u);
 }
 
+TEST_F(RenderTest, APictureThatLetItsPixelsGoStillDrawsInEveryRenderer) {
+  glimmer_test::TempDir dir;
+  std::vector<uint8_t> px(static_cast<size_t>(8) * 8 * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    const bool top = i < px.size() / 2;
+    px[i] = top ? 255 : 0, px[i + 1] = 0, px[i + 2] = top ? 0 : 255, px[i + 3] = 255;
+  }
+  std::string error;
+  ASSERT_TRUE(WritePng(dir.File("halves.png"), px, 8, 8, error)) << error;
+  ge::FileUtils::getInstance().addSearchPath(dir.Path());
+  ge::Sprite* sprite = ge::Sprite::create("halves.png");
+  ASSERT_NE(sprite, nullptr);
+  sprite->setPosition(50, 50);
+  scene->addChild(sprite);
+  ge::Texture2D* picture = sprite->getTexture();
+  auto shows = [&](const char* when) {
+    EXPECT_TRUE(Near(At(50, 52), {255, 0, 0, 255})) << when;  // the top half, y up
+    EXPECT_TRUE(Near(At(50, 47), {0, 0, 255, 255})) << when;
+  };
+
+  renderer->SetReleasePictureCopies(true);
+  Frame();
+  shows("uploaded");
+  EXPECT_FALSE(picture->hasPixelsInMemory()) << "held once, by the upload";
+  // Unused for longer than other uploads are kept, it is still there when it comes back.
+  sprite->setVisible(false);
+  for (int i = 0; i < 130; ++i) Frame();
+  EXPECT_EQ(renderer->CachedTextureCount(), 1u);
+  sprite->setVisible(true);
+  Frame();
+  shows("shown again");
+  EXPECT_FALSE(picture->hasPixelsInMemory()) << "drawn from the kept upload";
+
+  // Uploads lost (a device reset) and a renderer made again (a new size) read the file again.
+  renderer->DropUploads();
+  EXPECT_EQ(renderer->CachedTextureCount(), 0u);
+  Frame();
+  shows("after the uploads were lost");
+  ASSERT_TRUE(renderer->ResizeOffscreen(200, 300, error)) << error;
+  Frame();
+  shows("in the renderer made again");
+  EXPECT_FALSE(picture->hasPixelsInMemory());
+
+  // So does a second renderer, which keeps its copies.
+  auto second = SdlRenderer::CreateOffscreen(200, 300, view, error);
+  ASSERT_TRUE(second) << error;
+  second->SetClearColor(kClear);
+  EXPECT_FALSE(second->ReleasesPictureCopies());
+  view->setBackend(second.get());
+  Frame();
+  shows("in a second renderer");
+  EXPECT_TRUE(picture->hasPixelsInMemory());
+  view->setBackend(renderer.get());
+  second.reset();  // it holds the last frame it drew, and so the picture
+
+  // The kept upload goes with its picture (once no frame kept for drawing holds it).
+  sprite->removeFromParent();
+  Frame();
+  ge::TextureCache::getInstance().removeUnusedTextures();
+  Frame();
+  EXPECT_EQ(renderer->CachedTextureCount(), 0u);
+  ge::FileUtils::getInstance().reset();
+}
+
+TEST_F(RenderTest, TransparentEdgesTakeTheirNeighboursColourSoScaledEdgesDoNotDarken) {
+  // A white ground and, over it, a picture of one red column beside a transparent one,
+  // blown up eight times with smoothing: where it fades out it fades to white through
+  // pink, never through a dark red that blending with the transparent black would give.
+  Add(Solid(200, 300, {255, 255, 255, 255}), 100, 150);
+  std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 0, 0};
+  ge::Sprite* edge = Add(ge::Texture2D::createWithData(px, 2, 1), 100, 150);
+  edge->setScale(8);
+  Frame();
+  for (int x = 92; x < 108; ++x) {
+    const Color4B c = At(x + 0.5f, 150);
+    EXPECT_GE(c.r, 250) << "at " << x;
+    EXPECT_EQ(c.g, c.b) << "at " << x;
+  }
+  EXPECT_TRUE(Near(At(93, 150), {255, 0, 0, 255}, 40)) << "the red column itself";
+  EXPECT_TRUE(Near(At(107, 150), {255, 255, 255, 255}, 40)) << "the transparent one";
+}
+
 TEST_F(RenderTest, BrokenGeometryDrawsNothing) {
   ge::Sprite* s = Add(Solid(10, 10, {255, 0, 0, 255}), 50, 50);
   s->setScale(std::numeric_limits<float>::quiet_NaN());

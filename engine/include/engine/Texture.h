@@ -47,9 +47,21 @@ class Texture2D : public Ref {
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
   Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
-  const std::vector<uint8_t>& getData() const { return pixels_; }
+  // The pixels, width × height × 4 bytes. A picture whose copy in memory was let go
+  // (releasePixels) is decoded again from its file first, and keeps that copy; empty, with
+  // one error report, when the file can no longer be read or now holds another picture.
+  const std::vector<uint8_t>& getData() const;
   // The pixel at (x, y), y down from the top row; transparent black outside the picture.
   Color4B getPixel(int x, int y) const;
+  // Lets the copy of the pixels in memory go when they can be read again from the picture's
+  // file: a back end that keeps its own copy (an uploaded texture) calls it so the picture
+  // is not held twice. False, keeping them, for a picture made in memory.
+  bool releasePixels();
+  // Whether the pixels are in memory now (not let go, or decoded again since).
+  bool hasPixelsInMemory() const { return !pixels_.empty(); }
+  // Expires when the texture is freed: a back end that keeps an upload for as long as the
+  // texture lives watches it.
+  std::weak_ptr<const void> getLifetime() const { return lifetime_; }
   // The full path the picture was loaded from ("" for pictures made in memory).
   const std::string& getPath() const { return path_; }
   // Never reused during a run, so a back end may key its uploaded copies by it.
@@ -58,10 +70,12 @@ class Texture2D : public Ref {
  private:
   friend class TextureCache;
   Texture2D();
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;  // empty while let go (releasePixels)
+  mutable bool reloadFailed_ = false;    // decoding it again failed: not tried again
   int width_ = 0, height_ = 0;
   std::string path_;
   uint64_t id_ = 0;
+  std::shared_ptr<const int> lifetime_;
 };
 
 class TextureCache {
@@ -102,6 +116,10 @@ class TextureCache {
   // Worker thread: reads and decodes the job's picture.
   static void decode(Job& job);
   static void poll(std::shared_ptr<Job> job, std::string key, Callback callback);
+  // Releases the textures only the cache holds.
+  void dropUnused();
+
+  std::weak_ptr<int> resweep_;  // alive while a second look for unused textures is queued
 
   std::map<std::string, Texture2D*> textures_;  // retained; key: full path
   WorkerQueue worker_;                          // the jobs queued or being decoded
