@@ -65,6 +65,8 @@ struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
 using XErrorHandlerFn = int (*)(void*, XErrorReport*);
 XErrorHandlerFn gEarlierXErrorHandler = nullptr;
 int gShmOpcode = -1;
+// Xlib's XFlush: the copies wait in the connection's buffer until something sends it.
+int (*gXFlush)(void*) = nullptr;
 std::atomic<bool> gPutImageRefused{false};
 constexpr unsigned char kXPutImage = 72, kXShmPutImage = 3;
 
@@ -93,6 +95,7 @@ bool GuardPutImage(void* display) {
   }
   int opcode = 0, event = 0, error = 0;
   if (queryExtension(display, "MIT-SHM", &opcode, &event, &error)) gShmOpcode = opcode;
+  gXFlush = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XFlush"));
   gEarlierXErrorHandler = setHandler(NoteRefusedPutImage);
   installed = true;  // the library stays loaded (SDL holds it) and the handler with it
   return true;
@@ -262,6 +265,9 @@ void SdlRenderer::Show(const std::vector<PixelRect>& changed, int outW, int outH
         copySubBuffer_(dpy, drawable, x0, outH - y1, x1 - x0, y1 - y0);
         shownPixels_ += static_cast<uint64_t>(x1 - x0) * (y1 - y0);
       }
+      // Sent now: the game may be busy for a while before it next asks the server for
+      // anything (loading the menu right after its first picture, say).
+      if (gXFlush) gXFlush(dpy);
       return;
     }
     // The context is gone from under us: swap from now on, and draw the next frame whole,
@@ -760,20 +766,24 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   // Only the commands that reach the part are drawn again, the same way as in a whole frame.
   const bool boxed = only && frameBoxes_.size() == commands.size();
   // With a GL, a picture without a see-through pixel, in full colour, is drawn over what
-  // is there instead of blended with it (the same pixels, without reading the old ones);
-  // and the clear goes when such a picture covers the whole part first (a background).
-  // SDL's software blending of an opaque pixel is not quite a copy, so it blends as ever.
+  // is there instead of blended with it (the same pixels, without reading the old ones).
+  // The last such picture that covers the whole part hides the clear and everything drawn
+  // before it there (a screen's background, drawn again by each window over the one
+  // behind), so drawing starts with it. SDL's software blending of an opaque pixel is not
+  // quite a copy, so it blends everything as ever.
   const bool opaqueCopies = !software_ && opaqueCopies_;
   bool covered = false;
+  size_t first = 0;
   for (size_t c = 0; opaqueCopies && c < commands.size(); ++c) {
-    if (commands[c].vertices.size() < 3) continue;
+    if (commands[c].vertices.size() != 6 || !commands[c].texture) continue;
     Box b = frameBoxes_.size() == commands.size() ? frameBoxes_[c] : BoundsOf(commands[c], kx, ky);
     if (b.empty) continue;
     b.x0 += at.x, b.x1 += at.x, b.y0 += at.y, b.y1 += at.y;
-    if (b.x1 <= area.x || b.y1 <= area.y || b.x0 >= area.x + area.w || b.y0 >= area.y + area.h) continue;
-    covered = b.x0 <= area.x && b.y0 <= area.y && b.x1 >= area.x + area.w && b.y1 >= area.y + area.h &&
-              OpaqueCopy(commands[c]);
-    break;
+    if (b.x0 <= area.x && b.y0 <= area.y && b.x1 >= area.x + area.w && b.y1 >= area.y + area.h &&
+        OpaqueCopy(commands[c])) {
+      covered = true;
+      first = c;
+    }
   }
   if (!covered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -794,7 +804,7 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   std::vector<SDL_Vertex> vertices;
-  for (size_t c = 0; c < commands.size(); ++c) {
+  for (size_t c = first; c < commands.size(); ++c) {
     const ge::DrawCommand& cmd = commands[c];
     size_t n = cmd.vertices.size() - cmd.vertices.size() % 3;
     if (n == 0) continue;

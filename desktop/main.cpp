@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -185,7 +186,10 @@ int RunWindow(const RunOptions& given) {
     return 1;
   }
 
-  SoundScope sound(true);
+  // Sound starts after the first picture: opening the device (or finding there is none,
+  // which with ALSA waits up to a tenth of a second for SDL's device watcher to stop)
+  // would otherwise hold the window blank. Declared first, it outlives the game.
+  std::optional<SoundScope> sound;
   GameHost host(options);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
@@ -204,6 +208,7 @@ int RunWindow(const RunOptions& given) {
   const double attached = MsSinceStart();
   // The login screen shows at once, before the game behind it starts loading.
   window.ShowFirstFrame();
+  sound.emplace(true);
   if (options.verbose)
     fprintf(stderr,
             "glimmer: window open at %.1f ms, game launched at %.1f, renderer at %.1f, first frame at %.1f\n",
