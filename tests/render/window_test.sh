@@ -55,15 +55,8 @@ wait_for_line() {
   return 1
 }
 
-# A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not start"
 # The server's own built-in font is enough for the window manager's (unused) titles.
 evilwm -fn fixed >"$work/wm.log" 2>&1 &
 wm_pid=$!

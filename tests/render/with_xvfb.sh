@@ -17,15 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "with_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" || { echo "with_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy
 # The X and GL libraries keep allocations until the process ends (some from code compiled

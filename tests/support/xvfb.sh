@@ -1,0 +1,16 @@
+# A virtual X server for the scripts that need a display (the window tests, the window
+# bench). Source this file; then `start_xvfb WORK`, WORK a private folder, starts the
+# server on a display number it picks itself (none is ever taken from another server),
+# sets xvfb_pid for the caller's clean-up and exports DISPLAY. Returns 1 when the server
+# did not start within 10 s (its log is WORK/xvfb.log).
+start_xvfb() {
+  local work="$1"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
