@@ -32,14 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "window bench: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/../tests/support/xvfb.sh"
+start_xvfb "$work" || { echo "window bench: Xvfb did not start"; exit 1; }
 # Mesa's software rasteriser, whatever the machine has.
 export LIBGL_ALWAYS_SOFTWARE=1
 
