@@ -21,14 +21,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
-  glimmer_test::TempDir data;
-  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
-  GameHost host(o);
-  std::string error, warning;
-  ASSERT_TRUE(host.Launch(error, warning)) << error;
-  host.ReportLogin();
+// A headless game, logged in, for the bot to play; the runner types a person's keys.
+class DemoPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string warning;
+    ASSERT_TRUE(host_.Launch(error_, warning)) << error_;
+    host_.ReportLogin();
+  }
+  // A window's demo of `levels` levels that plans on this thread (the same game every run).
+  static DemoPlayer::Config WindowConfig(int levels) {
+    DemoPlayer::Config config = DemoPlayer::ForWindow(4);
+    config.levels = levels;
+    config.botTaps = 30000;
+    config.plansOnThread = false;
+    return config;
+  }
+  static int Stars() {
+    std::vector<int32_t> ids;
+    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+    return grid != nullptr ? grid->GetAllNode(ids) : 0;
+  }
+  bool Key(const std::string& line) { return runner_.RunLine(line, error_); }
+  void StepUntilDone(DemoPlayer& demo) {
+    for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host_.StepFrame();
+  }
 
+  glimmer_test::TempDir data_;
+  GameHost host_{glimmer_test::HeadlessOptions(data_.Path(), 4)};
+  HeadlessRunner runner_{host_};
+  std::string error_;
+};
+
+TEST_F(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
   DemoPlayer::Config config;
   config.levels = 1;
   config.botTaps = 30000;
@@ -38,7 +63,7 @@ TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
   config.onScreenshot = [&] { ++screenshots; };
   DemoPlayer demo(config);
   demo.Start();
-  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  StepUntilDone(demo);
   ASSERT_TRUE(demo.Done());
   EXPECT_EQ(demo.Error(), "");
   ASSERT_EQ(demo.Levels().size(), 1u);
@@ -60,41 +85,24 @@ TEST(DemoPlayerTest, TheBotPlaysALevelThroughTheScreensAndReportsIt) {
 
 // In a window a person may pause the bot's game, or ask a question of their own, for as
 // long as they like; the bot goes on when they come back, and never stops unseen.
-TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
-  glimmer_test::TempDir data;
-  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
-  GameHost host(o);
-  std::string error, warning;
-  ASSERT_TRUE(host.Launch(error, warning)) << error;
-  host.ReportLogin();
-  HeadlessRunner runner(host);
-
-  DemoPlayer::Config config = DemoPlayer::ForWindow(4);
-  config.levels = 1;
-  config.botTaps = 30000;
-  config.plansOnThread = false;  // the same game every run
+TEST_F(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
   std::vector<std::string> stops;
-  DemoPlayer demo(config);
+  DemoPlayer demo(WindowConfig(1));
   demo.OnStopped([&](const std::string& why) { stops.push_back(why); });
   demo.Start();
-  auto stars = [] {
-    std::vector<int32_t> ids;
-    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
-    return grid != nullptr ? grid->GetAllNode(ids) : 0;
-  };
-  for (int frame = 0; frame < 60 * 120 && !(stars() > 0 && stars() < 90); ++frame) host.StepFrame();
-  ASSERT_GT(stars(), 0);
-  ASSERT_LT(stars(), 90) << "the bot has made a few taps";
+  for (int frame = 0; frame < 60 * 120 && !(Stars() > 0 && Stars() < 90); ++frame) host_.StepFrame();
+  ASSERT_GT(Stars(), 0);
+  ASSERT_LT(Stars(), 90) << "the bot has made a few taps";
 
   for (const char* held : {"p", "ctrl+n"}) {
-    ASSERT_TRUE(runner.RunLine(std::string("key ") + held, error)) << error;
-    const int before = stars();
-    host.Advance(45);  // longer than any screen takes by itself
+    ASSERT_TRUE(Key(std::string("key ") + held)) << error_;
+    const int before = Stars();
+    host_.Advance(45);  // longer than any screen takes by itself
     EXPECT_FALSE(demo.Done()) << "held by 'key " << held << "': " << demo.Error();
-    EXPECT_EQ(stars(), before) << "no tap lands on the window in front";
-    ASSERT_TRUE(runner.RunLine("key escape", error)) << error;  // resume, or "No"
+    EXPECT_EQ(Stars(), before) << "no tap lands on the window in front";
+    ASSERT_TRUE(Key("key escape")) << error_;  // resume, or "No"
   }
-  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  StepUntilDone(demo);
   ASSERT_TRUE(demo.Done());
   EXPECT_EQ(demo.Error(), "");
   EXPECT_TRUE(stops.empty());
@@ -104,35 +112,18 @@ TEST(DemoPlayerTest, InAWindowTheBotWaitsWhileThePlayerHoldsTheGame) {
 
 // A person watching may start a new game themselves (Ctrl+N, New): the bot plays the new
 // game's board and counts it as the level it is.
-TEST(DemoPlayerTest, ANewGameStartedUnderTheBotIsPlayedAsItsOwnLevel) {
-  glimmer_test::TempDir data;
-  RunOptions o = glimmer_test::HeadlessOptions(data.Path(), 4);
-  GameHost host(o);
-  std::string error, warning;
-  ASSERT_TRUE(host.Launch(error, warning)) << error;
-  host.ReportLogin();
-  HeadlessRunner runner(host);
-
-  DemoPlayer::Config config = DemoPlayer::ForWindow(4);
-  config.levels = 2;
-  config.botTaps = 30000;
-  config.plansOnThread = false;
-  DemoPlayer demo(config);
+TEST_F(DemoPlayerTest, ANewGameStartedUnderTheBotIsPlayedAsItsOwnLevel) {
+  DemoPlayer demo(WindowConfig(2));
   demo.Start();
-  auto stars = [] {
-    std::vector<int32_t> ids;
-    CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
-    return grid != nullptr ? grid->GetAllNode(ids) : 0;
-  };
-  for (int frame = 0; frame < 60 * 300 && !(demo.Levels().size() == 1 && stars() > 0 && stars() < 90);
+  for (int frame = 0; frame < 60 * 300 && !(demo.Levels().size() == 1 && Stars() > 0 && Stars() < 90);
        ++frame)
-    host.StepFrame();
+    host_.StepFrame();
   ASSERT_EQ(demo.Levels().size(), 1u);
   ASSERT_EQ(demo.Levels()[0].level, 1);
-  ASSERT_TRUE(runner.RunLine("key ctrl+n", error)) << error;
-  ASSERT_TRUE(runner.RunLine("tap Bt_Sure1", error)) << error;  // "New"
+  ASSERT_TRUE(Key("key ctrl+n")) << error_;
+  ASSERT_TRUE(Key("tap Bt_Sure1")) << error_;  // "New"
 
-  for (int frame = 0; frame < 60 * 300 && !demo.Done(); ++frame) host.StepFrame();
+  StepUntilDone(demo);
   ASSERT_TRUE(demo.Done());
   EXPECT_EQ(demo.Error(), "");
   ASSERT_EQ(demo.Levels().size(), 2u);
@@ -142,7 +133,7 @@ TEST(DemoPlayerTest, ANewGameStartedUnderTheBotIsPlayedAsItsOwnLevel) {
   EXPECT_EQ(again.score, again.total) << "nothing carried into a new game";
 }
 
-TEST(DemoPlayerTest, LinesSayLevelTargetScoreAndOutcome) {
+TEST(DemoLinesTest, LinesSayLevelTargetScoreAndOutcome) {
   DemoPlayer::Level first{1, 1050, 3460, 3460, true};
   DemoPlayer::Level later{3, 3450, 900, 9360, false};
   EXPECT_EQ(DemoPlayer::Describe(first), "level 1: target 1050, score 3460, passed");
