@@ -109,6 +109,24 @@ bool HasWord(const char* list, const char* word) {
   return false;
 }
 
+// Whether `cmd` is an upright quad (every corner at one of two x and one of two y places)
+// in full colour.
+bool UprightInFullColour(const ge::DrawCommand& cmd) {
+  if (cmd.vertices.size() != 6) return false;
+  constexpr float kEps = 1e-3f;
+  float x0 = cmd.vertices[0].position.x, x1 = x0, y0 = cmd.vertices[0].position.y, y1 = y0;
+  for (const ge::DrawVertex& v : cmd.vertices) {
+    x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+  }
+  auto near = [&](float a, float b) { return std::fabs(a - b) <= kEps; };
+  for (const ge::DrawVertex& v : cmd.vertices)
+    if (v.color.a != 255 || !(near(v.position.x, x0) || near(v.position.x, x1)) ||
+        !(near(v.position.y, y0) || near(v.position.y, y1)))
+      return false;
+  return true;
+}
+
 bool SameRect(const ge::Rect& a, const ge::Rect& b) {
   return a.origin == b.origin && a.size == b.size;
 }
@@ -321,10 +339,8 @@ void SdlRenderer::present(const ge::DrawList& list) {
     newBoxes_.resize(commands.size());
     for (size_t i = 0; i < commands.size(); ++i) newBoxes_[i] = BoundsOf(commands[i], kx, ky);
     if (kept) changed = Damage(commands, target, damage);
-    if (kept && changed && software_) {
-      for (PixelRect& part : damage) WholePicturesIn(commands, target, part);
-      MergeParts(damage, 1);
-    }
+    // SDL's software renderer draws the change as one part (see Damage).
+    if (kept && changed && software_ && !damage.empty()) WholePicturesIn(commands, target, damage.front());
   }
 
   // Reuse the kept frame's storage: a frame of a hundred sprites allocates nothing.
@@ -574,7 +590,9 @@ bool SdlRenderer::DrawDamaged(const std::vector<ge::DrawCommand>& commands,
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
-  if (damage && KeepsBackBuffer() && KeptBackdropBands(fr, outW, outH)) {
+  changed_.clear();
+  if (damage && KeepsBackBuffer() &&
+      (!BackdropDue(fr, outW, outH) || RemakeBackdropInBands(fr, outW, outH))) {
     // The back buffer still holds the rest of the picture: only the changed parts go in.
     SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
@@ -815,9 +833,12 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
         continue;
     }
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (cmd.texture) {
-      texture = TextureFor(cmd.texture);
+      const Uploaded& up = UploadFor(cmd.texture);
+      texture = up.texture;
       if (!texture) continue;
+      opaque = opaqueCopies && up.opaque && UprightInFullColour(cmd);
     }
     vertices.resize(n);
     bool finite = true;
@@ -835,29 +856,26 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
     }
     if (!finite) continue;
     if (texture && !software_)
-      SDL_SetTextureBlendMode(texture,
-                              opaqueCopies && OpaqueCopy(cmd) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (n == 6 && DrawAsRectangle(vertices, texture, cmd.texture)) continue;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
 }
 
-bool SdlRenderer::KeptBackdropBands(const PixelRect& fr, int outW, int outH) {
-  changed_.clear();
-  if (!BackdropDue(fr, outW, outH)) return true;
+bool SdlRenderer::RemakeBackdropInBands(const PixelRect& fr, int outW, int outH) {
   MakeBackdrop(fr, outW, outH);
   if (!backdrop_) return false;  // one colour round the frame: the whole picture again
   // The new backdrop goes in its bands beside the frame. They end on whole backdrop
   // pixels, a little inside the frame; the frame's own pixels go back over that edge.
   DrawBackdrop(fr, outW, outH, &changed_);
   const SDL_Rect frame{fr.x, fr.y, fr.w, fr.h};
+  SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
   for (const PixelRect& band : changed_) {
     const SDL_Rect b{band.x, band.y, band.w, band.h};
     SDL_Rect inside;
     if (!SDL_IntersectRect(&b, &frame, &inside)) continue;
     const SDL_Rect src{inside.x - fr.x, inside.y - fr.y, inside.w, inside.h};
-    SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(frameTarget_, SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, frameTarget_, &src, &inside);
   }
   return true;
@@ -873,27 +891,7 @@ bool SdlRenderer::BackdropDue(const PixelRect& fr, int outW, int outH) const {
 }
 
 bool SdlRenderer::OpaqueCopy(const ge::DrawCommand& cmd) {
-  if (!cmd.texture || cmd.vertices.size() != 6) return false;
-  // Upright (two x places and two y places), in full colour, of a picture that is opaque.
-  constexpr float kEps = 1e-3f;
-  const ge::Vec2 p0 = cmd.vertices[0].position;
-  float xOther = p0.x, yOther = p0.y;
-  for (const ge::DrawVertex& v : cmd.vertices) {
-    if (v.color.a != 255) return false;
-    const bool xAtFirst = std::fabs(v.position.x - p0.x) <= kEps,
-               yAtFirst = std::fabs(v.position.y - p0.y) <= kEps;
-    if (!xAtFirst) {
-      if (std::fabs(xOther - p0.x) > kEps && std::fabs(v.position.x - xOther) > kEps) return false;
-      xOther = v.position.x;
-    }
-    if (!yAtFirst) {
-      if (std::fabs(yOther - p0.y) > kEps && std::fabs(v.position.y - yOther) > kEps) return false;
-      yOther = v.position.y;
-    }
-  }
-  if (!TextureFor(cmd.texture)) return false;
-  auto it = textures_.find(cmd.texture->getUniqueId());
-  return it != textures_.end() && it->second.opaque;
+  return cmd.texture && UprightInFullColour(cmd) && UploadFor(cmd.texture).opaque;
 }
 
 void SdlRenderer::DrawBackdrop(const PixelRect& fr, int outW, int outH, std::vector<PixelRect>* bands) {
@@ -1157,10 +1155,14 @@ constexpr int kUploadStripBytes = 256 << 10;
 }  // namespace
 
 SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
+  return UploadFor(texture).texture;
+}
+
+const SdlRenderer::Uploaded& SdlRenderer::UploadFor(ge::Texture2D* texture) {
   auto it = textures_.find(texture->getUniqueId());
   if (it != textures_.end()) {
     it->second.lastUsed = drawn_;
-    return it->second.texture;
+    return it->second;
   }
   Uploaded up;
   up.lastUsed = drawn_;
@@ -1199,9 +1201,7 @@ SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
                    SDL_GetError());
     }
   }
-  SDL_Texture* uploaded = up.texture;
-  textures_.emplace(texture->getUniqueId(), std::move(up));
-  return uploaded;
+  return textures_.emplace(texture->getUniqueId(), std::move(up)).first->second;
 }
 
 void SdlRenderer::DropUploads() {

@@ -200,16 +200,18 @@ class SdlRenderer : public ge::ViewBackend {
   // Draws the backdrop round the frame, making it first when it is due; the bands drawn
   // go to `bands` when given.
   void DrawBackdrop(const PixelRect& frame, int outW, int outH, std::vector<PixelRect>* bands = nullptr);
-  // For a kept back buffer: starts the list of changed parts, with the backdrop's bands
-  // when it is due to be made again (and then made and drawn); false when the whole
-  // picture must be put together instead.
-  bool KeptBackdropBands(const PixelRect& frame, int outW, int outH);
+  // For a kept back buffer, when the backdrop is due: makes it again and draws it in its
+  // bands only, which go to the changed parts; false when the whole picture must be put
+  // together instead.
+  bool RemakeBackdropInBands(const PixelRect& frame, int outW, int outH);
   void MakeBackdrop(const PixelRect& frame, int outW, int outH);
   void DropTargets();
   // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
   bool DrawAsRectangle(const std::vector<SDL_Vertex>& quad, SDL_Texture* texture,
                        const ge::Texture2D* picture);
   SDL_Texture* TextureFor(ge::Texture2D* texture);
+  // The picture's upload (made now if it is not yet; its texture null when that failed).
+  const Uploaded& UploadFor(ge::Texture2D* texture);
   // Whether `cmd` is an upright, full-colour quad of an opaque picture: drawn over what is
   // there, it leaves exactly the pixels blending it would.
   bool OpaqueCopy(const ge::DrawCommand& cmd);
