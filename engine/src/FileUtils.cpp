@@ -146,6 +146,7 @@ FileUtils& FileUtils::getInstance() {
 void FileUtils::forgetLookups() {
   std::lock_guard<std::mutex> lock(lookupMutex_);
   found_.clear();
+  lookupGeneration_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& root) {

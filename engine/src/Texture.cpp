@@ -149,7 +149,17 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     logError("picture: an empty file name");
     return nullptr;
   }
-  std::string full = FileUtils::getInstance().fullPathForFilename(fileName);
+  FileUtils& files = FileUtils::getInstance();
+  if (files.lookupGeneration() != foundAtGeneration_) {
+    foundAt_.clear();
+    foundAtGeneration_ = files.lookupGeneration();
+  }
+  auto seen = foundAt_.find(fileName);
+  if (seen != foundAt_.end()) {
+    auto it = textures_.find(seen->second);
+    if (it != textures_.end()) return it->second;
+  }
+  std::string full = files.fullPathForFilename(fileName);
   if (full.empty()) {
     // Textures added under a key of their own are found by that key.
     auto it = textures_.find(fileName);
@@ -157,6 +167,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     logError("picture \"%s\" not found in the search paths", fileName.c_str());
     return nullptr;
   }
+  foundAt_[fileName] = full;
   auto it = textures_.find(full);
   if (it != textures_.end()) return it->second;
   std::string bytes;

@@ -2,6 +2,7 @@
 // background loads that complete on the engine thread.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>  // crc32, to forge PNG headers with valid checksums
 
 #include <cstdio>
@@ -319,3 +320,29 @@ TEST_F(TextureTest, AResetDirectorDropsPendingCompletions) {
 }
 
 }  // namespace
+
+// A cached picture is found by the name it was asked by without looking at the disk, but
+// only while the search paths stay as they were: after a change the name is looked up
+// afresh and may name another file.
+TEST_F(TextureTest, ANameIsLookedUpAfreshOnceTheSearchPathsChange) {
+  ge::FileUtils& files = ge::FileUtils::getInstance();
+  ge::TextureCache& cache = ge::TextureCache::getInstance();
+  ASSERT_EQ(::mkdir(dir.File("a").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.File("b").c_str(), 0755), 0);
+  ASSERT_TRUE(WritePng(dir.File("a/pic.png"), 1, 1, PNG_FORMAT_RGBA, {255, 0, 0, 255}));
+  ASSERT_TRUE(WritePng(dir.File("b/pic.png"), 2, 1, PNG_FORMAT_RGBA, {0, 0, 255, 255, 0, 0, 255, 255}));
+
+  files.setSearchPaths({"a"});
+  ge::Texture2D* first = cache.addImage("pic.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getPixelsWide(), 1);
+  // The file going away does not take the cached picture with it.
+  ASSERT_EQ(std::remove(dir.File("a/pic.png").c_str()), 0);
+  EXPECT_EQ(cache.addImage("pic.png"), first);
+
+  files.setSearchPaths({"b"});
+  ge::Texture2D* second = cache.addImage("pic.png");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->getPixelsWide(), 2);
+}

@@ -6,6 +6,8 @@
 // Absolute names are used as they stand.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -68,6 +70,9 @@ class FileUtils {
 
   // Drops the search paths and the root (tests).
   void reset();
+  // Changes whenever the search paths or the root change, so that a caller remembering
+  // where names were found knows when to forget it.
+  uint64_t lookupGeneration() const { return lookupGeneration_.load(std::memory_order_relaxed); }
 
  private:
   FileUtils() = default;
@@ -77,6 +82,7 @@ class FileUtils {
   // (a file may appear later); any change of the search paths forgets them all.
   mutable std::mutex lookupMutex_;
   mutable std::unordered_map<std::string, std::string> found_;
+  std::atomic<uint64_t> lookupGeneration_{0};
   std::string root_;
   std::vector<std::string> searchPaths_;
   mutable std::string writablePath_;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -122,7 +123,12 @@ class TextureCache {
   std::weak_ptr<int> resweep_;  // alive while a second look for unused textures is queued
 
   std::map<std::string, Texture2D*> textures_;  // retained; key: full path
-  WorkerQueue worker_;                          // the jobs queued or being decoded
+  // The full path each name given to addImage was found at, while the search paths stay
+  // as they were: a picture already cached is then found without asking the file system,
+  // which a burst of new sprites would otherwise do once each.
+  std::unordered_map<std::string, std::string> foundAt_;
+  uint64_t foundAtGeneration_ = 0;  // the file lookups' generation foundAt_ belongs to
+  WorkerQueue worker_;              // the jobs queued or being decoded
 };
 
 }  // namespace ge
