@@ -52,7 +52,7 @@ bool ParseCoordinate(const std::string& text, float& out) {
 // skipping what is not drawn, and keeps the last widget of the name: the front-most.
 void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*& found) {
   if (node == nullptr || !node->isVisible()) return;
-  const std::vector<ge::Node*>& children = node->getChildren();
+  const ge::NodeList& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
     FindInDrawingOrder(children[i], name, found);
@@ -66,7 +66,7 @@ void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*
 void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
                         std::vector<ge::ui::Widget*>& takers) {
   if (node == nullptr || !node->isVisible()) return;
-  const std::vector<ge::Node*>& children = node->getChildren();
+  const ge::NodeList& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
     TouchTakersInFront(children[i], behind, passed, takers);

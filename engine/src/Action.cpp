@@ -256,6 +256,7 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
+  if (!target || target->actionManagers_ == 0) return nullptr;
   auto it = byTarget_.find(target);
   return it == byTarget_.end() ? nullptr : it->second;
 }
@@ -268,6 +269,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->target = target;
     e->paused = paused;
     target->retain();
+    ++target->actionManagers_;
     elements_.push_back(e);
     byTarget_.emplace(target, e);
   } else if (e->dead) {
@@ -395,6 +397,7 @@ void ActionManager::compact() {
       e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (e->actions.empty()) {
       byTarget_.erase(e->target);
+      --e->target->actionManagers_;
       released.push_back(e->target);
       delete e;
     } else {

@@ -104,7 +104,7 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  std::vector<Node*> old;
+  NodeList old;
   old.swap(children_);
   for (Node* child : old) {
     if (child->running_) child->onExit();
@@ -144,7 +144,7 @@ void Node::sortChildren() const {
   childrenDirty_ = false;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
+const NodeList& Node::getChildren() const {
   sortChildren();
   return children_;
 }
@@ -366,7 +366,7 @@ void Node::onEnter() {
   running_ = true;
   resume();
   sortChildren();
-  std::vector<Node*> snapshot = children_;
+  NodeList snapshot = children_;
   for (Node* c : snapshot) c->retain();
   for (Node* c : snapshot) {
     if (c->parent_ == this && !c->running_) c->onEnter();
@@ -375,7 +375,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-  std::vector<Node*> snapshot = children_;
+  NodeList snapshot = children_;
   for (Node* c : snapshot) c->retain();
   for (Node* c : snapshot) {
     if (c->parent_ == this) c->onEnterTransitionDidFinish();
@@ -386,7 +386,7 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExit() {
   pause();
   running_ = false;
-  std::vector<Node*> snapshot = children_;
+  NodeList snapshot = children_;
   for (Node* c : snapshot) c->retain();
   for (Node* c : snapshot) {
     if (c->parent_ == this && c->running_) c->onExit();
@@ -398,7 +398,7 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-  std::vector<Node*> snapshot = children_;
+  NodeList snapshot = children_;
   for (Node* c : snapshot) c->cleanup();
 }
 

@@ -21,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Node.h"
+#include "engine/NodeMemory.h"
 #include "engine/Scheduler.h"
 
 namespace {
@@ -598,6 +599,58 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndChecked) {
   std::string why;
   EXPECT_FALSE(f.checkWritablePath(&why));
   EXPECT_FALSE(why.empty());
+}
+
+TEST_F(EngineTest, ANodeKeepsItsActionsInEveryManagerAndAfterOneForgetsIt) {
+  // Managers skip a node no manager holds actions for: the count behind that must follow
+  // each manager, and a node emptied and filled again must be found again.
+  ge::ActionManager* own = director->getActionManager();
+  ge::RefPtr<ge::ActionManager> other(new ge::ActionManager());
+  other->release();  // the pointer holds the one reference
+  ge::Node* n = ge::Node::create();
+  scene->addChild(n);
+  own->addAction(ge::DelayTime::create(10), n, false);
+  other->addAction(ge::DelayTime::create(10), n, false);
+  own->removeAllActionsFromTarget(n);
+  EXPECT_EQ(own->getNumberOfRunningActionsInTarget(n), 0u);
+  EXPECT_EQ(other->getNumberOfRunningActionsInTarget(n), 1u);
+  other->pauseTarget(n);
+  other->update(20);
+  EXPECT_EQ(other->getNumberOfRunningActionsInTarget(n), 1u) << "paused, so not run out";
+  other->resumeTarget(n);
+  other->update(20);
+  EXPECT_EQ(other->getNumberOfRunningActionsInTarget(n), 0u);
+  n->runAction(ge::DelayTime::create(10))->setTag(3);
+  EXPECT_NE(n->getActionByTag(3), nullptr);
+  Frames(1);
+  EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(EngineTest, NodesAndTheirListsOfChildrenAreKeptOnCacheLines) {
+  // Every node starts a cache line, and the places of freed nodes and lists are used
+  // again rather than taken anew.
+  ge::AutoreleasePool::current().clear();
+  const size_t nodesBefore = ge::nodememory::liveNodes();
+  const size_t listsBefore = ge::nodememory::liveLists();
+  std::vector<const void*> places;
+  {
+    ge::RefPtr<ge::Node> parent(ge::Node::create());
+    places.push_back(parent.get());
+    for (int i = 0; i < 20; ++i) {
+      ge::Node* child = i % 2 ? ge::Node::create() : ge::Scene::create();
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(child) % 64, 0u);
+      parent->addChild(child);
+      places.push_back(child);
+    }
+    ge::AutoreleasePool::current().clear();
+    EXPECT_EQ(parent->getChildrenCount(), 20u);
+  }
+  EXPECT_EQ(ge::nodememory::liveNodes(), nodesBefore);
+  EXPECT_EQ(ge::nodememory::liveLists(), listsBefore);
+  ge::RefPtr<ge::Node> again(ge::Node::create());
+  if (ge::nodememory::pooled()) {
+    EXPECT_NE(std::find(places.begin(), places.end(), again.get()), places.end());
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/NodeMemory.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
@@ -19,6 +20,9 @@ namespace ge {
 
 class Action;
 class DrawList;
+class Node;
+// A node's children, kept where the frame's walk finds them quickly (see NodeMemory.h).
+using NodeList = std::vector<Node*, nodememory::ListAllocator<Node*>>;
 class Scheduler;
 
 // Makes an object of type T, runs its init(args...), and autoreleases it; null when init fails.
@@ -35,6 +39,8 @@ T* createNode(A&&... args) {
 
 class Node : public Ref {
  public:
+  static void* operator new(std::size_t size) { return nodememory::allocateNode(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { nodememory::releaseNode(p, size); }
   static constexpr int INVALID_TAG = -1;
 
   static Node* create();
@@ -55,7 +61,7 @@ class Node : public Ref {
   Node* getChildByTag(int tag) const;
   Node* getChildByName(const std::string& name) const;
   // Children in drawing order (z-order, then insertion).
-  const std::vector<Node*>& getChildren() const;
+  const NodeList& getChildren() const;
   size_t getChildrenCount() const { return children_.size(); }
   Node* getParent() const { return parent_; }
 
@@ -171,6 +177,9 @@ class Node : public Ref {
   Node();
   ~Node() override;
 
+ private:
+  friend class ActionManager;
+
  protected:
   struct WalkTransform;
   void walk(DrawList& list, const WalkTransform& parentWorld);
@@ -195,7 +204,7 @@ class Node : public Ref {
   uint8_t displayedOpacity_ = 255;
   DrawGate drawGate_ = DrawGate::ALWAYS;
   mutable bool childrenDirty_ = false;
-  mutable std::vector<Node*> children_;
+  mutable NodeList children_;
   uint8_t opacity_ = 255;
   bool cascadeOpacity_ = false;
   Color3B color_, displayedColor_;
@@ -208,6 +217,9 @@ class Node : public Ref {
   bool running_ = false;
   bool updateScheduled_ = false;
   bool cascadeColor_ = false;
+  // How many action managers keep actions for this node: with none, looking the node up
+  // there (as leaving the scene and cleaning up do) is skipped.
+  uint8_t actionManagers_ = 0;
   int tag_ = INVALID_TAG;
   unsigned arrival_ = 0;
   void* userData_ = nullptr;
