@@ -201,7 +201,7 @@ ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe
   p.scaleY = k.scaleY;
   p.rotation = k.rotation;
   p.opacity = static_cast<float>(k.opacity);
-  p.image = &k.image;
+  p.image = &track[static_cast<size_t>(k.sameImageAs)].image;
   if (k.tween && i + 1 < track.size() && position > k.frame) {
     const BoneKeyframe& n = track[i + 1];
     double f = std::min(1.0, (position - k.frame) / (n.frame - k.frame));

@@ -168,6 +168,8 @@ std::vector<BoneKeyframe> readTrack(const json& list, const std::string& where, 
     if (auto it = k.find("opacity"); it != k.end())
       key.opacity = static_cast<int>(integerAt(*it, at(w, "opacity"), 0, 255));
     if (auto it = k.find("tween"); it != k.end()) key.tween = flagAt(*it, at(w, "tween"));
+    const int index = static_cast<int>(keys.size());
+    key.sameImageAs = index > 0 && keys.back().image == key.image ? keys.back().sameImageAs : index;
     keys.push_back(key);
     carried = key;
   }

@@ -32,9 +32,15 @@ void AutoreleasePool::addObject(Ref* object) {
 }
 
 void AutoreleasePool::clear() {
+  // The objects are taken out of the list first: releasing one may autorelease others,
+  // which wait for the next clear. The storage of both lists is kept, so a frame that
+  // makes thousands of objects does not grow the list from nothing every time.
   std::vector<Ref*> releasing;
+  releasing.swap(spare_);
   releasing.swap(objects_);
   for (Ref* obj : releasing) obj->release();
+  releasing.clear();
+  spare_.swap(releasing);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -267,6 +267,10 @@ TEST(ArmatureParserTest, ASoundFileReadsIntoItsRecords) {
   EXPECT_EQ(m.tracks[0][1].rotation, 90.0f);
   EXPECT_FALSE(m.tracks[0][1].tween);
   EXPECT_EQ(m.tracks[0][0].scaleX, 1.0f);
+  // A keyframe showing the picture of the one before names that one's, so a pose tells
+  // its bone of a new picture only where the picture changes.
+  EXPECT_EQ(m.tracks[0][0].sameImageAs, 0);
+  EXPECT_EQ(m.tracks[0][1].sameImageAs, 0);
   // Events come in frame order; one without a bone goes through the first bone.
   ASSERT_EQ(m.events.size(), 2u);
   EXPECT_EQ(m.events[0].name, "hit");

@@ -25,6 +25,11 @@ struct BoneKeyframe {
   float rotation = 0;  // degrees, clockwise
   int opacity = 255;   // 0..255
   bool tween = true;
+  // The first keyframe of the run of keyframes before this one that show the same
+  // picture (this one's own index when the picture changes here). A pose names its
+  // picture by that keyframe's `image`, so a bone is told of a new picture only when it
+  // changes, not at every keyframe of an animation that keys every frame.
+  int sameImageAs = 0;
 };
 
 // A named event at a frame of a movement, reported through a bone.

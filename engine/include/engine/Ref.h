@@ -43,6 +43,7 @@ class AutoreleasePool {
 
  private:
   std::vector<Ref*> objects_;
+  std::vector<Ref*> spare_;  // the storage of the list last released, kept for the next
 };
 
 // A strong pointer for engine objects, for owners that are not nodes.
