@@ -113,7 +113,7 @@ Pool<kLine, 16>& nodes() {
   static auto* pool = new Pool<kLine, 16>();
   return *pool;
 }
-Pool<16, 16>& lists() {
+Pool<16, 16>& small() {
   static auto* pool = new Pool<16, 16>();
   return *pool;
 }
@@ -126,17 +126,17 @@ void* allocateNode(std::size_t size) {
 void releaseNode(void* p, std::size_t size) noexcept {
   nodes().release(p, size);
 }
-void* allocateList(std::size_t size) {
-  return lists().allocate(size);
+void* allocateSmall(std::size_t size) {
+  return small().allocate(size);
 }
-void releaseList(void* p, std::size_t size) noexcept {
-  lists().release(p, size);
+void releaseSmall(void* p, std::size_t size) noexcept {
+  small().release(p, size);
 }
 std::size_t liveNodes() {
   return nodes().live();
 }
-std::size_t liveLists() {
-  return lists().live();
+std::size_t liveSmall() {
+  return small().live();
 }
 bool pooled() {
   return kPooled;

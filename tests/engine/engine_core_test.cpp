@@ -631,7 +631,7 @@ TEST_F(EngineTest, NodesAndTheirListsOfChildrenAreKeptOnCacheLines) {
   // again rather than taken anew.
   ge::AutoreleasePool::current().clear();
   const size_t nodesBefore = ge::nodememory::liveNodes();
-  const size_t listsBefore = ge::nodememory::liveLists();
+  const size_t listsBefore = ge::nodememory::liveSmall();
   std::vector<const void*> places;
   {
     ge::RefPtr<ge::Node> parent(ge::Node::create());
@@ -646,7 +646,7 @@ TEST_F(EngineTest, NodesAndTheirListsOfChildrenAreKeptOnCacheLines) {
     EXPECT_EQ(parent->getChildrenCount(), 20u);
   }
   EXPECT_EQ(ge::nodememory::liveNodes(), nodesBefore);
-  EXPECT_EQ(ge::nodememory::liveLists(), listsBefore);
+  EXPECT_EQ(ge::nodememory::liveSmall(), listsBefore);
   ge::RefPtr<ge::Node> again(ge::Node::create());
   if (ge::nodememory::pooled()) {
     EXPECT_NE(std::find(places.begin(), places.end(), again.get()), places.end());

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/NodeMemory.h"
 #include "engine/Ref.h"
 
 namespace ge {
@@ -18,6 +19,10 @@ class Node;
 
 class Action : public Ref {
  public:
+  // Actions are read by the frame for every animated node: they are kept close together
+  // (NodeMemory.h).
+  static void* operator new(std::size_t size) { return nodememory::allocateSmall(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { nodememory::releaseSmall(p, size); }
   static constexpr int INVALID_TAG = -1;
 
   virtual void startWithTarget(Node* target);
@@ -124,7 +129,7 @@ class Sequence : public ActionInterval {
   Sequence* clone() const override;
 
  private:
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<FiniteTimeAction*, nodememory::ListAllocator<FiniteTimeAction*>> actions_;
   size_t current_ = 0;
   bool currentStarted_ = false;
 };
@@ -145,7 +150,7 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
 
  private:
-  std::vector<FiniteTimeAction*> actions_;
+  std::vector<FiniteTimeAction*, nodememory::ListAllocator<FiniteTimeAction*>> actions_;
   std::vector<bool> finished_;
 };
 
@@ -177,9 +182,12 @@ class ActionManager : public Ref {
 
  private:
   struct Element {
+    static void* operator new(std::size_t size) { return nodememory::allocateSmall(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { nodememory::releaseSmall(p, size); }
     Node* target = nullptr;
-    std::vector<Action*> actions;  // retained; null marks a removed one during a walk
-    size_t live = 0;               // actions that are not null
+    std::vector<Action*, nodememory::ListAllocator<Action*>>
+        actions;      // retained; null marks a removed one during a walk
+    size_t live = 0;  // actions that are not null
     bool paused = false;
     bool dead = false;  // no actions left; forgotten at the next compact
   };

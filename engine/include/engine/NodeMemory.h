@@ -1,12 +1,13 @@
-// Where nodes and their lists of children live in memory.
+// Where nodes, their lists of children and their actions live in memory.
 //
 // A frame walks every node of the scene, so how many cache lines the nodes take decides
 // what a frame with thousands of them costs once they no longer fit in the core's cache.
 // Nodes are therefore placed on 64-byte boundaries, each size rounded up to whole lines,
 // in blocks kept for nodes of that size: a node takes no more lines than its size needs,
-// and nodes made together (an armature's bones and their pictures) lie together. Lists
-// of children are placed the same way in 16-byte steps, so the short lists most nodes
-// have share lines instead of each taking a line of its own somewhere in the heap.
+// and nodes made together (an armature's bones and their pictures) lie together. Small
+// objects the frame also reads for every animated node (lists of children, actions and
+// their lists) are placed the same way in 16-byte steps, so they share lines instead of
+// each taking a chunk somewhere in the heap.
 // Freed places are used again by the next of the same size; blocks are kept for the life
 // of the program. Built for the address checker, everything comes from the heap as usual
 // so that it still sees each allocation.
@@ -19,24 +20,24 @@ namespace nodememory {
 
 void* allocateNode(std::size_t size);
 void releaseNode(void* p, std::size_t size) noexcept;
-void* allocateList(std::size_t size);
-void releaseList(void* p, std::size_t size) noexcept;
+void* allocateSmall(std::size_t size);
+void releaseSmall(void* p, std::size_t size) noexcept;
 
-// Nodes and lists handed out and not yet released, and whether places are kept at all
-// (not for the address checker) (tests).
+// Nodes and small objects handed out and not yet released, and whether places are kept
+// at all (not for the address checker) (tests).
 std::size_t liveNodes();
-std::size_t liveLists();
+std::size_t liveSmall();
 bool pooled();
 
-// The allocator of the lists of children.
+// The allocator of the lists the frame reads (children, actions).
 template <typename T>
 struct ListAllocator {
   using value_type = T;
   ListAllocator() = default;
   template <typename U>
   ListAllocator(const ListAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(allocateList(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { releaseList(p, n * sizeof(T)); }
+  T* allocate(std::size_t n) { return static_cast<T*>(allocateSmall(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { releaseSmall(p, n * sizeof(T)); }
   template <typename U>
   bool operator==(const ListAllocator<U>&) const {
     return true;
