@@ -6,6 +6,7 @@
 
 #include "board/BoardPreview.h"
 #include "board/CoordTransform.h"
+#include "board/EliminateCtrl.h"
 #include "board/FightUnit.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -385,7 +386,12 @@ void RefreshBoard(bool videoPlaying) {
 
 bool StartNewGame() {
   IFightPart* fight = GetMainFightPart();
-  const bool onBoard = CFightLayout::FindFightUnit() != nullptr;
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  const bool onBoard = unit != nullptr;
+  // While a level ends (its last stars clearing, its window), the game is about to move on
+  // to the next level: a question asked now would name a level that is no longer the one
+  // lost. The key waits for the next board, as it does on the level window.
+  if (onBoard && unit->GetEliminateCtrl() != nullptr && unit->GetEliminateCtrl()->IsLevelOver()) return false;
   if (!onBoard && (fight == nullptr || fight->GetCurGrade() <= 0)) {
     StartNewGameNow();
     return true;

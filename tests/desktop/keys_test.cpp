@@ -5,6 +5,7 @@
 #include "GameTestSupport.h"
 #include "KeyTable.h"
 #include "Options.h"
+#include "engine/ui/Text.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 #include "screens/UI_Main_Help.h"
@@ -332,6 +333,35 @@ TEST_F(KeysTest, CtrlNStartsANewGameAskingFirstWhenOneIsInProgress) {
   Run("tap Bt_Sure1\nwait 0.1");
   EXPECT_NE(Unit(), nullptr);
   EXPECT_EQ(Fight()->GetCurGrade(), 0);
+}
+
+TEST_F(KeysTest, CtrlNWaitsWhileALevelEnds) {
+  // The end of a level moves the game to the next one, so a question asked meanwhile would
+  // name a level that is no longer the one lost: the key does nothing until the next
+  // board, as on the level window.
+  BareMenu();
+  sElementInfo a{1, 0, 0, ELEMENT_RED}, b{2, 1, 0, ELEMENT_RED}, c{3, 2, 0, ELEMENT_BLUE};
+  std::map<int32_t, sElementInfo*> snapshot = {{1, &a}, {2, &b}, {3, &c}};
+  Fight()->SysElementInfo(snapshot);
+  Fight()->AddGrade(1500);
+  StartAndLand("continue");
+  ASSERT_TRUE(InputOpen());
+  ASSERT_TRUE(Run("tap-cell 0 0\nwait 0.5"));
+  ASSERT_EQ(Front(), Screen::kPlaying) << "the last star still clearing";
+  EXPECT_FALSE(Press("ctrl+n").done);
+  Press("p");
+  ASSERT_EQ(Front(), Screen::kPaused);
+  EXPECT_FALSE(Press("ctrl+n").done);
+  Press("escape");
+  EXPECT_FALSE(Visible("UI_Com_Sure"));
+  Wait(12);
+  ASSERT_EQ(Fight()->GetCurLevel(), 2);
+  ASSERT_TRUE(InputOpen()) << "the next level's board";
+  Press("ctrl+n");
+  ASSERT_EQ(Front(), Screen::kDialog);
+  auto* tips = dynamic_cast<ge::ui::Text*>(Widget("UI_Com_Sure", "Bmf_Tips"));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->getString(), "Start a new game? The game on level 2 will be lost.");
 }
 
 TEST_F(KeysTest, CtrlQLeavesThroughTheBackgroundWhichSaves) {
