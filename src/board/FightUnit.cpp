@@ -307,6 +307,10 @@ void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
     const int64_t nScore = static_cast<int64_t>(pFight->GetCurGrade()) + nFlying;
     if (pFight->IsPassLevel() || nScore >= pFight->GetTarget()) {
       pFight->SysPassLevel();
+      // A board stored earlier (left during this level's clearing, say) belongs to the
+      // level just passed: kept, it would come back on the next level after a game ended
+      // without leaving the board, a board without a move that fails that level.
+      pFight->SysElementInfo({});
       OnSuccess();
     } else {
       OnFail();

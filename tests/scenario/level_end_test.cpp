@@ -176,6 +176,16 @@ TEST_F(LevelEnd, ABoardLeftDuringItsClearingComesBackAsTheEndOfItsLevel) {
       ASSERT_TRUE(Run("wait 6"));
       EXPECT_EQ(LiveStars(), 100) << "the next level's board";
       EXPECT_TRUE(InputOpen());
+      // The stored board's level is over: nothing of it stays to come back on the next
+      // level, also when the game is then ended without leaving the board.
+      std::vector<sElementInfo*> kept;
+      EXPECT_EQ(Fight()->GetElementInfo(kept), 0);
+      ShutDown();
+      Boot();
+      EXPECT_EQ(Fight()->GetElementInfo(kept), 0) << "as saved when the level ended";
+      ASSERT_TRUE(Run("start continue\nwait 6.5"));
+      EXPECT_EQ(Level(), 2);
+      EXPECT_EQ(LiveStars(), 100) << "a fresh board for the level, not the old one's end";
     } else {
       EXPECT_EQ(Level(), 1);
       EXPECT_TRUE(Visible("UI_Fight_Fail"));
