@@ -208,11 +208,13 @@ int RunWindow(const RunOptions& given) {
   const double attached = MsSinceStart();
   // The login screen shows at once, before the game behind it starts loading.
   window.ShowFirstFrame();
+  const double shown = MsSinceStart();
   sound.emplace(true);
   if (options.verbose)
     fprintf(stderr,
-            "glimmer: window open at %.1f ms, game launched at %.1f, renderer at %.1f, first frame at %.1f\n",
-            opened, launched, attached, MsSinceStart());
+            "glimmer: window open at %.1f ms, game launched at %.1f, renderer at %.1f, first frame at %.1f, "
+            "sound at %.1f\n",
+            opened, launched, attached, shown, MsSinceStart());
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();
