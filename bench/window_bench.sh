@@ -23,16 +23,8 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "window bench: $tool is missing (scripts/install-deps.sh)"; exit 2; }
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$here/../tests/support/xvfb.sh"
+xvfb_session
 start_xvfb "$work" || { echo "window bench: Xvfb did not start"; exit 1; }
 # Mesa's software rasteriser, whatever the machine has.
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -24,16 +24,14 @@ for tool in Xvfb xdotool evilwm; do
   fi
 done
 
-work="$(mktemp -d)"
-xvfb_pid=""
+source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_session
 wm_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
+  stop_xvfb_session
 }
 trap cleanup EXIT
 
@@ -55,7 +53,6 @@ wait_for_line() {
   return 1
 }
 
-source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb "$work" || fail "Xvfb did not start"
 # The server's own built-in font is enough for the window manager's (unused) titles.
 evilwm -fn fixed >"$work/wm.log" 2>&1 &

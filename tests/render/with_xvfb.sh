@@ -8,16 +8,8 @@
 set -uo pipefail
 
 command -v Xvfb >/dev/null 2>&1 || { echo "with_xvfb: Xvfb is not installed (scripts/test.sh installs it); skipped"; exit 77; }
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/xvfb.sh"
+xvfb_session
 start_xvfb "$work" || { echo "with_xvfb: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER=dummy

@@ -3,6 +3,20 @@
 # server on a display number it picks itself (none is ever taken from another server),
 # sets xvfb_pid for the caller's clean-up and exports DISPLAY. Returns 1 when the server
 # did not start within 10 s (its log is WORK/xvfb.log).
+#
+# `xvfb_session` makes that folder (as `work`) and, when the script exits, stops the
+# server and removes the folder; a script with processes of its own to stop calls
+# `stop_xvfb_session` from its own clean-up instead.
+xvfb_session() {
+  work="$(mktemp -d)"
+  xvfb_pid=""
+  trap stop_xvfb_session EXIT
+}
+stop_xvfb_session() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
 start_xvfb() {
   local work="$1"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
