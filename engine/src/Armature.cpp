@@ -25,48 +25,35 @@ float lerp(float a, float b, double f) {
 
 // ---- Bone ----
 
-Bone::Bone() {
-  drawGate_ = DrawGate::NEVER;
-}
-
 Bone* Bone::create(const std::string& name) {
   return createNode<Bone>(name);
 }
 
 bool Bone::init(const std::string& name) {
-  if (!Node::init()) return false;
+  if (!Sprite::init()) return false;
   setName(name);
-  // The bone's opacity and tint reach its picture.
+  // The armature's opacity and tint reach its bones' pictures.
   setCascadeOpacityEnabled(true);
   setCascadeColorEnabled(true);
   return true;
 }
 
 Sprite* Bone::getDisplaySprite() const {
-  auto it = displays_.find(image_);
-  return it == displays_.end() ? nullptr : it->second;
+  return getTexture() ? const_cast<Bone*>(this) : nullptr;
 }
 
 void Bone::setDisplayImage(const std::string& image) {
   if (armature_ && armature_->getAnimation()) armature_->getAnimation()->forgetShownImage(this);
-  // Once a picture has been shown its display exists, so the same name again is no change.
   if (image == image_) return;
-  if (Sprite* current = getDisplaySprite()) current->setVisible(false);
   image_ = image;
-  if (image.empty()) return;
-  auto it = displays_.find(image);
-  if (it == displays_.end()) {
-    Sprite* sprite = nullptr;
-    if (armature_) {
-      const auto& paths = armature_->getArmatureData().picturePaths;
-      auto path = paths.find(image);
-      // A picture that could not be loaded was reported when the file was registered.
-      if (path != paths.end() && !path->second.empty()) sprite = Sprite::create(path->second);
-    }
-    if (sprite) addChild(sprite);
-    it = displays_.emplace(image, sprite).first;
+  Texture2D* texture = nullptr;
+  if (!image.empty() && armature_) {
+    const auto& paths = armature_->getArmatureData().picturePaths;
+    auto path = paths.find(image);
+    // A picture that could not be loaded was reported when the file was registered.
+    if (path != paths.end() && !path->second.empty()) texture = TextureCache::getInstance().addImage(path->second);
   }
-  if (it->second) it->second->setVisible(true);
+  setTexture(texture);
 }
 
 // ---- ArmatureAnimation ----

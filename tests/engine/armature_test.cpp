@@ -495,16 +495,17 @@ TEST_F(ArmatureTest, ThePlayingMovementTakesBackABonePictureChangedFromOutside) 
   a->getAnimation()->play("play");
   Frames(1);
   ASSERT_EQ(ring->getDisplayImage(), "ring.png");
-  ge::Sprite* ringPicture = ring->getDisplaySprite();
+  ge::Texture2D* ringPicture = ring->getTexture();
+  ASSERT_NE(ringPicture, nullptr);
   ring->setDisplayImage("spark.png");
-  ASSERT_NE(ring->getDisplaySprite(), ringPicture);
-  EXPECT_FALSE(ringPicture->isVisible());
+  ASSERT_NE(ring->getTexture(), nullptr);
+  ASSERT_NE(ring->getTexture(), ringPicture);
   // The next frame poses the bone from its keyframe again, picture included.
   Frames(1);
   EXPECT_EQ(ring->getDisplayImage(), "ring.png");
-  EXPECT_EQ(ring->getDisplaySprite(), ringPicture);
-  EXPECT_TRUE(ringPicture->isVisible());
-  for (ge::Node* child : ring->getChildren()) EXPECT_EQ(child->isVisible(), child == ringPicture);
+  EXPECT_EQ(ring->getTexture(), ringPicture);
+  EXPECT_EQ(ring->getContentSize(), ge::Size(16, 16));
+  EXPECT_EQ(ring->getChildrenCount(), 0u);
 }
 
 TEST_F(ArmatureTest, DurationToBlendsFromThePoseBeforeIntoTheNewMovement) {

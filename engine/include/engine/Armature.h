@@ -1,9 +1,9 @@
 // Armatures: animated figures made of bones, built by name from the data that
 // ArmatureDataManager registered, and their animation.
 //
-// An Armature is a node whose children are its bones, in draw order. A Bone is a node
+// An Armature is a node whose children are its bones, in draw order. A Bone is a sprite
 // posed by the animation (position, scale, rotation, opacity) that shows one picture at a
-// time as a Sprite child. ArmatureAnimation plays the armature's movements on the frame
+// time, centred on its position. ArmatureAnimation plays the armature's movements on the frame
 // delta: it tweens every bone between its keyframes, reports frame events as the play
 // head passes them and reports the start and end of movements. It is advanced by the
 // armature's per-frame update while the armature is in the running scene, so it stops
@@ -22,17 +22,19 @@
 
 #include "engine/ArmatureData.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 
 namespace ge {
 
 class Armature;
-class Sprite;
 
 enum class MovementEventType { START, COMPLETE, LOOP_COMPLETE };
 
-// One bone of an armature. Its pictures are Sprite children made on first use and kept,
-// so switching pictures between keyframes costs nothing.
-class Bone : public Node {
+// One bone of an armature: a sprite that shows the picture its keyframe names. It is
+// one node, not a node holding a picture node, because an explosion has a dozen bones
+// and a clearing bursts dozens of explosions: every node fewer is less for each frame
+// to pose, walk and draw.
+class Bone : public Sprite {
  public:
   static Bone* create(const std::string& name);
   using Node::init;
@@ -43,18 +45,13 @@ class Bone : public Node {
   // could not be loaded shows nothing but still reads back as the current picture.
   void setDisplayImage(const std::string& image);
   const std::string& getDisplayImage() const { return image_; }
-  // The sprite showing the current picture, or null.
+  // The sprite showing the current picture (the bone itself), or null when it shows none.
   Sprite* getDisplaySprite() const;
-  // A bone draws nothing itself (its picture is its child).
-  void draw(DrawList&, const AffineTransform&) final {}
-
-  Bone();
 
  private:
   friend class Armature;
   Armature* armature_ = nullptr;  // the parent; not retained
   std::string image_;
-  std::map<std::string, Sprite*> displays_;  // picture name → child sprite
 };
 
 class ArmatureAnimation : public Ref {
