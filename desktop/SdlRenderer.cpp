@@ -325,7 +325,7 @@ void SdlRenderer::present(const ge::DrawList& list) {
   const PixelRect target{0, 0, fr.w, fr.h};
   // Whether the frame target still holds the last frame as this view would draw it.
   const bool kept = partial_ && immediate && targets_ && targetHolds_ && frameDrawn_ && frameTarget_ &&
-                    frameBoxes_.size() == frame_.size() && keptTarget_ == target &&
+                    frameBoxes_.size() == frame_.commands().size() && keptTarget_ == target &&
                     keptFrameSize_ == view_->getFrameSize() && keptWindowSize_ == view_->getWindowSize() &&
                     SameRect(keptViewport_, view_->getViewPortRect()) &&
                     SameRect(keptFrameRect_, view_->getFrameRect()) && keptClear_ == clear_;
@@ -343,15 +343,11 @@ void SdlRenderer::present(const ge::DrawList& list) {
     if (kept && changed && software_ && !damage.empty()) WholePicturesIn(commands, target, damage.front());
   }
 
-  // Reuse the kept frame's storage: a frame of a hundred sprites allocates nothing.
-  frame_.resize(commands.size());
+  // The copy reuses the kept frame's storage: a frame of a hundred sprites allocates nothing.
+  frame_ = list;
   std::vector<ge::Texture2D*> used;
-  for (size_t i = 0; i < commands.size(); ++i) {
-    frame_[i].texture = commands[i].texture;
-    frame_[i].node = commands[i].node;
-    frame_[i].vertices.assign(commands[i].vertices.begin(), commands[i].vertices.end());
-    if (commands[i].texture) used.push_back(commands[i].texture);
-  }
+  for (const ge::DrawCommand& cmd : commands)
+    if (cmd.texture) used.push_back(cmd.texture);
   if (partial_ && immediate)
     frameBoxes_.swap(newBoxes_);
   else
@@ -376,7 +372,7 @@ void SdlRenderer::present(const ge::DrawList& list) {
   for (const PixelRect& part : damage) area += static_cast<uint64_t>(part.w) * part.h;
   const bool small = kept && static_cast<double>(area) <= kWholeFrameShare * target.w * target.h;
   if (small) damagedPixels_ += area;
-  if (!small || !DrawDamaged(frame_, &damage)) Draw(frame_);
+  if (!small || !DrawDamaged(frame_.commands(), &damage)) Draw(frame_.commands());
   frameDrawn_ = true;
   ++shown_;
   if (window_) Show(changed_, outW, outH);
@@ -413,7 +409,7 @@ bool SameCommand(const ge::DrawCommand& a, const ge::DrawCommand& b) {
 
 bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
                          std::vector<PixelRect>& damage) {
-  const std::vector<ge::DrawCommand>& old = frame_;
+  const std::vector<ge::DrawCommand>& old = frame_.commands();
   auto add = [&](const Box& b) {
     if (b.empty) return;
     // A pixel the edge of a shape only touches is drawn again too.
@@ -623,13 +619,13 @@ void SdlRenderer::Composite(const PixelRect& fr, int outW, int outH) {
 }
 
 void SdlRenderer::DrawLastFrame() {
-  Draw(frame_);
+  Draw(frame_.commands());
   frameDrawn_ = true;
 }
 
 void SdlRenderer::Redisplay() {
   // The frame target still holds the frame: the window only needs putting together again.
-  if (!partial_ || !targetHolds_ || !frameDrawn_ || !DrawDamaged(frame_, nullptr)) DrawLastFrame();
+  if (!partial_ || !targetHolds_ || !frameDrawn_ || !DrawDamaged(frame_.commands(), nullptr)) DrawLastFrame();
   if (!window_) return;
   int outW = 0, outH = 0;
   OutputSize(outW, outH);
@@ -746,7 +742,7 @@ void SdlRenderer::Draw(const std::vector<ge::DrawCommand>& commands) {
     wholeSinceBackdrop_ = true;
     Composite(fr, outW, outH);
     // What the target now holds, and for which view: the next present may draw in part.
-    targetHolds_ = &commands == &frame_;
+    targetHolds_ = &commands == &frame_.commands();
     keptTarget_ = PixelRect{0, 0, fr.w, fr.h};
     keptFrameSize_ = view_->getFrameSize();
     keptWindowSize_ = view_->getWindowSize();

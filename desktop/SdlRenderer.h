@@ -228,7 +228,7 @@ class SdlRenderer : public ge::ViewBackend {
   ge::Color4B clear_{0, 0, 0, 255};
 
   // The last presented frame; the textures it uses are held so it can be drawn later.
-  std::vector<ge::DrawCommand> frame_;
+  ge::DrawList frame_;
   std::vector<ge::RefPtr<ge::Texture2D>> frameTextures_;
   bool hasFrame_ = false;
   bool frameDrawn_ = false;  // the surface or back buffer holds frame_

@@ -51,7 +51,8 @@ void Bone::setDisplayImage(const std::string& image) {
     const auto& paths = armature_->getArmatureData().picturePaths;
     auto path = paths.find(image);
     // A picture that could not be loaded was reported when the file was registered.
-    if (path != paths.end() && !path->second.empty()) texture = TextureCache::getInstance().addImage(path->second);
+    if (path != paths.end() && !path->second.empty())
+      texture = TextureCache::getInstance().addImage(path->second);
   }
   setTexture(texture);
 }

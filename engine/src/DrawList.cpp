@@ -2,30 +2,51 @@
 
 namespace ge {
 
+DrawList& DrawList::operator=(const DrawList& other) {
+  if (this == &other) return *this;
+  // Assigning keeps this list's storage where it is large enough.
+  commands_ = other.commands_;
+  vertices_ = other.vertices_;
+  visitCounter_ = other.visitCounter_;
+  runsKnown_ = commands_.empty();
+  return *this;
+}
+
 void DrawList::clear() {
-  used_ = 0;
+  commands_.clear();
+  vertices_.clear();
+  runsKnown_ = true;
 }
 
 const std::vector<DrawCommand>& DrawList::commands() const {
-  // The commands of a longer frame before go now; the list shows this frame's alone.
-  if (commands_.size() > used_) commands_.resize(used_);
+  if (!runsKnown_) {
+    const size_t n = commands_.size();
+    for (size_t i = 0; i < n; ++i) {
+      VertexRun& run = commands_[i].vertices;
+      const size_t end = i + 1 < n ? commands_[i + 1].vertices.first_ : vertices_.size();
+      run.data_ = vertices_.data() + run.first_;
+      run.size_ = end - run.first_;
+    }
+    runsKnown_ = true;
+  }
   return commands_;
 }
 
-DrawCommand& DrawList::next(Texture2D* texture, const void* node) {
-  if (used_ == commands_.size()) commands_.emplace_back();
-  DrawCommand& cmd = commands_[used_++];
-  // The next command's vertex storage is fetched for writing while this one is filled.
-  if (used_ < commands_.size() && commands_[used_].vertices.capacity() > 0)
-    __builtin_prefetch(commands_[used_].vertices.data(), 1);
+void DrawList::next(Texture2D* texture, const void* node) {
+  DrawCommand& cmd = commands_.emplace_back();
   cmd.texture = texture;
   cmd.node = node;
-  cmd.vertices.clear();
-  return cmd;
+  cmd.vertices.first_ = vertices_.size();
+  runsKnown_ = false;
 }
 
-std::vector<DrawVertex>& DrawList::addCommand(Texture2D* texture, const void* node) {
-  return next(texture, node).vertices;
+void DrawList::addCommand(Texture2D* texture, const void* node) {
+  next(texture, node);
+}
+
+void DrawList::append(std::initializer_list<DrawVertex> vertices) {
+  vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+  runsKnown_ = false;
 }
 
 void DrawList::addQuad(Texture2D* texture, const AffineTransform& t, const Rect& local, const Rect& uv,
@@ -38,13 +59,15 @@ void DrawList::addQuad(Texture2D* texture, const AffineTransform& t, const Rect&
   addTriangles(texture, {bl, br, tr, bl, tr, tl}, node);
 }
 
-void DrawList::addTriangles(Texture2D* texture, std::vector<DrawVertex> vertices, const void* node) {
-  next(texture, node).vertices.assign(vertices.begin(), vertices.end());
+void DrawList::addTriangles(Texture2D* texture, const std::vector<DrawVertex>& vertices, const void* node) {
+  next(texture, node);
+  vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
 }
 
 void DrawList::addTriangles(Texture2D* texture, std::initializer_list<DrawVertex> vertices,
                             const void* node) {
-  next(texture, node).vertices.assign(vertices.begin(), vertices.end());
+  next(texture, node);
+  vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
 }
 
 }  // namespace ge

@@ -487,19 +487,19 @@ void Label::draw(DrawList& list, const AffineTransform& transform) {
   if (letters_.empty() || displayedOpacity_ == 0) return;
   Color4B color(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
   // One command per page keeps a renderer's texture switches to the minimum.
-  // The vertices go straight into the list's own storage, kept from frame to frame.
   for (size_t p = 0; p < pages_.size(); ++p) {
-    std::vector<DrawVertex>* vertices = nullptr;
+    bool started = false;
     for (const Letter& l : letters_) {
       if (static_cast<size_t>(l.page) != p) continue;
-      if (!vertices) vertices = &list.addCommand(pages_[p].get(), this);
+      if (!started) list.addCommand(pages_[p].get(), this);
+      started = true;
       const Rect& r = l.rect;
       const Rect& uv = l.uv;
       DrawVertex bl{transform.apply({r.minX(), r.minY()}), {uv.minX(), uv.maxY()}, color};
       DrawVertex br{transform.apply({r.maxX(), r.minY()}), {uv.maxX(), uv.maxY()}, color};
       DrawVertex tr{transform.apply({r.maxX(), r.maxY()}), {uv.maxX(), uv.minY()}, color};
       DrawVertex tl{transform.apply({r.minX(), r.maxY()}), {uv.minX(), uv.minY()}, color};
-      vertices->insert(vertices->end(), {bl, br, tr, bl, tr, tl});
+      list.append({bl, br, tr, bl, tr, tl});
     }
   }
 }
@@ -554,11 +554,12 @@ void LabelAtlas::draw(DrawList& list, const AffineTransform& transform) {
   const float tw = static_cast<float>(texture_->getPixelsWide()),
               th = static_cast<float>(texture_->getPixelsHigh());
   const float w = static_cast<float>(itemWidth_), h = static_cast<float>(itemHeight_);
-  std::vector<DrawVertex>* vertices = nullptr;
+  bool started = false;
   for (size_t i = 0; i < text_.size(); ++i) {
     int cell = static_cast<unsigned char>(text_[i]) - startChar_;
     if (cell < 0 || cell >= cells_) continue;
-    if (!vertices) vertices = &list.addCommand(texture_.get(), this);
+    if (!started) list.addCommand(texture_.get(), this);
+    started = true;
     float u0 = static_cast<float>(cell % columns_) * w / tw,
           v0 = static_cast<float>(cell / columns_) * h / th;
     float u1 = u0 + w / tw, v1 = v0 + h / th;
@@ -567,7 +568,7 @@ void LabelAtlas::draw(DrawList& list, const AffineTransform& transform) {
     DrawVertex br{transform.apply({x1, 0}), {u1, v1}, color};
     DrawVertex tr{transform.apply({x1, h}), {u1, v0}, color};
     DrawVertex tl{transform.apply({x0, h}), {u0, v0}, color};
-    vertices->insert(vertices->end(), {bl, br, tr, bl, tr, tl});
+    list.append({bl, br, tr, bl, tr, tl});
   }
 }
 

@@ -338,9 +338,9 @@ TEST_F(SpriteTest, AFrameReusingTheDrawListShowsOnlyItsOwnCommands) {
 
   // Two frames longer than the last: the new commands come after the kept ones.
   list.clear();
-  std::vector<ge::DrawVertex>& filled = list.addCommand(sheet, nullptr);
-  EXPECT_TRUE(filled.empty());
-  filled.insert(filled.end(), 6, w);
+  list.addCommand(sheet, nullptr);
+  list.append({w, w, w});
+  list.append({w, w, w});
   list.addTriangles(sheet, {v, v, v}, nullptr);
   list.addTriangles(sheet, {w, w, w}, nullptr);
   ASSERT_EQ(list.commands().size(), 3u);

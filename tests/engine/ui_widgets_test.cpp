@@ -62,11 +62,11 @@ class UiWidgetsTest : public glimmer_test::EngineFixture {
 
   ge::Texture2D* Picture(const std::string& file) { return ge::TextureCache::getInstance().addImage(file); }
 
-  // Everything drawn now, by whom.
-  std::vector<ge::DrawCommand> Draw() {
-    ge::DrawList list;
-    director->drawScene(list);
-    return list.commands();
+  // Everything drawn now, by whom; valid until the next Draw().
+  const std::vector<ge::DrawCommand>& Draw() {
+    drawn_.clear();
+    director->drawScene(drawn_);
+    return drawn_.commands();
   }
   Box DrawnBy(const void* node) {
     Box b;
@@ -79,8 +79,7 @@ class UiWidgetsTest : public glimmer_test::EngineFixture {
     return b;
   }
   const ge::DrawCommand* FirstDrawnBy(const void* node) {
-    last_ = Draw();
-    for (const ge::DrawCommand& c : last_)
+    for (const ge::DrawCommand& c : Draw())
       if (c.node == node) return &c;
     return nullptr;
   }
@@ -96,7 +95,7 @@ class UiWidgetsTest : public glimmer_test::EngineFixture {
     w->addTouchEventListener([heard](ge::Ref*, TouchEventType t) { heard->push_back(t); });
   }
 
-  std::vector<ge::DrawCommand> last_;
+  ge::DrawList drawn_;
 };
 
 // ---- buttons ----
