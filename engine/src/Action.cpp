@@ -161,9 +161,7 @@ void Sequence::step(float dt) {
       a->startWithTarget(target);
       currentStarted_ = true;
     }
-    auto* interval = dynamic_cast<ActionInterval*>(a);
-    float need = interval ? std::max(0.0f, a->getDuration() - interval->getElapsed()) : 0.0f;
-    float give = std::min(need, remaining);
+    float give = std::min(a->timeLeft(), remaining);
     retain();
     a->step(give);
     bool stopped = target_ == nullptr;  // the step stopped this sequence (its node was cleaned up)
@@ -209,13 +207,14 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
-  finished_.assign(actions_.size(), false);
+  finished_ = 0;
+  finishedMore_.assign(actions_.size() > 64 ? actions_.size() - 64 : 0, false);
   for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
 }
 
 void Spawn::stop() {
   for (size_t i = 0; i < actions_.size(); ++i)
-    if (!finished_[i]) actions_[i]->stop();
+    if (!finished(i)) actions_[i]->stop();
   ActionInterval::stop();
 }
 
@@ -225,12 +224,12 @@ void Spawn::step(float dt) {
   bool all = true;
   retain();
   for (size_t i = 0; i < actions_.size(); ++i) {
-    if (finished_[i]) continue;
+    if (finished(i)) continue;
     actions_[i]->step(dt);
     if (target_ == nullptr) break;
     if (actions_[i]->isDone()) {
       actions_[i]->stop();
-      finished_[i] = true;
+      setFinished(i);
     } else {
       all = false;
     }
@@ -238,6 +237,13 @@ void Spawn::step(float dt) {
   bool stopped = target_ == nullptr;
   release();
   if (!stopped) done_ = all;
+}
+
+void Spawn::setFinished(size_t i) {
+  if (i < 64)
+    finished_ |= uint64_t{1} << i;
+  else
+    finishedMore_[i - 64] = true;
 }
 
 Spawn* Spawn::clone() const {

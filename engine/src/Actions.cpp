@@ -29,13 +29,6 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
   return static_cast<uint8_t>(std::lround(std::min(255.0f, std::max(0.0f, v))));
 }
 
-// The time an interval action has run past its end (0 for instant actions).
-float overrun(const FiniteTimeAction* action) {
-  auto* interval = dynamic_cast<const ActionInterval*>(action);
-  if (!interval) return 0;
-  return std::max(0.0f, interval->getElapsed() - interval->getDuration());
-}
-
 }  // namespace
 
 // ---- MoveBy ----
@@ -410,15 +403,14 @@ void Repeat::step(float dt) {
     if (!inner_->isDone()) {
       // Float time may leave the last round a hair short when the whole is due.
       if (rounds_ + 1 == times_ && elapsed_ + kTimeEpsilon >= duration_ && duration_ > 0) {
-        auto* interval = dynamic_cast<ActionInterval*>(inner_);
-        if (interval) inner_->step(interval->getDuration() - interval->getElapsed());
+        inner_->step(inner_->timeLeft());
         if (!target_) return;
         if (!inner_->isDone()) return;
       } else {
         return;
       }
     }
-    remaining = overrun(inner_);
+    remaining = inner_->overrun();
     innerRunning_ = false;
     inner_->stop();
     ++rounds_;
@@ -473,7 +465,7 @@ void RepeatForever::step(float dt) {
   if (!target_) return;
   inner_->step(dt);
   for (int rounds = 0; target_ && inner_->isDone();) {
-    float over = overrun(inner_);
+    float over = inner_->overrun();
     inner_->stop();
     inner_->startWithTarget(target_);
     // A round without duration runs once a frame; otherwise the time past the end of

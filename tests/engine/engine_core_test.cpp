@@ -306,6 +306,28 @@ TEST_F(EngineTest, SpawnEndsWithItsLongestAction) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+TEST_F(EngineTest, ASpawnOfManyActionsRunsEachOnceAndEndsWithTheLast) {
+  // Past 64 actions a spawn keeps track of the finished ones differently.
+  ge::Node* node = ge::Node::create();
+  scene->addChild(node);
+  std::vector<int> runs(70, 0);
+  std::vector<ge::FiniteTimeAction*> steps;
+  for (size_t i = 0; i < runs.size(); ++i)
+    steps.push_back(
+        ge::Sequence::create(ge::DelayTime::create(i == 66 ? 0.4f : 0.05f * static_cast<float>(1 + i % 3)),
+                             ge::CallFunc::create([&runs, i] { ++runs[i]; })));
+  bool ended = false;
+  node->runAction(
+      ge::Sequence::create(ge::Spawn::create(steps), ge::CallFunc::create([&] { ended = true; })));
+  Frames(12);  // 0.2 s: all but the 67th have run
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 69);
+  EXPECT_EQ(runs[66], 0);
+  EXPECT_FALSE(ended);
+  Frames(20);
+  EXPECT_EQ(runs, std::vector<int>(70, 1));
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(EngineTest, KeyboardListenersRunByFixedPriorityAndCanBeRemovedMidDispatch) {
   ge::EventDispatcher* d = director->getEventDispatcher();
   std::vector<std::string> heard;

@@ -5,6 +5,7 @@
 // (sequence, spawn); instant actions finish in the frame they start.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <unordered_map>
@@ -51,6 +52,11 @@ class FiniteTimeAction : public Action {
  public:
   float getDuration() const { return duration_; }
   void setDuration(float d) { duration_ = d; }
+  // The time still to run, and the time run past the end: both 0 for an instant action.
+  // A sequence asks them of its current step every frame, so they are virtual, not found
+  // out by casting.
+  virtual float timeLeft() const { return 0; }
+  virtual float overrun() const { return 0; }
   FiniteTimeAction* clone() const override = 0;
 
  protected:
@@ -64,6 +70,8 @@ class ActionInterval : public FiniteTimeAction {
   void step(float dt) override;
   void startWithTarget(Node* target) override;
   float getElapsed() const { return elapsed_; }
+  float timeLeft() const final { return duration_ > elapsed_ ? duration_ - elapsed_ : 0.0f; }
+  float overrun() const final { return elapsed_ > duration_ ? elapsed_ - duration_ : 0.0f; }
   ActionInterval* clone() const override = 0;
 
  protected:
@@ -150,8 +158,14 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
 
  private:
+  bool finished(size_t i) const { return i < 64 ? (finished_ >> i & 1) != 0 : finishedMore_[i - 64]; }
+  void setFinished(size_t i);
+
   std::vector<FiniteTimeAction*, nodememory::ListAllocator<FiniteTimeAction*>> actions_;
-  std::vector<bool> finished_;
+  // Which actions are over: a bit each in the spawn itself, which the frame reads anyway,
+  // and past the 64th in a list of their own.
+  uint64_t finished_ = 0;
+  std::vector<bool> finishedMore_;
 };
 
 // Runs the actions of every node. Actions added or removed while it steps take effect
