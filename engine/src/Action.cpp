@@ -261,6 +261,23 @@ ActionManager::~ActionManager() {
   compact();
 }
 
+void ActionManager::ActionSlots::push_back(Action* a) {
+  if (count_ > 0)
+    more_.push_back(a);
+  else
+    first_ = a;
+  ++count_;
+}
+
+void ActionManager::ActionSlots::removeNulls() {
+  size_t kept = 0;
+  for (size_t i = 0; i < count_; ++i)
+    if (Action* a = (*this)[i]) (*this)[kept++] = a;
+  count_ = kept;
+  if (kept == 0) first_ = nullptr;
+  more_.resize(kept > 0 ? kept - 1 : 0);
+}
+
 ActionManager::Element* ActionManager::find(const Node* target) const {
   if (!target || target->actionManagers_ == 0) return nullptr;
   auto it = byTarget_.find(target);
@@ -351,8 +368,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   Element* e = find(target);
   if (!e) return nullptr;
-  for (Action* a : e->actions)
-    if (a && a->getTag() == tag) return a;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (Action* a = e->actions[i]; a && a->getTag() == tag) return a;
   return nullptr;
 }
 
@@ -399,8 +416,7 @@ void ActionManager::compact() {
   auto keep = elements_.begin();
   for (auto it = elements_.begin(); it != elements_.end(); ++it) {
     Element* e = *it;
-    if (e->live != e->actions.size())
-      e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (e->live != e->actions.size()) e->actions.removeNulls();
     if (e->actions.empty()) {
       byTarget_.erase(e->target);
       --e->target->actionManagers_;
@@ -424,7 +440,7 @@ void ActionManager::update(float dt) {
     // next one's first action are fetched while this one steps.
     if (ei + 2 < elementCount) __builtin_prefetch(elements_[ei + 2]);
     if (ei + 1 < elementCount && !elements_[ei + 1]->actions.empty())
-      __builtin_prefetch(elements_[ei + 1]->actions.front());
+      __builtin_prefetch(elements_[ei + 1]->actions[0]);
     Element* e = elements_[ei];
     if (e->paused) continue;
     const size_t actionCount = e->actions.size();

@@ -195,13 +195,29 @@ class ActionManager : public Ref {
   void update(float dt);
 
  private:
+  // A node's actions in the order they were run: the first in the element itself, as most
+  // nodes run one at a time and the frame reads it for each, the others in a list.
+  class ActionSlots {
+   public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Action*& operator[](size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+    Action* operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+    void push_back(Action* a);
+    // Closes the gaps the removed actions left, keeping the order.
+    void removeNulls();
+
+   private:
+    Action* first_ = nullptr;
+    std::vector<Action*, nodememory::ListAllocator<Action*>> more_;
+    size_t count_ = 0;
+  };
   struct Element {
     static void* operator new(std::size_t size) { return nodememory::allocateSmall(size); }
     static void operator delete(void* p, std::size_t size) noexcept { nodememory::releaseSmall(p, size); }
     Node* target = nullptr;
-    std::vector<Action*, nodememory::ListAllocator<Action*>>
-        actions;      // retained; null marks a removed one during a walk
-    size_t live = 0;  // actions that are not null
+    ActionSlots actions;  // retained; null marks a removed one during a walk
+    uint32_t live = 0;    // actions that are not null
     bool paused = false;
     bool dead = false;  // no actions left; forgotten at the next compact
   };

@@ -111,14 +111,15 @@ class Label : public Node {
  private:
   void layout();
 
+  // What drawing reads comes first, on the cache line after the node's.
+  std::vector<RefPtr<Texture2D>> pages_;
+  std::vector<Letter> letters_;
   std::string fontFile_;
   std::shared_ptr<const BMFontConfiguration> font_;
-  std::vector<RefPtr<Texture2D>> pages_;
   std::string text_;
   TextHAlignment alignment_ = TextHAlignment::LEFT;
   float maxLineWidth_ = 0;
   int lines_ = 0;
-  std::vector<Letter> letters_;
 };
 
 class LabelAtlas : public Node {
