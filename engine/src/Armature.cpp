@@ -25,6 +25,12 @@ float lerp(float a, float b, double f) {
 
 // ---- Bone ----
 
+namespace {
+
+const std::string kNoImage;
+
+}  // namespace
+
 Bone* Bone::create(const std::string& name) {
   return createNode<Bone>(name);
 }
@@ -42,19 +48,37 @@ Sprite* Bone::getDisplaySprite() const {
   return getTexture() ? const_cast<Bone*>(this) : nullptr;
 }
 
+Bone::Bone() : image_(&kNoImage) {}
+
 void Bone::setDisplayImage(const std::string& image) {
   if (armature_ && armature_->getAnimation()) armature_->getAnimation()->forgetShownImage(this);
-  if (image == image_) return;
-  image_ = image;
+  if (image == *image_) return;
   Texture2D* texture = nullptr;
-  if (!image.empty() && armature_) {
+  const std::string* name = image.empty() ? &kNoImage : nullptr;
+  if (!name && armature_) {
     const auto& paths = armature_->getArmatureData().picturePaths;
     auto path = paths.find(image);
-    // A picture that could not be loaded was reported when the file was registered.
-    if (path != paths.end() && !path->second.empty())
-      texture = TextureCache::getInstance().addImage(path->second);
+    if (path != paths.end()) {
+      name = &path->first;
+      // A picture that could not be loaded was reported when the file was registered.
+      if (!path->second.empty()) texture = TextureCache::getInstance().addImage(path->second);
+    }
   }
+  if (!name) {
+    // Not a picture of the file: it shows nothing, but reads back as set.
+    ownImage_ = std::make_unique<std::string>(image);
+    name = ownImage_.get();
+  }
+  image_ = name;
+  if (image_ != ownImage_.get()) ownImage_.reset();
   setTexture(texture);
+}
+
+void Bone::leaveArmature() {
+  armature_ = nullptr;
+  if (image_ == &kNoImage || image_ == ownImage_.get()) return;
+  ownImage_ = std::make_unique<std::string>(*image_);
+  image_ = ownImage_.get();
 }
 
 // ---- ArmatureAnimation ----
@@ -95,6 +119,7 @@ void ArmatureAnimation::start(const MovementData* movement, int durationTo, int 
   int blendFrames = durationTo < 0 ? movement->durationTo : durationTo;
   bool blend = hasPose_ && blendFrames > 0;
   if (blend) {
+    applyPending();
     // Blend from wherever the bones stand now, mid-tween included.
     blendFrom_.clear();
     for (Bone* bone : armature_->bones_) {
@@ -223,7 +248,54 @@ void ArmatureAnimation::setBone(size_t index, float x, float y, float sx, float 
   }
 }
 
+namespace {
+
+// The animations whose bones wait for their pose this frame (null where one was posed
+// or went away since).
+std::vector<ArmatureAnimation*>& deferredPoses() {
+  static std::vector<ArmatureAnimation*> list;
+  return list;
+}
+
+}  // namespace
+
+ArmatureAnimation::~ArmatureAnimation() {
+  unlist();
+}
+
+void ArmatureAnimation::defer(Pending pending) {
+  pending_ = pending;
+  if (listedAt_ != kNotListed) return;
+  listedAt_ = deferredPoses().size();
+  deferredPoses().push_back(this);
+}
+
+void ArmatureAnimation::unlist() {
+  if (listedAt_ == kNotListed) return;
+  deferredPoses()[listedAt_] = nullptr;
+  listedAt_ = kNotListed;
+}
+
+void ArmatureAnimation::applyPending() {
+  const Pending pending = pending_;
+  if (pending == Pending::NONE) return;
+  if (pending == Pending::POSE && movement_) applyPose(*movement_, pendingPosition_);
+  if (pending == Pending::BLEND && movement_) applyBlend();
+  pending_ = Pending::NONE;
+  unlist();
+}
+
+void ArmatureAnimation::applyDeferredPoses() {
+  // The list may not grow meanwhile: posing runs no callbacks and no updates.
+  std::vector<ArmatureAnimation*>& list = deferredPoses();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (ArmatureAnimation* animation = list[i]) animation->applyPending();
+  list.clear();
+}
+
 void ArmatureAnimation::applyPose(const MovementData& movement, double position) {
+  pending_ = Pending::NONE;
+  unlist();
   const auto& bones = armature_->bones_;
   // The bones lie all over memory: the ones two ahead are fetched while one is posed.
   auto fetch = [&bones](size_t i) {
@@ -248,6 +320,8 @@ void ArmatureAnimation::applyPose(const MovementData& movement, double position)
 }
 
 void ArmatureAnimation::applyBlend() {
+  pending_ = Pending::NONE;
+  unlist();
   double f = blendTotal_ > 0 ? 1.0 - blendLeft_ / blendTotal_ : 1.0;
   const auto& bones = armature_->bones_;
   for (size_t i = 0; i < bones.size(); ++i) {
@@ -271,6 +345,7 @@ bool ArmatureAnimation::interrupted(unsigned generation, bool wasRunning) const 
 
 void ArmatureAnimation::emitMovement(MovementEventType type) {
   if (!movementCallback_) return;
+  applyPending();  // the callback sees the bones where the movement has them
   // Copies: the callback may replace or clear itself, or play another movement.
   MovementEventCallback callback = movementCallback_;
   std::string id = movement_->name;
@@ -284,6 +359,7 @@ bool ArmatureAnimation::emitFrameEvents(int first, int last, unsigned generation
     if (e.frame < first) continue;
     if (e.frame > last) break;
     if (!frameCallback_) return true;
+    applyPending();
     FrameEventCallback callback = frameCallback_;
     callback(armature_->bones_[static_cast<size_t>(e.bone)], e.name, e.frame, currentFrame_);
     if (interrupted(generation, wasRunning)) return false;
@@ -306,7 +382,7 @@ void ArmatureAnimation::update(float dt) {
   if (blendLeft_ > 0) {
     if (step < blendLeft_) {
       blendLeft_ -= step;
-      applyBlend();
+      defer(Pending::BLEND);
       return;
     }
     step -= blendLeft_;
@@ -321,7 +397,9 @@ void ArmatureAnimation::update(float dt) {
     int reached = ended ? m->frameCount - 1
                         : std::min(m->frameCount - 1, static_cast<int>(std::floor(position + kFrameEpsilon)));
     currentFrame_ = reached;
-    applyPose(*m, ended ? m->frameCount - 1 : position);
+    // The bones are posed when next needed, mostly right before they are drawn.
+    pendingPosition_ = ended ? m->frameCount - 1 : position;
+    defer(Pending::POSE);
     if (!emitFrameEvents(firedThrough_ + 1, reached, generation, wasRunning)) return;
     firedThrough_ = reached;
     if (!ended) return;
@@ -348,7 +426,12 @@ Armature::Armature() {
 }
 
 Armature::~Armature() {
-  for (Bone* bone : bones_) bone->armature_ = nullptr;
+  // A bone still held elsewhere outlives the data its picture's name was borrowed from.
+  for (Bone* bone : bones_)
+    if (bone->getReferenceCount() > 1)
+      bone->leaveArmature();
+    else
+      bone->armature_ = nullptr;
   if (animation_) animation_->release();
 }
 
@@ -369,6 +452,8 @@ bool Armature::init(const std::string& name) {
   setCascadeColorEnabled(true);
   animation_ = new ArmatureAnimation();
   animation_->armature_ = this;
+  bones_.reserve(data_->bones.size());
+  children_.reserve(data_->bones.size());
   for (const BoneData& b : data_->bones) {
     Bone* bone = Bone::create(b.name);
     bone->armature_ = this;
@@ -383,6 +468,7 @@ bool Armature::init(const std::string& name) {
 }
 
 Bone* Armature::getBone(const std::string& name) const {
+  animation_->applyPending();
   for (Bone* bone : bones_)
     if (bone->getName() == name) return bone;
   return nullptr;
@@ -395,8 +481,17 @@ void Armature::onEnter() {
   scheduleUpdate();
 }
 
+const std::vector<Bone*>& Armature::getBones() const {
+  animation_->applyPending();
+  return bones_;
+}
+
 void Armature::update(float dt) {
   animation_->update(dt);
+}
+
+void Armature::willWalkChildren() {
+  animation_->applyPending();
 }
 
 bool Armature::hasUpdateWork() const {

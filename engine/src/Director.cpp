@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/Action.h"
+#include "engine/Armature.h"
 #include "engine/Clock.h"
 #include "engine/DrawList.h"
 #include "engine/Event.h"
@@ -153,6 +154,8 @@ void Director::mainLoop(float dt) {
     if (nextScene_) setNextScene();
     drawList_->clear();
     drawScene(*drawList_);
+    // Armatures pose their bones as they are drawn; those that were not are posed now.
+    ArmatureAnimation::applyDeferredPoses();
     if (view_ && view_->getBackend()) view_->getBackend()->present(*drawList_);
     ++totalFrames_;
   }

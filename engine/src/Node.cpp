@@ -439,6 +439,7 @@ void Node::walk(DrawList& list, const WalkTransform& parentWorld) {
     if (!drawsNothing()) draw(list, world.get());
     return;
   }
+  willWalkChildren();
   sortChildren();
   // The walk holds every child it will visit, so a child removed during the walk is
   // neither freed under it nor visited again. The held children of every level share one

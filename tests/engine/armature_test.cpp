@@ -18,6 +18,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -488,6 +489,33 @@ TEST_F(ArmatureTest, BonesTweenBetweenKeyframesOrHoldWhenTheyDoNotTween) {
   EXPECT_EQ(ring->getPositionX(), 20);
 }
 
+TEST_F(ArmatureTest, BonesHoldTheFramesPoseWhetherTheArmatureIsDrawnOrNot) {
+  // The bones take the update's pose when the armature is drawn; one that is not drawn
+  // (hidden here) has them posed by the end of the frame all the same, and a callback
+  // sees the pose of the frame it reports.
+  ASSERT_TRUE(Manager()->addArmatureFileInfo("explode.ExportJson"));
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "drawn");
+    ge::Armature* a = AddArmature("starsExplode_test");
+    a->setVisible(!hidden);
+    ge::Bone* ring = a->getBone("ring");
+    a->getAnimation()->play("play");
+    Frames(2);
+    EXPECT_NEAR(ring->getScaleX(), 0.5f + 0.9f * 2 / 9, 1e-4);
+    EXPECT_EQ(ring->getOpacity(), 198);
+    // Between the update and the drawing, the bones are posed when asked for.
+    director->getScheduler()->update(1.0f / 60);
+    EXPECT_NEAR(a->getBone("ring")->getScaleX(), 0.5f + 0.9f * 3 / 9, 1e-4);
+    float atLast = 0;
+    a->getAnimation()->setFrameEventCallFunc([&](ge::Bone* bone, const std::string& name, int, int) {
+      if (name == "last") atLast = bone->getScaleX();
+    });
+    Frames(6);
+    EXPECT_EQ(atLast, 1.4f);
+    a->removeFromParent();
+  }
+}
+
 TEST_F(ArmatureTest, ThePlayingMovementTakesBackABonePictureChangedFromOutside) {
   ASSERT_TRUE(Manager()->addArmatureFileInfo("explode.ExportJson"));
   ge::Armature* a = AddArmature("starsExplode_test");
@@ -506,6 +534,26 @@ TEST_F(ArmatureTest, ThePlayingMovementTakesBackABonePictureChangedFromOutside) 
   EXPECT_EQ(ring->getTexture(), ringPicture);
   EXPECT_EQ(ring->getContentSize(), ge::Size(16, 16));
   EXPECT_EQ(ring->getChildrenCount(), 0u);
+}
+
+TEST_F(ArmatureTest, ABonesPictureNameReadsBackAfterItsArmatureIsGone) {
+  ASSERT_TRUE(Manager()->addArmatureFileInfo("explode.ExportJson"));
+  ge::RefPtr<ge::Bone> ring;
+  ge::RefPtr<ge::Bone> spark;
+  {
+    ge::Armature* a = AddArmature("starsExplode_test");
+    ring = a->getBone("ring");
+    spark = a->getBone("spark");
+    spark->setDisplayImage("not_in_the_file.png");  // shows nothing, reads back as set
+    EXPECT_EQ(spark->getDisplaySprite(), nullptr);
+    a->removeFromParent();
+    Frames(1);  // the armature is freed
+  }
+  EXPECT_EQ(ring->getArmature(), nullptr);
+  EXPECT_EQ(ring->getDisplayImage(), "ring.png");
+  EXPECT_EQ(spark->getDisplayImage(), "not_in_the_file.png");
+  Manager()->removeArmatureFileInfo("explode.ExportJson");
+  EXPECT_EQ(ring->getDisplayImage(), "ring.png");
 }
 
 TEST_F(ArmatureTest, DurationToBlendsFromThePoseBeforeIntoTheNewMovement) {

@@ -9,13 +9,19 @@
 // armature's per-frame update while the armature is in the running scene, so it stops
 // with the scene, obeys Node::pause and runs on the engine's manual clock in tests.
 //
+// The update works out where the movement is; the bones take that pose when they are
+// next needed: when the armature is drawn, when its bones are asked for, before a
+// callback runs and when another movement blends in, and at the latest when the frame
+// has been drawn (an armature that is not drawn). Posing right before drawing finds the
+// bones in the cache, which matters when a clearing bursts hundreds of armatures.
+//
 // Callbacks run on the engine thread from inside the update; they may play another
 // movement, stop, or remove the armature from its parent: the animation holds the
 // armature for the rest of the update and drops what is left of that update.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +50,23 @@ class Bone : public Sprite {
   // Shows the named picture of the armature's file ("" shows nothing). A picture that
   // could not be loaded shows nothing but still reads back as the current picture.
   void setDisplayImage(const std::string& image);
-  const std::string& getDisplayImage() const { return image_; }
+  const std::string& getDisplayImage() const { return *image_; }
   // The sprite showing the current picture (the bone itself), or null when it shows none.
   Sprite* getDisplaySprite() const;
 
+  Bone();
+
  private:
   friend class Armature;
+  // The armature is going: a name borrowed from its data becomes the bone's own copy.
+  void leaveArmature();
+
   Armature* armature_ = nullptr;  // the parent; not retained
-  std::string image_;
+  // The picture's name: while the armature lives, the string of its file's data (an
+  // explosion makes dozens of bones, and each would copy a name onto the heap), else
+  // ownImage_, or an empty string.
+  const std::string* image_;
+  std::unique_ptr<std::string> ownImage_;
 };
 
 class ArmatureAnimation : public Ref {
@@ -98,6 +113,12 @@ class ArmatureAnimation : public Ref {
 
   // Advances by dt seconds (the armature calls it every frame).
   void update(float dt);
+  // Poses the bones where the last update left the movement, if that is still to do.
+  void applyPending();
+  // Poses every armature's bones that still wait for this frame's pose (the director
+  // calls it once the frame is drawn).
+  static void applyDeferredPoses();
+  ~ArmatureAnimation() override;
 
  private:
   friend class Armature;
@@ -136,6 +157,15 @@ class ArmatureAnimation : public Ref {
   bool loop_ = false;
   bool startPending_ = false;
   bool hasPose_ = false;
+  // What the last update left for the bones: a pose at pendingPosition_, or a step of the
+  // blend. Any pose applied directly supersedes it.
+  enum class Pending : uint8_t { NONE, POSE, BLEND };
+  Pending pending_ = Pending::NONE;
+  double pendingPosition_ = 0;
+  static constexpr size_t kNotListed = static_cast<size_t>(-1);
+  size_t listedAt_ = kNotListed;  // where in the list of deferred poses
+  void defer(Pending pending);
+  void unlist();
   double blendLeft_ = 0, blendTotal_ = 0;
   std::vector<Pose> blendFrom_;
   float speedScale_ = 1;
@@ -159,10 +189,11 @@ class Armature : public Node {
   const ArmatureData& getArmatureData() const { return *data_; }
   Bone* getBone(const std::string& name) const;
   // The bones as listed in the file (their draw order is their z-order among the children).
-  const std::vector<Bone*>& getBones() const { return bones_; }
+  const std::vector<Bone*>& getBones() const;
 
   void onEnter() override;
   void update(float dt) override;
+  void willWalkChildren() override;
   bool hasUpdateWork() const override;
   // An armature draws nothing itself (its bones do).
   void draw(DrawList&, const AffineTransform&) final {}

@@ -170,6 +170,9 @@ class Node : public Ref {
   // Adds this node's own drawing (nothing for a plain node). `transform` maps node space to
   // the design space of the screen.
   virtual void draw(DrawList& list, const AffineTransform& transform) {}
+  // Called by the walk on a visible node with children before it walks them: the last
+  // moment to bring them up to date for this frame.
+  virtual void willWalkChildren() {}
   // The order in which the last visit reached this node (front-most = highest); touch
   // dispatch by scene-graph priority uses it.
   unsigned getVisitOrder() const { return visitOrder_; }
