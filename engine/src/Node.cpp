@@ -384,7 +384,8 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExit() {
-  pause();
+  Director::getInstance()->getScheduler()->pauseSchedulesOf(this);
+  Director::getInstance()->getActionManager()->pauseTarget(this);
   running_ = false;
   NodeList snapshot = children_;
   for (Node* c : snapshot) c->retain();

@@ -92,6 +92,12 @@ void Scheduler::pauseTarget(void* target) {
   pausedTargets_.insert(target);
 }
 
+void Scheduler::pauseSchedulesOf(void* target) {
+  auto it = byTarget_.find(target);
+  if (it != byTarget_.end())
+    for (Entry* e : it->second) e->paused = true;
+}
+
 void Scheduler::resumeTarget(void* target) {
   // Schedules made paused (a node scheduled before it entered the scene) wait for their
   // target's resume, like the target's other schedules.

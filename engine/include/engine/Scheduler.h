@@ -34,6 +34,10 @@ class Scheduler : public Ref {
   bool isScheduled(const std::string& key, void* target) const;
 
   void pauseTarget(void* target);
+  // Pauses the schedules the target has now and remembers nothing else: for a node
+  // leaving the scene, whose later schedules are made paused anyway and which its return
+  // resumes. Costs nothing for the many nodes without schedules.
+  void pauseSchedulesOf(void* target);
   void resumeTarget(void* target);
   bool isTargetPaused(void* target) const;
 
