@@ -111,6 +111,28 @@ RemoveSelf* RemoveSelf::clone() const {
   return create();
 }
 
+// ---- ActionSteps ----
+
+ActionSteps::~ActionSteps() {
+  for (FiniteTimeAction* a : *this) a->release();
+  if (more_) nodememory::releaseSmall(more_, size_ * sizeof(FiniteTimeAction*));
+}
+
+void ActionSteps::assign(const std::vector<FiniteTimeAction*>& actions) {
+  size_t count = 0;
+  for (FiniteTimeAction* a : actions)
+    if (a) ++count;
+  FiniteTimeAction** to = inline_;
+  if (count > kInline)
+    to = more_ =
+        static_cast<FiniteTimeAction**>(nodememory::allocateSmall(count * sizeof(FiniteTimeAction*)));
+  for (FiniteTimeAction* a : actions) {
+    if (!a) continue;
+    a->retain();
+    to[size_++] = a;
+  }
+}
+
 // ---- Sequence ----
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -119,21 +141,15 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* s = new Sequence();
+  s->actions_.assign(actions);
   float total = 0;
-  for (FiniteTimeAction* a : actions) {
-    if (!a) continue;
-    a->retain();
-    s->actions_.push_back(a);
-    total += a->getDuration();
-  }
+  for (FiniteTimeAction* a : s->actions_) total += a->getDuration();
   s->initWithDuration(total);
   s->autorelease();
   return s;
 }
 
-Sequence::~Sequence() {
-  for (FiniteTimeAction* a : actions_) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -189,26 +205,20 @@ Sequence* Sequence::clone() const {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* s = new Spawn();
+  s->actions_.assign(actions);
   float longest = 0;
-  for (FiniteTimeAction* a : actions) {
-    if (!a) continue;
-    a->retain();
-    s->actions_.push_back(a);
-    longest = std::max(longest, a->getDuration());
-  }
+  for (FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDuration());
   s->initWithDuration(longest);
   s->autorelease();
   return s;
 }
 
-Spawn::~Spawn() {
-  for (FiniteTimeAction* a : actions_) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   finished_ = 0;
-  finishedMore_.assign(actions_.size() > 64 ? actions_.size() - 64 : 0, false);
+  if (actions_.size() > 64) finishedMore_ = std::make_unique<std::vector<bool>>(actions_.size() - 64, false);
   for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
 }
 
@@ -243,7 +253,7 @@ void Spawn::setFinished(size_t i) {
   if (i < 64)
     finished_ |= uint64_t{1} << i;
   else
-    finishedMore_[i - 64] = true;
+    (*finishedMore_)[i - 64] = true;
 }
 
 Spawn* Spawn::clone() const {

@@ -306,6 +306,26 @@ TEST_F(EngineTest, SpawnEndsWithItsLongestAction) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+TEST_F(EngineTest, ALongSequenceRunsItsStepsInOrderAndSkipsNullOnes) {
+  // Past three steps a sequence keeps them in a block of their own.
+  ge::Node* node = ge::Node::create();
+  scene->addChild(node);
+  std::vector<int> order;
+  std::vector<ge::FiniteTimeAction*> steps;
+  for (int i = 0; i < 6; ++i) {
+    steps.push_back(ge::DelayTime::create(0.05f));
+    steps.push_back(i == 2 ? nullptr : ge::CallFunc::create([&order, i] { order.push_back(i); }));
+  }
+  ge::Sequence* sequence = ge::Sequence::create(steps);
+  EXPECT_FLOAT_EQ(sequence->getDuration(), 0.3f);
+  node->runAction(sequence);
+  Frames(10);
+  EXPECT_EQ(order, (std::vector<int>{0, 1}));
+  Frames(20);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 4, 5}));
+  EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(EngineTest, ASpawnOfManyActionsRunsEachOnceAndEndsWithTheLast) {
   // Past 64 actions a spawn keeps track of the finished ones differently.
   ge::Node* node = ge::Node::create();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -120,6 +121,30 @@ class RemoveSelf : public ActionInstant {
   RemoveSelf* clone() const override;
 };
 
+// The steps of a sequence or a spawn, fixed when it is made and retained by it: up to
+// three in the action itself, which the frame reads anyway, more in a block of their own.
+class ActionSteps {
+ public:
+  ActionSteps() = default;
+  ActionSteps(const ActionSteps&) = delete;
+  ActionSteps& operator=(const ActionSteps&) = delete;
+  ~ActionSteps();
+  // Takes the actions that are not null, in order, and retains them.
+  void assign(const std::vector<FiniteTimeAction*>& actions);
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  FiniteTimeAction* operator[](size_t i) const { return data()[i]; }
+  FiniteTimeAction* const* begin() const { return data(); }
+  FiniteTimeAction* const* end() const { return data() + size_; }
+
+ private:
+  FiniteTimeAction* const* data() const { return more_ ? more_ : inline_; }
+  static constexpr size_t kInline = 3;
+  FiniteTimeAction* inline_[kInline] = {};
+  FiniteTimeAction** more_ = nullptr;
+  uint32_t size_ = 0;
+};
+
 // Runs actions one after another.
 class Sequence : public ActionInterval {
  public:
@@ -137,8 +162,8 @@ class Sequence : public ActionInterval {
   Sequence* clone() const override;
 
  private:
-  std::vector<FiniteTimeAction*, nodememory::ListAllocator<FiniteTimeAction*>> actions_;
-  size_t current_ = 0;
+  ActionSteps actions_;
+  uint32_t current_ = 0;
   bool currentStarted_ = false;
 };
 
@@ -158,14 +183,14 @@ class Spawn : public ActionInterval {
   Spawn* clone() const override;
 
  private:
-  bool finished(size_t i) const { return i < 64 ? (finished_ >> i & 1) != 0 : finishedMore_[i - 64]; }
+  bool finished(size_t i) const { return i < 64 ? (finished_ >> i & 1) != 0 : (*finishedMore_)[i - 64]; }
   void setFinished(size_t i);
 
-  std::vector<FiniteTimeAction*, nodememory::ListAllocator<FiniteTimeAction*>> actions_;
+  ActionSteps actions_;
   // Which actions are over: a bit each in the spawn itself, which the frame reads anyway,
   // and past the 64th in a list of their own.
   uint64_t finished_ = 0;
-  std::vector<bool> finishedMore_;
+  std::unique_ptr<std::vector<bool>> finishedMore_;
 };
 
 // Runs the actions of every node. Actions added or removed while it steps take effect
