@@ -1150,10 +1150,6 @@ constexpr int kUploadStripBytes = 256 << 10;
 
 }  // namespace
 
-SDL_Texture* SdlRenderer::TextureFor(ge::Texture2D* texture) {
-  return UploadFor(texture).texture;
-}
-
 const SdlRenderer::Uploaded& SdlRenderer::UploadFor(ge::Texture2D* texture) {
   auto it = textures_.find(texture->getUniqueId());
   if (it != textures_.end()) {

@@ -209,7 +209,6 @@ class SdlRenderer : public ge::ViewBackend {
   // Draws an upright one-colour quad as a rectangle copy or fill; false when it is not one.
   bool DrawAsRectangle(const std::vector<SDL_Vertex>& quad, SDL_Texture* texture,
                        const ge::Texture2D* picture);
-  SDL_Texture* TextureFor(ge::Texture2D* texture);
   // The picture's upload (made now if it is not yet; its texture null when that failed).
   const Uploaded& UploadFor(ge::Texture2D* texture);
   // Whether `cmd` is an upright, full-colour quad of an opaque picture: drawn over what is

@@ -277,12 +277,12 @@ void ArmatureAnimation::unlist() {
 }
 
 void ArmatureAnimation::applyPending() {
-  const Pending pending = pending_;
-  if (pending == Pending::NONE) return;
-  if (pending == Pending::POSE && movement_) applyPose(*movement_, pendingPosition_);
-  if (pending == Pending::BLEND && movement_) applyBlend();
-  pending_ = Pending::NONE;
-  unlist();
+  if (pending_ == Pending::NONE) return;
+  // Either pose clears what is pending; an update only defers one while a movement plays.
+  if (pending_ == Pending::POSE)
+    applyPose(*movement_, pendingPosition_);
+  else
+    applyBlend();
 }
 
 void ArmatureAnimation::applyDeferredPoses() {

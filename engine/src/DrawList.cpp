@@ -32,16 +32,12 @@ const std::vector<DrawCommand>& DrawList::commands() const {
   return commands_;
 }
 
-void DrawList::next(Texture2D* texture, const void* node) {
+void DrawList::addCommand(Texture2D* texture, const void* node) {
   DrawCommand& cmd = commands_.emplace_back();
   cmd.texture = texture;
   cmd.node = node;
   cmd.vertices.first_ = vertices_.size();
   runsKnown_ = false;
-}
-
-void DrawList::addCommand(Texture2D* texture, const void* node) {
-  next(texture, node);
 }
 
 void DrawList::append(std::initializer_list<DrawVertex> vertices) {
@@ -60,14 +56,14 @@ void DrawList::addQuad(Texture2D* texture, const AffineTransform& t, const Rect&
 }
 
 void DrawList::addTriangles(Texture2D* texture, const std::vector<DrawVertex>& vertices, const void* node) {
-  next(texture, node);
+  addCommand(texture, node);
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
 }
 
 void DrawList::addTriangles(Texture2D* texture, std::initializer_list<DrawVertex> vertices,
                             const void* node) {
-  next(texture, node);
-  vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+  addCommand(texture, node);
+  append(vertices);
 }
 
 }  // namespace ge

@@ -129,7 +129,8 @@ class ActionSteps {
   ActionSteps(const ActionSteps&) = delete;
   ActionSteps& operator=(const ActionSteps&) = delete;
   ~ActionSteps();
-  // Takes the actions that are not null, in order, and retains them.
+  // Takes the actions that are not null, in order, and retains them; once, as the
+  // sequence or spawn is made.
   void assign(const std::vector<FiniteTimeAction*>& actions);
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

@@ -27,7 +27,6 @@ class VertexRun {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const DrawVertex& operator[](size_t i) const { return data_[i]; }
-  const DrawVertex& front() const { return data_[0]; }
 
  private:
   friend class DrawList;
@@ -68,8 +67,6 @@ class DrawList {
   unsigned nextVisitOrder() { return ++visitCounter_; }
 
  private:
-  void next(Texture2D* texture, const void* node);
-
   mutable std::vector<DrawCommand> commands_;
   std::vector<DrawVertex> vertices_;
   // Whether the commands' runs point into `vertices_` as it is now: they are worked out
