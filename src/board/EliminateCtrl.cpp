@@ -185,6 +185,7 @@ void CEliminateCtrl::InitElement() {
   CElementMgr* pMgr = Grid();
   if (pMgr == nullptr) return;
   m_bLevelOver = false;
+  m_bDealPending = false;
   m_EndedBoard.clear();
 
   if (m_eInitType == INIT_RESTORE) {
@@ -381,6 +382,7 @@ void CEliminateCtrl::InitNextLevel(eElementInitType eType) {
   // The ended board is passed or played again: it is no longer what a left board stores.
   m_EndedBoard.clear();
   m_eInitType = eType;
+  m_bDealPending = true;
   PlayPassUI();
 }
 

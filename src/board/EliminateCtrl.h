@@ -96,6 +96,9 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   const std::vector<sElement_Dead>& GetEndedBoard() const { return m_EndedBoard; }
 
   eElementInitType GetInitType() const { return m_eInitType; }
+  // True from InitNextLevel until the board it asks for is filled (the level window
+  // shows meanwhile): no board of the coming level is on the grid yet.
+  bool IsDealPending() const { return m_bDealPending; }
   size_t GetDeadRecordCount() const { return m_DeadRecords.size(); }
   // Columns and rows filled and walked by gravity, from the configuration (at most the
   // grid's size); false without the configuration.
@@ -124,6 +127,7 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   std::vector<sElement_Dead*> m_DeadRecords;  // owned
   eElementInitType m_eInitType = INIT_RANDOM;
   bool m_bLevelOver = false;
+  bool m_bDealPending = false;
   std::vector<sElement_Dead> m_EndedBoard;
   // The reshuffle's parallel while the action channels run it.
   CTyParallel* m_pResetAction = nullptr;

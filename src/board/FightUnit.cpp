@@ -128,6 +128,8 @@ void CFightUnit::Launch() {
 }
 
 void CFightUnit::Release() {
+  if (auto* pPart = dynamic_cast<CFightPart*>(GetMainFightPart()))
+    if (pPart->GetBoardInPlay() == this) pPart->SetBoardInPlay(nullptr);
   if (m_bSubscribed) {
     if (IEventEngine* pEvents = services::Events()) {
       pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
@@ -226,6 +228,8 @@ void CFightUnit::InitElement() {
     pFight->SetCurLevel(nLevel);  // a level not in the history leaves the current one
     m_pCtrl->InitNextLevel(INIT_RANDOM);
   }
+  // From here on every save stores this board beside the score.
+  if (auto* pPart = dynamic_cast<CFightPart*>(pFight)) pPart->SetBoardInPlay(this);
 }
 
 void CFightUnit::InputCall(const sTouchData* pTap) {
@@ -342,8 +346,10 @@ void CFightUnit::OnFail() {
 void CFightUnit::OnRevive() {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
-  // The level stays, and so does the score carried into it; this attempt's score goes.
+  // The level stays, and so does the score carried into it; this attempt's score goes,
+  // and so does the board it ended with: stored, it would fail the level again.
   pFight->SetCurGrade(0);
+  pFight->SysElementInfo({});
   if (IEventEngine* pEvents = services::Events())
     pEvents->FireExecute(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
   m_pCtrl->InitNextLevel(INIT_RANDOM);
@@ -381,6 +387,16 @@ void CFightUnit::OnEnterBackground() {
 
 std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() const {
   std::map<int32_t, sElementInfo*> records;
+  if (m_pCtrl != nullptr && m_pCtrl->IsDealPending()) {
+    // The level window shows: a continued level's board is the stored one it is about to
+    // deal; any other deal is a fresh board, so nothing is stored meanwhile.
+    IFightPart* pFight = GetMainFightPart();
+    if (pFight == nullptr || m_pCtrl->GetInitType() != INIT_RESTORE) return records;
+    std::vector<sElementInfo*> stored;
+    pFight->GetElementInfo(stored);
+    for (const sElementInfo* pStar : stored) records[pStar->id] = new sElementInfo(*pStar);
+    return records;
+  }
   if (m_pCtrl != nullptr && m_pCtrl->IsLevelOver()) {
     // During the clearing, or under the failed window: the ended board, not the stars
     // still blinking (or none), so that "Continue" finds the level's end again.
@@ -409,6 +425,10 @@ std::map<int32_t, sElementInfo*> CFightUnit::MakeSnapshot() const {
     records[nId] = pInfo;
   }
   return records;
+}
+
+int32_t CFightUnit::GetPointsInFlight() const {
+  return m_pAnimations != nullptr ? m_pAnimations->GetFlyingPoints() : 0;
 }
 
 void CFightUnit::FreeSnapshot(std::map<int32_t, sElementInfo*>& records) {

@@ -11,6 +11,7 @@
 #include "board/BoardPreview.h"  // held by reference
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
+#include "player/FightPart.h"  // the board in play that every save asks
 
 namespace ge {
 class Node;
@@ -22,7 +23,6 @@ class CEliminateCtrl;
 class CInputMgr;
 class IBoardWnd;
 class IBoardWndFinder;
-struct sElementInfo;
 struct sTouchData;
 
 // What the board's rules and animations ask of the board unit that owns them: the named
@@ -61,7 +61,7 @@ static_assert(sizeof(sFightStartData) == 8, "the start request is two 32-bit wor
 // belong to their grid, which the unit clears when it goes. The root (the board layer of
 // the board layout) belongs to the scene graph; the unit keeps a reference to it. Made with
 // new and Create, ended with Release, which deletes it.
-class CFightUnit : public IEventExecuteSink, public IFightUnit {
+class CFightUnit : public IEventExecuteSink, public IFightUnit, public IBoardInPlay {
  public:
   // Where the parts of the board screen sit under the root, back to front.
   static constexpr int kScreenZOrder = 0;
@@ -129,10 +129,14 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   // the score saved is the score earned. False without a fight part.
   bool StoreForLeaving();
 
-  // The board as it must be stored: every live star of the grid "BGEMgr", or, once its
-  // level is over, the board the level ended with (so that it comes back as that level's
-  // end). New records, keyed by id, that the caller frees (FreeSnapshot).
-  std::map<int32_t, sElementInfo*> MakeSnapshot() const;
+  // The board as it must be stored: every live star of the grid "BGEMgr"; once its level
+  // is over, the board the level ended with (so that it comes back as that level's end);
+  // while the level window waits to deal a board, none, or for a continued level the
+  // stored board it is about to deal. New records, keyed by id, that the caller frees
+  // (FreeSnapshot).
+  std::map<int32_t, sElementInfo*> MakeSnapshot() const override;
+  // The points of taps made that are still flying to the score.
+  int32_t GetPointsInFlight() const override;
   static void FreeSnapshot(std::map<int32_t, sElementInfo*>& records);
 
   // The steps of Init and of the end of a level.

@@ -142,6 +142,8 @@ void CFightPart::ClearCur() {
   m_nCurGrade = 0;
   m_nCarriedGrade = 0;
   ClearSnapshot();
+  // The board on screen belongs to the game that ended here.
+  m_pBoardInPlay = nullptr;
   FireGameEvent(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
 }
 
@@ -157,14 +159,25 @@ bool CFightPart::SetCurLevel(int32_t nLevel) {
   m_nCurGrade = 0;
   m_nCarriedGrade = it->second->carriedGrade;
   m_nCurLevel = nLevel;
+  m_pBoardInPlay = nullptr;
   return true;
 }
 
 int CFightPart::ExportDBContext(char* pContext, int nLen) {
   sPlayerDBContextV1* record = AsPlayerDBContext(pContext, nLen);
   if (!record) return 0;
+  int32_t nGrade = m_nCurGrade;
+  if (m_pBoardInPlay != nullptr) {
+    // The board as the rules hold it after the last tap, and the score with that tap's
+    // points counted even while they still fly: one state of the game, whatever moment
+    // saves it.
+    std::map<int32_t, sElementInfo*> board = m_pBoardInPlay->MakeSnapshot();
+    SysElementInfo(board);
+    for (auto& entry : board) delete entry.second;
+    nGrade = AddScores(nGrade, m_pBoardInPlay->GetPointsInFlight());
+  }
   sDBLevelEntry& current = record->levels[0];
-  WriteDB32(current.grade, m_nCurGrade);
+  WriteDB32(current.grade, nGrade);
   WriteDB32(current.level, m_nCurLevel);
   WriteDB32(current.carriedGrade, m_nCarriedGrade);
   // The board: the lowest keys first, each field cut to its low byte.

@@ -26,6 +26,19 @@ struct sFightData {
   int32_t carriedGrade = 0;
 };
 
+// The board being played, as the board screen holds it. The fight part asks it at every
+// save, so that the board stored beside the score is always the board of that score.
+class IBoardInPlay {
+ public:
+  // The board as it must be stored now: new records keyed by id, which the caller frees.
+  virtual std::map<int32_t, sElementInfo*> MakeSnapshot() const = 0;
+  // Points of taps already made that are still on their way to the score.
+  virtual int32_t GetPointsInFlight() const = 0;
+
+ protected:
+  ~IBoardInPlay() = default;
+};
+
 class IFightPart : public IEntityPart {
  public:
   // The total score of the running game: current grade + carried grade.
@@ -104,6 +117,13 @@ class CFightPart : public IFightPart {
   // The score gained in the current level.
   int32_t GetLevelGrade() const { return m_nCurGrade; }
 
+  // The board screen playing the current game, or null. While one is set, every save
+  // takes the snapshot from it and stores the points still flying to the score with the
+  // score; a new game or a level chosen from the history ends the link, as does the board
+  // screen when it goes. Not owned.
+  void SetBoardInPlay(const IBoardInPlay* pBoard) { m_pBoardInPlay = pBoard; }
+  const IBoardInPlay* GetBoardInPlay() const { return m_pBoardInPlay; }
+
  protected:
   ~CFightPart() override;
 
@@ -116,6 +136,7 @@ class CFightPart : public IFightPart {
   int32_t m_nCurGrade = 0;
   int32_t m_nCarriedGrade = 0;
   int32_t m_nCurLevel = 0;
-  std::map<int32_t, sElementInfo*> m_Snapshot;  // owned
-  std::map<int32_t, sFightData*> m_History;     // owned, by level
+  std::map<int32_t, sElementInfo*> m_Snapshot;   // owned
+  std::map<int32_t, sFightData*> m_History;      // owned, by level
+  const IBoardInPlay* m_pBoardInPlay = nullptr;  // not owned
 };

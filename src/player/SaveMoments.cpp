@@ -42,19 +42,21 @@ void CSaveMoments::Stop() {
 
 void CSaveMoments::Request() {
   if (m_bPending || m_bSaving || !m_pPlayer) return;
-  const int64_t now = NowMicros();
-  const int64_t due = m_nLastSaveMicros + kMinGapMicros;
-  if (!m_bHasSaved || now >= due || now < m_nLastSaveMicros) {
-    m_bSaving = true;
-    m_pPlayer->Save();  // reports back through NoteSaved
-    m_bSaving = false;
-    return;
-  }
   ITimerAxis* timers = services::Timers();
-  if (!timers) return;
+  // The save is made once the handler that asked for it has returned, never inside it: a
+  // revive pays its coins before it deals the next board, a colour change before it
+  // paints the star, and a save in between would store half of the change.
+  int64_t waitMicros = 0;
+  const int64_t now = NowMicros();
+  if (m_bHasSaved && now >= m_nLastSaveMicros) waitMicros = m_nLastSaveMicros + kMinGapMicros - now;
   // The axis counts in whole milliseconds; rounding up keeps the gap at a second or more.
-  const uint32_t waitMs = static_cast<uint32_t>((due - now + 999) / 1000);
-  m_bPending = timers->SetTimer(kTimerID, waitMs, this, 1, "coalesced save");
+  const uint32_t waitMs = waitMicros > 0 ? static_cast<uint32_t>((waitMicros + 999) / 1000) : 1;
+  m_bPending = timers != nullptr && timers->SetTimer(kTimerID, waitMs, this, 1, "coalesced save");
+  if (m_bPending) return;
+  // Nothing can wait: the save is made now rather than not at all.
+  m_bSaving = true;
+  m_pPlayer->Save();  // reports back through NoteSaved
+  m_bSaving = false;
 }
 
 void CSaveMoments::NoteSaved() {

@@ -1,9 +1,10 @@
 // The extra save moments of the player: after every change of the goods and after every
-// level end, so that a crash or a power cut loses at most a second of progress. Saves
-// asked for closer together than a second are coalesced into one, made when the second is
-// up (on the engine's clock, through the hub's timer axis). The player's own save moments
-// (the background, leaving a level, claims) still save at once and count as the latest
-// save. Owned by the player; subscribes while the player is active.
+// level end, so that a crash or a power cut loses at most a second of progress. A save
+// asked for is made at the hub's next timer check, once whatever asked for it has
+// finished its change; saves asked for closer together than a second are coalesced into
+// one, made when the second is up (on the engine's clock, through the hub's timer axis). The player's own
+// save moments (the background, leaving a level, claims) still save at once and count as the latest save.
+// Owned by the player; subscribes while the player is active.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class CSaveMoments : public TimerHandler, public IEventExecuteSink {
   // Subscribes to the goods and level events; Stop undoes it and drops a pending save.
   void Start();
   void Stop();
-  // A save moment: saves now when the latest save is a second old or more, else once the
-  // second is up.
+  // A save moment: saves at the next timer check when the latest save is a second old or
+  // more, else once the second is up.
   void Request();
   // The player saved (by any path): the next extra save waits a second from now.
   void NoteSaved();

@@ -407,7 +407,10 @@ TEST_F(SaveTroubleTest, TheExtraSaveMomentsComeAtMostOnceASecond) {
   };
   tick(2);
   Coins(p)->AddGoods(1000, 10);
-  EXPECT_EQ(coinsOnDisk(), 10) << "the first change after a quiet second is saved at once";
+  EXPECT_EQ(coinsOnDisk(), 0) << "never inside the change that asked for the save";
+  EXPECT_TRUE(p->SaveMoments().IsPending());
+  tick(1.0 / 60);
+  EXPECT_EQ(coinsOnDisk(), 10) << "the first change after a quiet second is saved at the next check";
   tick(0.2);
   Coins(p)->AddGoods(1000, 1);
   Coins(p)->AddGoods(1000, 1);
@@ -421,7 +424,8 @@ TEST_F(SaveTroubleTest, TheExtraSaveMomentsComeAtMostOnceASecond) {
 
   // A level end is a save moment too.
   tick(1.5);
-  Coins(p)->RemoveGoods(1000, 3);  // saved at once: a second has passed
+  Coins(p)->RemoveGoods(1000, 3);  // saved at the next check: a second has passed
+  tick(1.0 / 60);
   EXPECT_EQ(coinsOnDisk(), 10);
   tick(0.5);
   hub.Events().FireExecute(EVENT_LEVEL_PASSED, EVENT_SRC_GAME, 0, nullptr, 0);
