@@ -195,6 +195,7 @@ int CPlayer::Save() {
       // Nothing changed since the file was written: it stays, and so does its backup.
       m_bLastSaveWritten = true;
       ReportSave(true, path, "");
+      if (m_fnSaveWatcher) m_fnSaveWatcher();
       return result;
     }
     // The file this save replaces becomes the backup first: at every moment one of the
@@ -205,6 +206,7 @@ int CPlayer::Save() {
   if (path.empty()) why = "there is no data folder";
   m_bLastSaveWritten = !path.empty() && files.writeStringToFile(file, path, &why);
   ReportSave(m_bLastSaveWritten, path, why);
+  if (m_bLastSaveWritten && m_fnSaveWatcher) m_fnSaveWatcher();
   return result;
 }
 

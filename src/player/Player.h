@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "player/SLObject.h"
@@ -62,6 +63,9 @@ class CPlayer : public TSL_Unit<ISL_Player> {
   bool IsSaveFailing() const { return m_bSaveFailing; }
   const std::string& GetSaveProblem() const { return m_strSaveProblem; }
   CSaveMoments& SaveMoments() { return m_Moments; }
+  // Called after every save that leaves the file holding the player's record (written, or
+  // already the same), before anything else runs: what watches the file sees each state.
+  void SetSaveWatcher(std::function<void()> fnWatch) { m_fnSaveWatcher = std::move(fnWatch); }
 
  protected:
   ~CPlayer() override;
@@ -88,4 +92,5 @@ class CPlayer : public TSL_Unit<ISL_Player> {
   std::string m_strForeignCopy;
   std::string m_strDamagedCopy;
   CSaveMoments m_Moments;
+  std::function<void()> m_fnSaveWatcher;
 };
