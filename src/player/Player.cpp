@@ -334,7 +334,7 @@ int CPlayer::Load(const char* pszName) {
     whatMain = "The save file " + path + " cannot be read: " + main.why + ". ";
   }
 
-  const sPlayerDBContextV1* use = nullptr;
+  sPlayerDBContextV1* use = nullptr;
   // A state taken from the backup or from a damaged file is saved at once, so the folder
   // holds a whole save again (the damaged bytes are safe in their copy by then).
   bool saveNow = false;
@@ -373,6 +373,7 @@ int CPlayer::Load(const char* pszName) {
     ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);
     use = main.record.get();
   }
+  CPlayerSaveFile::StartAtLevelOne(*use);
   if (!OnSetDBContext(reinterpret_cast<const char*>(use), kPlayerDBContextSize)) return 0;
   if (saveNow) Save();
   return 1;

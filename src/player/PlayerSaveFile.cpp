@@ -34,7 +34,9 @@ std::string UtcStamp() {
 std::string FindImpossible(const sPlayerDBContextV1& record) {
   const sDBLevelEntry& current = record.levels[0];
   int32_t level = ReadDB32(current.level);
-  if (level < 1 || level > CPlayerSaveFile::kMaxLevel) return "level " + std::to_string(level);
+  // Level 0 is what a record of zeros holds, and what a program following the format may
+  // write: it is read as level 1.
+  if (level < 0 || level > CPlayerSaveFile::kMaxLevel) return "level " + std::to_string(level);
   if (ReadDB32(current.grade) < 0) return "a negative score";
   if (ReadDB32(current.carriedGrade) < 0) return "a negative carried score";
   for (int k = 1; k <= sPlayerDBContextV1::kHistoryEntries; ++k) {
@@ -118,6 +120,10 @@ bool CPlayerSaveFile::IsWhole(const std::string& bytes) {
   sPlayerDBContextV1 record;
   sSaveFileReading reading;
   return Decode(bytes, record, &reading) && reading.Whole();
+}
+
+void CPlayerSaveFile::StartAtLevelOne(sPlayerDBContextV1& record) {
+  if (ReadDB32(record.levels[0].level) == 0) WriteDB32(record.levels[0].level, 1);
 }
 
 void CPlayerSaveFile::Repair(sPlayerDBContextV1& record) {

@@ -65,6 +65,9 @@ class CPlayerSaveFile {
   // become 0, the history ends before an impossible level (negative properties and counts
   // are read as 0 anyway). What the file did hold is otherwise kept.
   static void Repair(sPlayerDBContextV1& record);
+  // A current level of 0 becomes level 1, everything else of the record kept: the level a
+  // record of zeros holds, which a program following the format may write.
+  static void StartAtLevelOne(sPlayerDBContextV1& record);
 
   // "PlayerData.db" and its backup in the engine's writable directory (absolute paths).
   static std::string SavePath();

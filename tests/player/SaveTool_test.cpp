@@ -236,7 +236,7 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
       {"marker.db", 1, {"not a save", "PlayerData.db.damaged-"}},
       {"empty.db", 1, {"Record bytes: 0", "PlayerData.db.damaged-"}},
       {"near.db", 1, {"damaged cipher marker", "level 3", "250 coins", "keeps a copy"}},
-      {"zero.db", 1, {"a complete record", "level 0", "never writes", "keeps a copy"}},
+      {"zero.db", 0, {"a complete record", "level 0", "as level 1", "250 coins"}},
   };
   for (const Case& c : kCases) {
     sRun run = RunTool({"check", folder.File(c.file)});

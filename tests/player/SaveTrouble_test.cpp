@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "player/FightPart.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
+#include "player/PlayerProp.h"
 #include "player/PlayerSaveFile.h"
 #include "player/SaveNotice.h"
 
@@ -139,7 +141,6 @@ TEST_F(SaveTroubleTest, EveryFileThatIsNotWholeSurvivesAndIsTold) {
   const std::string whole = File(PlayerRecord());
   std::string nearMarker = whole;
   nearMarker[4] = '_';  // "%$@3_": one byte of the marker wrong
-  sPlayerDBContextV1 levelZero = PlayerRecord(0);
   sPlayerDBContextV1 tooHigh = PlayerRecord(2000000);
   sPlayerDBContextV1 negativeScore = PlayerRecord();
   WriteDB32(negativeScore.levels[0].carriedGrade, -5);
@@ -167,7 +168,6 @@ TEST_F(SaveTroubleTest, EveryFileThatIsNotWholeSurvivesAndIsTold) {
        ".damaged-"},
       {"one byte too long", whole + "x", false, 1, 0, "longer than a save", ".foreign-"},
       {"an almost-right marker", nearMarker, false, 7, 250, "a damaged marker", ".damaged-"},
-      {"level 0", File(levelZero), false, 1, 250, "level 0", ".damaged-"},
       {"level 2,000,000", File(tooHigh), false, 1, 250, "level 2000000", ".damaged-"},
       {"a negative carried score", File(negativeScore), false, 7, 250, "a negative carried score",
        ".damaged-"},
@@ -210,6 +210,37 @@ TEST_F(SaveTroubleTest, EveryFileThatIsNotWholeSurvivesAndIsTold) {
   }
 }
 
+TEST_F(SaveTroubleTest, ACurrentLevelOfZeroIsLevelOneOfTheSamePlayer) {
+  // Whatever the backup holds: the file itself is whole.
+  for (bool withBackup : {false, true}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "alone");
+    Folder fresh;
+    ClearSaveNotices();
+    const std::string zero = File(PlayerRecord(0, 500));
+    fresh.Write("PlayerData.db", zero);
+    if (withBackup) fresh.Write("PlayerData.db.backup", File(PlayerRecord(5, 250)));
+    CPlayer* p = Loaded();
+    auto* fight = static_cast<CFightPart*>(p->GetPart(PART_FIGHT));
+    EXPECT_EQ(Level(p), 1);
+    EXPECT_EQ(Coins(p)->GetGoodsNum(1000), 500);
+    EXPECT_EQ(fight->GetLevelGrade(), 120);
+    EXPECT_EQ(fight->GetCarriedGrade(), 4200);
+    std::map<int32_t, sFightData*> history;
+    EXPECT_EQ(fight->GetHistoryGrade(history), 1);
+    std::vector<sElementInfo*> board;
+    EXPECT_EQ(fight->GetElementInfo(board), 1);
+    EXPECT_EQ(p->GetNumProp(PROP_BEST_GRADE), 1005);
+    EXPECT_TRUE(PendingSaveNotices().empty()) << Notices();
+    EXPECT_EQ(fresh.Read("PlayerData.db"), zero) << "nothing to put right, nothing kept aside";
+    ASSERT_NE(p->Save(), 0);
+    sPlayerDBContextV1 saved;
+    CPlayerSaveFile::Decode(fresh.Read("PlayerData.db"), saved, nullptr);
+    EXPECT_EQ(ReadDB32(saved.levels[0].level), 1);
+    for (CPlayer* q : players_) q->Release();
+    players_.clear();
+  }
+}
+
 TEST_F(SaveTroubleTest, AMissingSaveIsRestoredFromTheBackupAndEachSaveKeepsThePreviousFile) {
   const std::string older = File(PlayerRecord(5, 99));
   folder.Write("PlayerData.db.backup", older);
@@ -219,6 +250,8 @@ TEST_F(SaveTroubleTest, AMissingSaveIsRestoredFromTheBackupAndEachSaveKeepsThePr
   EXPECT_NE(Notices().find("is missing"), std::string::npos) << Notices();
   EXPECT_NE(Notices().find("restored from the backup " + folder.File("PlayerData.db.backup")),
             std::string::npos);
+  EXPECT_EQ(PendingSaveNotices().size(), 1u) << "told once";
+  EXPECT_TRUE(CPlayerSaveFile::IsWhole(folder.Read("PlayerData.db"))) << "saved again at once";
 
   ASSERT_NE(p->Save(), 0);
   const std::string first = folder.Read("PlayerData.db");

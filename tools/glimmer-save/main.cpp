@@ -173,7 +173,10 @@ int Check(const std::string& path) {
       std::printf("The game keeps a copy of it and loads the backup, or reads it as enciphered.\n");
     return kExitBad;
   }
-  std::printf("The game reads it as it is.\n");
+  if (doc["current"]["level"].get<int>() == 0)
+    std::printf("The game reads its current level 0 as level 1, and the rest as it is.\n");
+  else
+    std::printf("The game reads it as it is.\n");
   return kExitOk;
 }
 
