@@ -52,8 +52,9 @@ int CountTempFiles(const std::string& dir) {
   return n;
 }
 
-// Starts the saving loop; answers its pid once it reports its first save, or -1.
-pid_t StartLoop(const std::string& dir) {
+// Starts the saving loop; answers its pid once it reports its first save, or -1. With
+// `output`, the loop's standard output stays open there for the caller to read (and close).
+pid_t StartLoop(const std::string& dir, const char* mode = nullptr, int* output = nullptr) {
   int out[2];
   if (pipe(out) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -63,7 +64,8 @@ pid_t StartLoop(const std::string& dir) {
   posix_spawn_file_actions_addclose(&actions, out[1]);
   pid_t pid = -1;
   std::string program = kProgram;
-  std::vector<char*> argv = {&program[0], const_cast<char*>(dir.c_str()), const_cast<char*>("20"), nullptr};
+  std::vector<char*> argv = {&program[0], const_cast<char*>(dir.c_str()), const_cast<char*>("20"),
+                             const_cast<char*>(mode), nullptr};
   int rc = posix_spawn(&pid, kProgram, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
@@ -71,10 +73,16 @@ pid_t StartLoop(const std::string& dir) {
     close(out[0]);
     return -1;
   }
-  pollfd p{out[0], POLLIN, 0};
+  // "ready" and its line end, read byte by byte so that nothing after it is taken.
+  std::string line;
   char byte = 0;
-  bool ready = poll(&p, 1, 10000) == 1 && read(out[0], &byte, 1) == 1 && byte == 'r';
-  close(out[0]);
+  pollfd p{out[0], POLLIN, 0};
+  while (line.size() < 6 && poll(&p, 1, 10000) == 1 && read(out[0], &byte, 1) == 1) line += byte;
+  const bool ready = line == "ready\n";
+  if (output != nullptr && ready)
+    *output = out[0];
+  else
+    close(out[0]);
   if (!ready) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -154,6 +162,73 @@ TEST(DurabilityTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
   RecordProperty("backups_checked", backups);
   RecordProperty("temp_files_left", CountTempFiles(folder.Path()));
   RecordProperty("spread_us", static_cast<int>(spread));
+}
+
+// The same kills while the game's own save moments save: coins change, the extra save
+// comes a second later on the loop's clock, and every third change is saved at once. After
+// each kill the save holds the last save the loop reported done or the one it was making,
+// never an older one, and the backup the one before it.
+TEST(DurabilityTest, AKilledSaveMomentLosesAtMostTheSaveItWasMaking) {
+  ASSERT_EQ(access(kProgram, X_OK), 0) << kProgram << " is built with the tests";
+  Folder folder;
+  player_test::FakeHub hub;
+  auto coinsOf = [](const std::string& bytes) {
+    sPlayerDBContextV1 record;
+    sSaveFileReading reading;
+    CPlayerSaveFile::Decode(bytes, record, &reading);
+    if (!reading.Whole()) return -1;
+    for (const sDBGoodsEntry& g : record.goods)
+      if (g.containerType == 0 && ReadDB32(g.goodsId) == 1000) return ReadDB32(g.count);
+    return 0;
+  };
+  const int32_t start = coinsOf(CPlayerSaveFile::Encode(save_loop::MakeRecord(1), true));
+  ASSERT_EQ(start, 0) << "record 1 holds no coins of goods 1000";
+
+  std::mt19937 rng(2424);
+  int backups = 0, inProgress = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    std::remove(folder.File("PlayerData.db").c_str());
+    std::remove(folder.File(CPlayerSaveFile::kBackupName).c_str());
+    int output = -1;
+    pid_t pid = StartLoop(folder.Path(), "moments", &output);
+    ASSERT_GT(pid, 0) << "the saving loop did not start";
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 3000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the loop ended before it was killed";
+    // Every save the loop finished, in order; the last is the newest on disk.
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output, buffer, sizeof buffer)) > 0;)
+      said.append(buffer, static_cast<size_t>(n));
+    close(output);
+    std::vector<int> done = {0};  // the first save, before "ready", held no coins
+    for (size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1)
+      done.push_back(std::atoi(said.substr(at, end - at).c_str()));
+
+    // The save being made when the kill came holds the changes since the last one done:
+    // at most three, as the loop saves at least every third change.
+    const int last = done.back();
+    const int file = coinsOf(folder.Read("PlayerData.db"));
+    ASSERT_NE(file, -1) << "kill " << kill << ": a torn save";
+    EXPECT_TRUE(file >= last && file <= last + 3)
+        << "kill " << kill << ": the save holds " << file << " coins, the last save done " << last;
+    inProgress += file > last;
+    if (!folder.Exists(CPlayerSaveFile::kBackupName)) continue;
+    const int backup = coinsOf(folder.Read(CPlayerSaveFile::kBackupName));
+    ASSERT_NE(backup, -1) << "kill " << kill << ": a torn backup";
+    ++backups;
+    // A save first copies the file it replaces to the backup: killed after that copy, the
+    // backup is the last save done as the file still is.
+    const int before = done.size() > 1 ? done[done.size() - 2] : -1;
+    EXPECT_TRUE(backup == last || (file == last && backup == before))
+        << "kill " << kill << ": the backup holds " << backup << " coins, the last two saves done " << before
+        << " and " << last;
+  }
+  EXPECT_GT(backups, kKills / 2) << "the loop saves at least twice before most kills";
+  RecordProperty("killed_while_saving", inProgress);
+  RecordProperty("backups_checked", backups);
 }
 
 }  // namespace
