@@ -93,6 +93,14 @@ TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
   }
 }
 
+// A NUL inside a line is an error of that line; the command before it never runs.
+TEST_F(RunnerTest, AControlByteStopsTheRunAtItsLine) {
+  std::string error;
+  EXPECT_EQ(Run(std::string("wait 0.5\nwait 1\0junk\nwait 2\n", 25), error), 1);
+  EXPECT_EQ(error, "script: line 2 holds the control byte \\x00 at column 7: \"wait 1\\x00junk\"");
+  EXPECT_DOUBLE_EQ(Dump()["time"].get<double>(), 0.5);
+}
+
 TEST_F(RunnerTest, BackgroundStopsTimeForTheGame) {
   std::string error;
   ASSERT_EQ(Run("background\nwait 12\n", error), 0) << error;
