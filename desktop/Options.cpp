@@ -3,21 +3,24 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "Decimal.h"
 
 namespace {
 
-bool ParseLong(const char* text, long long& out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  out = v;
+// The window's size: WIDTHxHEIGHT, two plain decimal numbers of pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !decimal::ParseWhole(text.substr(0, x), 16, 8192, w) ||
+      !decimal::ParseWhole(text.substr(x + 1), 16, 8192, h))
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }
 
@@ -114,9 +117,9 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.assetDir = v;
     } else if (arg == "--seed") {
       const char* v = value("--seed");
-      long long n = 0;
+      int64_t n = 0;
       if (!v) return false;
-      if (!ParseLong(v, n) || n < LONG_MIN || n > LONG_MAX) {
+      if (!decimal::ParseWhole(v, LONG_MIN, LONG_MAX, n)) {
         error = std::string("--seed needs a whole number, not '") + v + "'";
         return false;
       }
@@ -124,9 +127,9 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.seed = static_cast<long>(n);
     } else if (arg == "--clock") {
       const char* v = value("--clock");
-      long long n = 0;
+      int64_t n = 0;
       if (!v) return false;
-      if (!ParseLong(v, n) || n < 0) {
+      if (!decimal::ParseWhole(v, 0, INT64_MAX / 1000000, n)) {
         error = std::string("--clock needs seconds since 1970, not '") + v + "'";
         return false;
       }
@@ -136,8 +139,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       const char* v = value("--size");
       if (!v) return false;
       int w = 0, h = 0;
-      char tail = 0;
-      if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+      if (!ParseSize(v, w, h)) {
         error = std::string("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not '") + v + "'";
         return false;
       }
