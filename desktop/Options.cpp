@@ -9,8 +9,18 @@
 #include <string_view>
 
 #include "Decimal.h"
+#include "screens/UI_Main.h"  // the piggy bank's refill, inside the clock's margin
 
 namespace {
+
+// The save keeps times as signed 32-bit seconds since 1970 (the piggy bank's ready time),
+// and the game saves times later than the clock it starts at: the bank's ready time is two
+// hours ahead, and a run moves the clock on. A start at least a day before the last such
+// second leaves room for the refill and a day of play; past it the game would hold its
+// times at that last second instead of counting on.
+constexpr int64_t kClockMarginSeconds = 86400;
+constexpr int64_t kLatestClockSeconds = INT32_MAX - kClockMarginSeconds;
+static_assert(CUI_Main::kBankFillSeconds < kClockMarginSeconds, "the bank's refill fits the clock's margin");
 
 // The window's size: WIDTHxHEIGHT, two plain decimal numbers of pixels.
 bool ParseSize(std::string_view text, int& width, int& height) {
@@ -57,8 +67,9 @@ const char* UsageText() {
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
          "                      replayed\n"
-         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
-         "                      (default: the current time)\n"
+         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970,\n"
+         "                      from 0 to 2147397247 (2038-01-18 03:14:07 UTC, a day before the\n"
+         "                      save's 32-bit times end; default: the current time)\n"
          "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
          "                      screen); headless, the picture's (default 640x1136), which shows\n"
          "                      what a window of that size would\n"
@@ -129,8 +140,10 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       const char* v = value("--clock");
       int64_t n = 0;
       if (!v) return false;
-      if (!decimal::ParseWhole(v, 0, INT64_MAX / 1000000, n)) {
-        error = std::string("--clock needs seconds since 1970, not '") + v + "'";
+      if (!decimal::ParseWhole(v, 0, kLatestClockSeconds, n)) {
+        error = std::string("--clock needs whole seconds since 1970 from 0 to ") +
+                std::to_string(kLatestClockSeconds) +
+                " (2038-01-18 03:14:07 UTC, a day before the save's 32-bit seconds end), not '" + v + "'";
         return false;
       }
       o.hasClock = true;

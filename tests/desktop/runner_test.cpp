@@ -240,4 +240,47 @@ TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
   }
 }
 
+// The clock starts where the save can still hold the times the game adds to it, and the
+// seed is any whole number; both are plain decimal.
+TEST(OptionsTest, TheClockAndTheSeedArePlainDecimalWithinTheirRanges) {
+  struct Case {
+    const char* option;
+    const char* value;
+    bool taken;
+    int64_t read;
+  };
+  const Case kCases[] = {
+      {"--clock", "0", true, 0},
+      {"--clock", "1700000000", true, 1700000000},
+      {"--clock", "2147397247", true, 2147397247},  // a day before the last 32-bit second
+      {"--clock", "2147397248", false, 0},
+      {"--clock", "2147483647", false, 0},
+      {"--clock", "99999999999999", false, 0},
+      {"--clock", "99999999999999999999", false, 0},
+      {"--clock", "-1", false, 0},
+      {"--clock", "0x10", false, 0},
+      {"--clock", "1e9", false, 0},
+      {"--clock", "+5", false, 0},
+      {"--clock", " 5", false, 0},
+      {"--clock", "1.5", false, 0},
+      {"--clock", "", false, 0},
+      {"--seed", "-5", true, -5},
+      {"--seed", "0x10", false, 0},
+      {"--seed", "7 ", false, 0},
+  };
+  for (const Case& c : kCases) {
+    const char* argv[] = {"glimmer", c.option, c.value};
+    RunOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), o, error), c.taken) << c.option << " " << c.value;
+    if (c.taken) {
+      EXPECT_EQ(std::string(c.option) == "--clock" ? o.clockSeconds : o.seed, c.read) << c.value;
+    } else if (std::string(c.option) == "--clock") {
+      EXPECT_NE(error.find("from 0 to 2147397247 (2038-01-18 03:14:07 UTC"), std::string::npos)
+          << c.value << ": " << error;
+    }
+  }
+  EXPECT_NE(std::string(UsageText()).find("from 0 to 2147397247"), std::string::npos);
+}
+
 }  // namespace
