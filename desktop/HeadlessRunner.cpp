@@ -1,13 +1,13 @@
 #include "HeadlessRunner.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Decimal.h"
 #include "DesktopHost.h"
 #include "KeyTable.h"
 #include "ScreenScript.h"
@@ -23,23 +23,15 @@
 
 namespace {
 
-bool ParseSeconds(const std::string& text, double& out) {
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
-  out = v;
+bool ParseInt32(const std::string& text, long& out) {
+  int64_t v = 0;
+  if (!decimal::ParseWhole(text, INT32_MIN, INT32_MAX, v)) return false;
+  out = static_cast<long>(v);
   return true;
 }
 
-bool ParseInt32(const std::string& text, long& out) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  out = v;
-  return true;
-}
+// The highest engine key code a script may send.
+constexpr int64_t kMaxKeyCode = 1000;
 
 // The device's Back key itself, apart from the desktop keys of the key table.
 constexpr int kBackKeyCode = 6;
@@ -131,7 +123,7 @@ bool HeadlessRunner::RunLine(const std::string& line, std::string& error) {
 
 bool HeadlessRunner::Wait(const std::vector<std::string>& args, std::string& error) {
   double seconds = 0;
-  if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
+  if (args.size() != 1 || !decimal::ParseFraction(args[0], 0, std::numeric_limits<double>::max(), seconds)) {
     error = "'wait' needs one number of seconds, like 'wait 2.5'";
     return false;
   }
@@ -168,9 +160,8 @@ bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& erro
     host_.BeforeFrame();
     return true;
   }
-  char* end = nullptr;
-  long code = std::strtol(args[0].c_str(), &end, 10);
-  if (end == args[0].c_str() || *end != '\0' || code < 0 || code > 1000) {
+  int64_t code = 0;
+  if (!decimal::ParseWhole(args[0], 0, kMaxKeyCode, code)) {
     error = "unknown key '" + args[0] + "'";
     return false;
   }

@@ -3,21 +3,34 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "Decimal.h"
+#include "screens/UI_Main.h"  // the piggy bank's refill, inside the clock's margin
 
 namespace {
 
-bool ParseLong(const char* text, long long& out) {
-  if (!text || !*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  out = v;
+// The save keeps times as signed 32-bit seconds since 1970 (the piggy bank's ready time),
+// and the game saves times later than the clock it starts at: the bank's ready time is two
+// hours ahead, and a run moves the clock on. A start at least a day before the last such
+// second leaves room for the refill and a day of play; past it the game would hold its
+// times at that last second instead of counting on.
+constexpr int64_t kClockMarginSeconds = 86400;
+constexpr int64_t kLatestClockSeconds = INT32_MAX - kClockMarginSeconds;
+static_assert(CUI_Main::kBankFillSeconds < kClockMarginSeconds, "the bank's refill fits the clock's margin");
+
+// The window's size: WIDTHxHEIGHT, two plain decimal numbers of pixels.
+bool ParseSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !decimal::ParseWhole(text.substr(0, x), 16, 8192, w) ||
+      !decimal::ParseWhole(text.substr(x + 1), 16, 8192, h))
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }
 
@@ -54,8 +67,9 @@ const char* UsageText() {
          "                      in-tree assets/)\n"
          "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
          "                      replayed\n"
-         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970\n"
-         "                      (default: the current time)\n"
+         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970,\n"
+         "                      from 0 to 2147397247 (2038-01-18 03:14:07 UTC, a day before the\n"
+         "                      save's 32-bit times end; default: the current time)\n"
          "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
          "                      screen); headless, the picture's (default 640x1136), which shows\n"
          "                      what a window of that size would\n"
@@ -114,9 +128,9 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.assetDir = v;
     } else if (arg == "--seed") {
       const char* v = value("--seed");
-      long long n = 0;
+      int64_t n = 0;
       if (!v) return false;
-      if (!ParseLong(v, n) || n < LONG_MIN || n > LONG_MAX) {
+      if (!decimal::ParseWhole(v, LONG_MIN, LONG_MAX, n)) {
         error = std::string("--seed needs a whole number, not '") + v + "'";
         return false;
       }
@@ -124,10 +138,12 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.seed = static_cast<long>(n);
     } else if (arg == "--clock") {
       const char* v = value("--clock");
-      long long n = 0;
+      int64_t n = 0;
       if (!v) return false;
-      if (!ParseLong(v, n) || n < 0) {
-        error = std::string("--clock needs seconds since 1970, not '") + v + "'";
+      if (!decimal::ParseWhole(v, 0, kLatestClockSeconds, n)) {
+        error = std::string("--clock needs whole seconds since 1970 from 0 to ") +
+                std::to_string(kLatestClockSeconds) +
+                " (2038-01-18 03:14:07 UTC, a day before the save's 32-bit seconds end), not '" + v + "'";
         return false;
       }
       o.hasClock = true;
@@ -136,8 +152,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       const char* v = value("--size");
       if (!v) return false;
       int w = 0, h = 0;
-      char tail = 0;
-      if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+      if (!ParseSize(v, w, h)) {
         error = std::string("--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, not '") + v + "'";
         return false;
       }

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
 
+#include "Decimal.h"
 #include "KeyTable.h"
 #include "board/BoardPreview.h"
 #include "board/CoordTransform.h"
@@ -30,20 +28,18 @@ namespace {
 constexpr int kScriptTouchId = 0;
 
 bool ParseInt(const std::string& text, long& out) {
-  int32_t value = 0;
-  const char* end = text.data() + text.size();
-  auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end) return false;
-  out = value;
+  int64_t value = 0;
+  if (!decimal::ParseWhole(text, INT32_MIN, INT32_MAX, value)) return false;
+  out = static_cast<long>(value);
   return true;
 }
 
+// Far beyond any screen is a typo, not a touch.
+constexpr double kFarthestCoordinate = 100000;
+
 bool ParseCoordinate(const std::string& text, float& out) {
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(text.c_str(), &end);
-  // Far beyond any screen is a typo, not a touch.
-  if (errno != 0 || end == text.c_str() || *end != '\0' || !(v > -100000.0 && v < 100000.0)) return false;
+  double v = 0;
+  if (!decimal::ParseFraction(text, -kFarthestCoordinate, kFarthestCoordinate, v)) return false;
   out = static_cast<float>(v);
   return true;
 }

@@ -5,8 +5,45 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
+
+namespace {
+
+// A byte no command is written with: the C0 controls but the tab, and DEL. A NUL would
+// otherwise cut a word short where it is read as text ("wait 1\0junk" waiting 1 s).
+bool IsControlByte(unsigned char c) {
+  return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+// "\x00": how a message shows a byte that cannot be printed.
+std::string Hex(unsigned char c) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02x", c);
+  return hex;
+}
+
+// The line as it can be shown in a message: control bytes and the backslash written as
+// escapes, and a long line cut, so the message is one readable line.
+std::string Escaped(const std::string& line) {
+  constexpr size_t kShown = 120;
+  std::string out;
+  for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (IsControlByte(c)) {
+      out += Hex(c);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (line.size() > kShown) out += "...";
+  return out;
+}
+
+}  // namespace
 
 ScriptReader::Result ScriptReader::Next(std::string& line, std::string& error) {
   if (failed_) return Result::Error;
@@ -40,6 +77,14 @@ ScriptReader::Result ScriptReader::Next(std::string& line, std::string& error) {
   number_ = lineNumber;
   if (number_ == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (!IsControlByte(c)) continue;
+    failed_ = true;
+    error = "line " + std::to_string(lineNumber) + " holds the control byte " + Hex(c) + " at column " +
+            std::to_string(i + 1) + ": \"" + Escaped(line) + "\"";
+    return Result::Error;
+  }
   return Result::Line;
 }
 

@@ -1,7 +1,8 @@
 // Reads a headless script line by line, strictly: a read error is an error, not the end of
 // the script; a line longer than 64 KiB is an error (no command is that long, so it is no
-// script); a UTF-8 byte-order mark before the first line is skipped. The language itself is
-// the headless runner's.
+// script), and so is a line holding a control byte other than the tab (a NUL, a lone CR,
+// DEL), which no command is written with; a UTF-8 byte-order mark before the first line is
+// skipped. The language itself is the headless runner's.
 #pragma once
 
 #include <cstddef>

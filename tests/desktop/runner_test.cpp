@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Decimal.h"
 #include "DesktopHost.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
@@ -93,6 +94,111 @@ TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
   }
 }
 
+// Every number a command takes goes through the one decimal reader: a hex, an exponent, a
+// sign where none is meant, or junk after the number stop the run instead of being read as
+// some other number.
+TEST_F(RunnerTest, NumbersInTheScriptArePlainDecimal) {
+  struct Case {
+    const char* line;
+    const char* message;  // "" when the line is carried out
+  };
+  const Case kCases[] = {
+      {"wait 0.25", ""},
+      {"wait 2", ""},
+      {"wait 0x10", "'wait' needs one number"},
+      {"wait 1e1", "'wait' needs one number"},
+      {"wait inf", "'wait' needs one number"},
+      {"wait nan", "'wait' needs one number"},
+      {"wait +1", "'wait' needs one number"},
+      {"wait .5", "'wait' needs one number"},
+      {"wait 5.", "'wait' needs one number"},
+      {"tap -10.5 20", ""},
+      {"tap 0x10 20", "'tap' needs a design point"},
+      {"tap 1e2 20", "'tap' needs a design point"},
+      {"hover 320 +568", "'hover' needs a design point"},
+      {"tap-cell 0x3 0", "'tap-cell' needs a column and a row"},
+      {"tap-cell 3 0.0", "'tap-cell' needs a column and a row"},
+      {"key 26", ""},
+      {"key 0x1A", "unknown key '0x1A'"},
+      {"key +6", "unknown key '+6'"},
+      {"key -6", "unknown key '-6'"},
+      {"ad -3 2", ""},
+      {"ad 0x5 1", "'ad' needs the result code"},
+      {"ad 5 1.0", "'ad' needs the result code"},
+      {"start level 0x3", "'start level' needs a level number"},
+      {"start level 3e0", "'start level' needs a level number"},
+  };
+  for (const Case& c : kCases) {
+    std::string error;
+    EXPECT_EQ(Run(c.line, error), *c.message ? 1 : 0) << c.line << " -> " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.line << " -> " << error;
+  }
+  EXPECT_DOUBLE_EQ(Dump()["time"].get<double>(), 2.25) << "only the good waits ran";
+}
+
+// A NUL inside a line is an error of that line; the command before it never runs.
+TEST_F(RunnerTest, AControlByteStopsTheRunAtItsLine) {
+  std::string error;
+  EXPECT_EQ(Run(std::string("wait 0.5\nwait 1\0junk\nwait 2\n", 25), error), 1);
+  EXPECT_EQ(error, "script: line 2 holds the control byte \\x00 at column 7: \"wait 1\\x00junk\"");
+  EXPECT_DOUBLE_EQ(Dump()["time"].get<double>(), 0.5);
+}
+
+TEST(DecimalTest, ReadsPlainDecimalNumbersWhole) {
+  struct Case {
+    const char* text;
+    bool whole;     // read by ParseWhole from -10 to 1000
+    bool fraction;  // read by ParseFraction from -10 to 1000
+    double value;
+  };
+  const Case kCases[] = {
+      {"0", true, true, 0},
+      {"42", true, true, 42},
+      {"-7", true, true, -7},
+      {"007", true, true, 7},
+      {"1000", true, true, 1000},
+      {"2.5", false, true, 2.5},
+      {"-0.25", false, true, -0.25},
+      {"1001", false, false, 0},
+      {"-11", false, false, 0},
+      {"1000.5", false, false, 0},
+      {"", false, false, 0},
+      {"-", false, false, 0},
+      {"+5", false, false, 0},
+      {" 5", false, false, 0},
+      {"5 ", false, false, 0},
+      {"0x10", false, false, 0},
+      {"1e2", false, false, 0},
+      {"1E2", false, false, 0},
+      {"inf", false, false, 0},
+      {"nan", false, false, 0},
+      {".5", false, false, 0},
+      {"5.", false, false, 0},
+      {"1.2.3", false, false, 0},
+      {"5s", false, false, 0},
+      {"99999999999999999999", false, false, 0},
+  };
+  for (const Case& c : kCases) {
+    int64_t whole = -99;
+    double fraction = -99;
+    EXPECT_EQ(decimal::ParseWhole(c.text, -10, 1000, whole), c.whole) << c.text;
+    EXPECT_EQ(decimal::ParseFraction(c.text, -10, 1000, fraction), c.fraction) << c.text;
+    if (c.whole) {
+      EXPECT_EQ(whole, static_cast<int64_t>(c.value)) << c.text;
+    }
+    if (c.fraction) {
+      EXPECT_DOUBLE_EQ(fraction, c.value) << c.text;
+    }
+  }
+  // A sign only where the range holds negative numbers.
+  int64_t n = 0;
+  double d = 0;
+  EXPECT_FALSE(decimal::ParseWhole("-0", 0, 10, n));
+  EXPECT_FALSE(decimal::ParseFraction("-0.5", 0, 10, d));
+  // The text is read to its end, a NUL included.
+  EXPECT_FALSE(decimal::ParseWhole(std::string("1\0junk", 6), 0, 10, n));
+}
+
 TEST_F(RunnerTest, BackgroundStopsTimeForTheGame) {
   std::string error;
   ASSERT_EQ(Run("background\nwait 12\n", error), 0) << error;
@@ -120,8 +226,9 @@ TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
     const char* size;
     bool taken;
   };
-  const Case kCases[] = {{"480x360", true},   {"16x8192", true}, {"1x1", false},        {"15x100", false},
-                         {"100x8193", false}, {"640x", false},   {"640x1136x2", false}, {"a", false}};
+  const Case kCases[] = {{"480x360", true},   {"16x8192", true},   {"1x1", false},        {"15x100", false},
+                         {"100x8193", false}, {"640x", false},     {"640x1136x2", false}, {"a", false},
+                         {"+480x360", false}, {"480x 360", false}, {"1e3x360", false},    {"480X360", false}};
   for (const Case& c : kCases) {
     const char* argv[] = {"glimmer", "--size", c.size};
     RunOptions o;
@@ -131,6 +238,49 @@ TEST(OptionsTest, TheSizeIsTwoWholeNumbersOfPixelsWithinItsRange) {
       EXPECT_NE(error.find("from 16 to 8192"), std::string::npos) << c.size << ": " << error;
     }
   }
+}
+
+// The clock starts where the save can still hold the times the game adds to it, and the
+// seed is any whole number; both are plain decimal.
+TEST(OptionsTest, TheClockAndTheSeedArePlainDecimalWithinTheirRanges) {
+  struct Case {
+    const char* option;
+    const char* value;
+    bool taken;
+    int64_t read;
+  };
+  const Case kCases[] = {
+      {"--clock", "0", true, 0},
+      {"--clock", "1700000000", true, 1700000000},
+      {"--clock", "2147397247", true, 2147397247},  // a day before the last 32-bit second
+      {"--clock", "2147397248", false, 0},
+      {"--clock", "2147483647", false, 0},
+      {"--clock", "99999999999999", false, 0},
+      {"--clock", "99999999999999999999", false, 0},
+      {"--clock", "-1", false, 0},
+      {"--clock", "0x10", false, 0},
+      {"--clock", "1e9", false, 0},
+      {"--clock", "+5", false, 0},
+      {"--clock", " 5", false, 0},
+      {"--clock", "1.5", false, 0},
+      {"--clock", "", false, 0},
+      {"--seed", "-5", true, -5},
+      {"--seed", "0x10", false, 0},
+      {"--seed", "7 ", false, 0},
+  };
+  for (const Case& c : kCases) {
+    const char* argv[] = {"glimmer", c.option, c.value};
+    RunOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), o, error), c.taken) << c.option << " " << c.value;
+    if (c.taken) {
+      EXPECT_EQ(std::string(c.option) == "--clock" ? o.clockSeconds : o.seed, c.read) << c.value;
+    } else if (std::string(c.option) == "--clock") {
+      EXPECT_NE(error.find("from 0 to 2147397247 (2038-01-18 03:14:07 UTC"), std::string::npos)
+          << c.value << ": " << error;
+    }
+  }
+  EXPECT_NE(std::string(UsageText()).find("from 0 to 2147397247"), std::string::npos);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(ScriptReaderTest, ReadsStrictly) {
     const char* what;
     std::string text;
     std::vector<std::string> lines;
-    const char* error;  // "" when the whole text reads
+    std::string error;  // "" when the whole text reads
   };
   const std::string longest(ScriptReader::kMaxLine, 'w');
   const Case kCases[] = {
@@ -186,6 +186,27 @@ TEST(ScriptReaderTest, ReadsStrictly) {
        "login\n" + longest + "w\nquit",
        {"login"},
        "line 2 is longer than 64 KiB"},
+      {"tabs separate words", "wait\t1\t# soon\n", {"wait\t1\t# soon"}, ""},
+      {"a NUL does not end the line early",
+       std::string("login\nwait 1\0junk\nquit", 22),
+       {"login"},
+       "line 2 holds the control byte \\x00 at column 7: \"wait 1\\x00junk\""},
+      {"a CR before the line end",
+       "wait 1\r\r\n",
+       {},
+       "line 1 holds the control byte \\x0d at column 7: \"wait 1\\x0d\""},
+      {"a CR inside a line",
+       "tap 1\r2\n",
+       {},
+       "line 1 holds the control byte \\x0d at column 6: \"tap 1\\x0d2\""},
+      {"DEL, even in a comment, and a backslash shown as one",
+       "# a\\b\x7f\n",
+       {},
+       "line 1 holds the control byte \\x7f at column 6: \"# a\\\\b\\x7f\""},
+      {"an escape, and a long line cut in the message",
+       "\x1b" + std::string(200, 'w'),
+       {},
+       "line 1 holds the control byte \\x1b at column 1: \"\\x1b" + std::string(119, 'w') + "...\""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -196,7 +217,7 @@ TEST(ScriptReaderTest, ReadsStrictly) {
     ScriptReader::Result r;
     while ((r = reader.Next(line, error)) == ScriptReader::Result::Line) lines.push_back(line);
     EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(r, *c.error ? ScriptReader::Result::Error : ScriptReader::Result::End);
+    EXPECT_EQ(r, c.error.empty() ? ScriptReader::Result::End : ScriptReader::Result::Error);
     EXPECT_EQ(error, c.error);
   }
 

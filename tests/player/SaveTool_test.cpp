@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -62,6 +65,8 @@ sRun RunTool(std::vector<std::string> args, const std::string& input = "") {
     (void)ignored;
   }
   close(in[1]);
+  // A tool that hangs (on a FIFO, say) is killed after ten silent seconds, so its test
+  // fails instead of hanging the suite.
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open = 2;
@@ -78,6 +83,7 @@ sRun RunTool(std::vector<std::string> args, const std::string& input = "") {
       }
     }
   }
+  if (rc == 0 && open > 0) kill(pid, SIGKILL);
   close(out[0]);
   close(err[0]);
   int status = 0;
@@ -253,6 +259,69 @@ TEST_F(SaveToolTest, CheckTellsHowTheGameReadsAFile) {
   EXPECT_EQ(back["current"]["level"], 3);
   EXPECT_EQ(back["goods"]["0"].size(), 0u) << "the goods lay beyond the cut";
   EXPECT_EQ(RunTool({"dump", folder.File("marker.db")}).status, 1);
+}
+
+// Anything but a regular file at the name is refused at once, in the game's own words: no
+// read waits on a FIFO, a directory or a device is no empty save, and a link to nothing is a
+// missing file. A link to a regular file is read and written through, as the game does.
+TEST_F(SaveToolTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkdir(folder.File("dir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(folder.File("nowhere").c_str(), folder.File("dangling").c_str()), 0);
+  struct Case {
+    std::string path;
+    const char* why;
+    const char* game;  // what check says the game does
+  };
+  const Case kCases[] = {
+      {folder.File("fifo"), "it is not a regular file", "keeps no copy"},
+      {folder.File("dir"), "it is a directory", "keeps no copy"},
+      {"/dev/null", "it is not a regular file", "keeps no copy"},
+      {folder.File("dangling"), "No such file or directory", "starts a new player and saves it there"},
+  };
+  for (const Case& c : kCases) {
+    for (const char* command : {"dump", "check"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.path);
+      sRun run = RunTool({command, c.path});
+      EXPECT_EQ(run.status, 1) << "-1: killed, it hung";
+      EXPECT_NE(run.err.find("cannot read " + c.path + ": " + c.why), std::string::npos) << run.err;
+      EXPECT_EQ(run.out.find("bytes"), std::string::npos) << "no record is described: " << run.out;
+      if (std::string(command) == "check") {
+        EXPECT_NE(run.out.find(c.game), std::string::npos) << run.out;
+      }
+    }
+  }
+
+  // make writes onto none of them, with or without --force, and leaves them as they are.
+  folder.Write("in.json", "{}");
+  for (int i = 0; i < 3; ++i) {
+    for (bool force : {false, true}) {
+      const Case& c = kCases[i];
+      std::vector<std::string> args = {"make", folder.File("in.json"), c.path};
+      if (force) args.push_back("--force");
+      SCOPED_TRACE(c.path + (force ? " --force" : ""));
+      sRun run = RunTool(args);
+      EXPECT_EQ(run.status, 1) << "-1: killed, it hung";
+      EXPECT_NE(run.err.find("cannot write " + c.path + ": " + c.why), std::string::npos) << run.err;
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(folder.File("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(folder.File("dir").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  // Through links: a dangling one makes the file it points at, a link to it reads it.
+  EXPECT_EQ(RunTool({"make", folder.File("in.json"), folder.File("dangling")}).status, 0);
+  EXPECT_EQ(folder.Read("nowhere").size(), 34289u);
+  ASSERT_EQ(symlink(folder.File("nowhere").c_str(), folder.File("link").c_str()), 0);
+  EXPECT_EQ(RunTool({"check", folder.File("link")}).status, 0);
+  sRun dump = RunTool({"dump", folder.File("link")});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(json::parse(dump.out)["current"]["level"], 1);
+  EXPECT_EQ(RunTool({"make", folder.File("in.json"), folder.File("link"), "--force"}).status, 0);
+  ASSERT_EQ(lstat(folder.File("link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
 }
 
 TEST_F(SaveToolTest, BadInputIsRefusedClearly) {

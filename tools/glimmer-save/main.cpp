@@ -1,6 +1,8 @@
 // glimmer-save: read, write and check the game's save file ("PlayerData.db") on the desktop.
 // See docs/save-file.md for the record and what each command shows.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -36,9 +38,11 @@ const char kUsage[] =
     "  glimmer-save --help\n"
     "  glimmer-save --version\n"
     "\n"
-    "Both plain and enciphered files are read. Exit status: 0 on success (for check: the game\n"
-    "reads a complete record), 1 for a missing or unreadable file, bad JSON, or a file the\n"
-    "game would not read as it is, 2 for a wrong command line.\n";
+    "Both plain and enciphered files are read. FILE is a regular file or a symbolic link to\n"
+    "one, as the game reads and writes it: a directory, a FIFO or a device is refused at once.\n"
+    "Exit status: 0 on success (for check: the game reads a complete record), 1 for a missing\n"
+    "or unreadable file, one that is not a regular file, bad JSON, or a file the game would\n"
+    "not read as it is, 2 for a wrong command line.\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "glimmer-save: %s (see glimmer-save --help)\n", message.c_str());
@@ -50,22 +54,36 @@ int Error(const std::string& message) {
   return kExitBad;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
+// Reads the JSON given to make. A FIFO or a pipe is read as the stream it is (a shell's
+// "<(...)"); a directory is no JSON and is said to be one.
+bool ReadJson(const std::string& path, std::string& out, std::string& why) {
+  if (ge::FileUtils::pathKind(path, &why) == ge::FileUtils::PathKind::Directory) return false;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
   std::ostringstream buffer;
   buffer << in.rdbuf();
   out = buffer.str();
-  return !in.bad();
+  if (!in.bad()) return true;
+  why = "a read error";
+  return false;
 }
 
-bool FileExists(const std::string& path) {
-  return std::ifstream(path).good();
+// Reads a save file as the game does: a regular file only (or one a symbolic link points
+// at), opened without blocking on a FIFO; `why` says why not in the game's own words
+// ("it is a directory", "it is not a regular file", "No such file or directory").
+bool ReadSave(const std::string& path, std::string& out, ge::FileUtils::PathKind& kind, std::string& why) {
+  kind = ge::FileUtils::pathKind(path, &why);
+  if (kind != ge::FileUtils::PathKind::Regular && kind != ge::FileUtils::PathKind::Unknown) return false;
+  return ge::FileUtils::readFileAtPath(path, out, &why);
 }
 
 int Dump(const std::string& path) {
-  std::string bytes;
-  if (!ReadAll(path, bytes)) return Error("cannot read " + path);
+  std::string bytes, why;
+  ge::FileUtils::PathKind kind;
+  if (!ReadSave(path, bytes, kind, why)) return Error("cannot read " + path + ": " + why);
   sPlayerDBContextV1 record;
   sSaveFileReading reading;
   if (!CPlayerSaveFile::Decode(bytes, record, &reading)) {
@@ -81,13 +99,21 @@ int Dump(const std::string& path) {
 }
 
 int Make(const std::string& jsonPath, const std::string& outPath, bool plain, bool force) {
+  // The target first: a directory, a FIFO or a device at the name is never written (the
+  // game refuses them too), whatever the JSON holds and with --force or not.
+  std::string why;
+  const ge::FileUtils::PathKind target = ge::FileUtils::pathKind(outPath, &why);
+  if (target == ge::FileUtils::PathKind::Directory || target == ge::FileUtils::PathKind::Other)
+    return Error("cannot write " + outPath + ": " + why);
+  if (target == ge::FileUtils::PathKind::Regular && !force)
+    return Error(outPath + " exists; give --force to replace it");
   std::string text;
   if (jsonPath == "-") {
     std::ostringstream buffer;
     buffer << std::cin.rdbuf();
     text = buffer.str();
-  } else if (!ReadAll(jsonPath, text)) {
-    return Error("cannot read " + jsonPath);
+  } else if (!ReadJson(jsonPath, text, why)) {
+    return Error("cannot read " + jsonPath + ": " + why);
   }
   nlohmann::json doc;
   try {
@@ -101,18 +127,39 @@ int Make(const std::string& jsonPath, const std::string& outPath, bool plain, bo
   } catch (const glimmer_save::BadSaveJson& e) {
     return Error(jsonPath + ": " + e.what());
   }
-  if (FileExists(outPath) && !force) return Error(outPath + " exists; give --force to replace it");
   std::string bytes = CPlayerSaveFile::Encode(record, !plain);
-  if (!ge::FileUtils::getInstance().writeStringToFile(bytes, outPath))
-    return Error("cannot write " + outPath);
+  if (!ge::FileUtils::getInstance().writeStringToFile(bytes, outPath, &why))
+    return Error("cannot write " + outPath + ": " + why);
   std::fprintf(stderr, "glimmer-save: wrote %s (%zu bytes, %s)\n", outPath.c_str(), bytes.size(),
                plain ? "plain" : "enciphered");
   return kExitOk;
 }
 
 int Check(const std::string& path) {
-  std::string bytes;
-  if (!ReadAll(path, bytes)) return Error("cannot read " + path);
+  std::string bytes, why;
+  ge::FileUtils::PathKind kind;
+  if (!ReadSave(path, bytes, kind, why)) {
+    // What the game does when it finds this at the name of the save.
+    if (kind == ge::FileUtils::PathKind::Missing) {
+      std::printf(
+          "%s: no file there (%s).\n"
+          "The game loads the backup, or starts a new player and saves it there.\n",
+          path.c_str(), why.c_str());
+    } else if (kind == ge::FileUtils::PathKind::Directory || kind == ge::FileUtils::PathKind::Other) {
+      std::printf(
+          "%s cannot be used: %s.\n"
+          "The game loads the backup, or starts a new player in memory; it keeps no copy of it,\n"
+          "and the progress cannot be kept until this is put right.\n",
+          path.c_str(), why.c_str());
+    } else {
+      std::printf(
+          "%s cannot be read: %s.\n"
+          "The game loads the backup, or starts a new player in memory, and never replaces the\n"
+          "file (it may hold the progress).\n",
+          path.c_str(), why.c_str());
+    }
+    return Error("cannot read " + path + ": " + why);
+  }
   sPlayerDBContextV1 record;
   sSaveFileReading r;
   bool readable = CPlayerSaveFile::Decode(bytes, record, &r);
