@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <dirent.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -192,14 +193,22 @@ TEST(DurabilityTest, AKilledSaveMomentLosesAtMostTheSaveItWasMaking) {
     int output = -1;
     pid_t pid = StartLoop(folder.Path(), "moments", &output);
     ASSERT_GT(pid, 0) << "the saving loop did not start";
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 3000));
+    // The kill comes a little after a few saves, however busy the machine is.
+    std::string said;
+    char buffer[4096];
+    const long wanted = 1 + static_cast<long>(rng() % 4);
+    pollfd p{output, POLLIN, 0};
+    while (std::count(said.begin(), said.end(), '\n') < wanted && poll(&p, 1, 10000) == 1) {
+      const ssize_t n = read(output, buffer, sizeof buffer);
+      if (n <= 0) break;
+      said.append(buffer, static_cast<size_t>(n));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the loop ended before it was killed";
     // Every save the loop finished, in order; the last is the newest on disk.
-    std::string said;
-    char buffer[4096];
     for (ssize_t n; (n = read(output, buffer, sizeof buffer)) > 0;)
       said.append(buffer, static_cast<size_t>(n));
     close(output);
@@ -226,7 +235,7 @@ TEST(DurabilityTest, AKilledSaveMomentLosesAtMostTheSaveItWasMaking) {
         << "kill " << kill << ": the backup holds " << backup << " coins, the last two saves done " << before
         << " and " << last;
   }
-  EXPECT_GT(backups, kKills / 2) << "the loop saves at least twice before most kills";
+  EXPECT_EQ(backups, kKills) << "every kill comes after the loop saved twice or more";
   RecordProperty("killed_while_saving", inProgress);
   RecordProperty("backups_checked", backups);
 }
