@@ -1,6 +1,7 @@
-// The start-up check of an install: every file the program ships is present and readable,
-// the layout files are JSON objects and the board in config.ini has a size. A broken
-// install otherwise shows a board that never opens and says nothing.
+// The start-up check of an install: every file the program ships is present and readable (a
+// data file in either of its forms, plain or enciphered), the layout files are JSON objects
+// and the board in config.ini has a size. A broken install otherwise shows a board that
+// never opens and says nothing.
 #pragma once
 
 #include <string>

@@ -114,9 +114,11 @@ TEST(IniFileTest, ReadsPlainThenTheEncipheredSister) {
   files.Write("config.ine", data_test::Encipher("[FIGHT]\r\nFIGHT_GOOD_AD_COIN=9\r\n"));
   ASSERT_TRUE(reader.ReadFile("config.ini"));
   EXPECT_EQ(reader.getInt("FIGHT", "FIGHT_GOOD_AD_COIN", 5), 9);
+  EXPECT_EQ(reader.GetReadPath(), files.Path() + "/config.ine") << "the reader tells which form it read";
   files.Write("config.ini", "[FIGHT]\r\nFIGHT_GOOD_AD_COIN=3\r\n");
   ASSERT_TRUE(reader.ReadFile("config.ini"));
   EXPECT_EQ(reader.getInt("FIGHT", "FIGHT_GOOD_AD_COIN", 5), 3);
+  EXPECT_EQ(reader.GetReadPath(), files.Path() + "/config.ini");
   // An enciphered file under the plain name reads too: the marker decides, not the name.
   files.Write("config.ini", data_test::Encipher("[FIGHT]\r\nFIGHT_GOOD_AD_COIN=4\r\n"));
   ASSERT_TRUE(reader.ReadFile("config.ini"));

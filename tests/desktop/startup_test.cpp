@@ -19,6 +19,7 @@
 #include "Screenshot.h"
 #include "ScriptReader.h"
 #include "TestSupport.h"
+#include "data/FileUtil.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -78,6 +79,45 @@ TEST(DataFolderLockTest, ASecondGameOnTheFolderStopsWithoutTouchingTheSave) {
   GameHost third(Headless(data.Path()));
   EXPECT_TRUE(third.Launch(error, warning)) << error;
 }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The game's enciphered form of a text.
+std::string Enciphered(const std::string& plain) {
+  std::string out(plain.size() + CFileUtil::kMarkerLength, '\0');
+  int capacity = static_cast<int>(out.size());
+  CFileUtil().Encrypt(plain.data(), static_cast<int>(plain.size()), &out[0], capacity);
+  return out;
+}
+
+// Replaces a data file by its enciphered sister, as an app that ships only that form.
+void ShipEnciphered(const std::string& plain, const std::string& sister) {
+  WriteFile(sister, Enciphered(ReadFile(plain)));
+  std::filesystem::remove(plain);
+}
+
+// The tables and config.ini of the shipped assets, copied into scp/ of a folder of their own.
+class TablesCopy {
+ public:
+  TablesCopy() {
+    std::filesystem::copy(glimmer_test::SourcePath("assets/scp"), dir_.File("scp"),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::string Root() const { return dir_.Path(); }
+  std::string File(const std::string& name) const { return dir_.File("scp/" + name); }
+  // The shipped list of these five files.
+  static std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const std::string& f : ShippedFiles())
+      if (f.compare(0, 4, "scp/") == 0) names.push_back(f);
+    return names;
+  }
+
+ private:
+  glimmer_test::TempDir dir_;
+};
 
 // A copy of the shipped assets to break.
 class InstallCheckTest : public ::testing::Test {
@@ -141,6 +181,68 @@ TEST_F(InstallCheckTest, TheFirstBrokenShippedFileIsNamed) {
     problem.clear();
     EXPECT_FALSE(CheckInstall(copy.Path(), problem));
     EXPECT_NE(problem.find(copy.Path() + "/" + c.named), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+  }
+}
+
+TEST(InstallCheckFormsTest, EitherFormOfADataFileWillDo) {
+  ASSERT_EQ(TablesCopy::Names().size(), 5u);
+  struct Case {
+    const char* what;
+    std::function<void(const TablesCopy&)> change;
+    std::vector<std::string> list;  // the shipped list; empty: the five files as they ship
+    const char* named;              // "" when the install is whole
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"only the enciphered level table",
+       [](const TablesCopy& t) { ShipEnciphered(t.File("LevelData.csv"), t.File("LevelData.cse")); },
+       {},
+       "",
+       ""},
+      {"only the enciphered config.ini",
+       [](const TablesCopy& t) { ShipEnciphered(t.File("config.ini"), t.File("config.ine")); },
+       {},
+       "",
+       ""},
+      {"a list made from enciphered files, with the plain ones installed",
+       [](const TablesCopy&) {},
+       {"scp/LevelData.cse", "scp/config.ine"},
+       "",
+       ""},
+      {"an enciphered config.ini is read for its board",
+       [](const TablesCopy& t) {
+         std::string text = ReadFile(t.File("config.ini"));
+         text.replace(text.find("FIGHT_COORD_HEIGHT=10"), 21, "FIGHT_COORD_HEIGHT=11");
+         WriteFile(t.File("config.ini"), text);
+         ShipEnciphered(t.File("config.ini"), t.File("config.ine"));
+       },
+       {},
+       "config.ine",
+       "sets FIGHT_COORD_HEIGHT=11"},
+      {"neither form",
+       [](const TablesCopy& t) { std::filesystem::remove(t.File("Register.csv")); },
+       {},
+       "Register.csv",
+       "nor its other form scp/Register.cse; the install is incomplete"},
+      {"an unreadable sister is named",
+       [](const TablesCopy& t) {
+         std::filesystem::remove(t.File("GoodConfig.csv"));
+         std::filesystem::create_directory(t.File("GoodConfig.cse"));
+       },
+       {},
+       "GoodConfig.cse",
+       "is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TablesCopy tables;
+    c.change(tables);
+    std::string problem;
+    EXPECT_EQ(CheckInstall(tables.Root(), c.list.empty() ? TablesCopy::Names() : c.list, problem), !*c.named)
+        << problem;
+    if (!*c.named) continue;
+    EXPECT_NE(problem.find(tables.File(c.named)), std::string::npos) << problem;
     EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
   }
 }
