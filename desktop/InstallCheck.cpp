@@ -1,7 +1,9 @@
 #include "InstallCheck.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "config/RuleFileCheck.h"
 #include "data/IniReader.h"
 #include "engine/FileUtils.h"
 
@@ -42,6 +44,37 @@ std::string UnusableBoardSide(const std::string& plainPath, std::string& readPat
   return "";
 }
 
+// Says in plain words what is wrong with a rule file the game does not read whole, and what
+// the game does about it.
+std::string DamagedRuleFile(const std::string& shipped, const SRuleFileCheck& c) {
+  // config.ini counts its settings and, apart, the lines it ignored.
+  const std::string rows = c.config ? "lines" : "rows";
+  const int readable = c.config ? c.rows : c.rows - c.unreadable;
+  std::string why;
+  if (c.file.empty()) {
+    why = "it holds no table the game can read";
+  } else if (!c.text) {
+    why = "it is not text";
+  } else if (c.rows == 0) {
+    why = c.config ? "it holds no setting" : "it holds no row the game can read";
+  } else if (c.unreadable > 0 && readable == 0) {
+    why = "none of its " + rows + " can be read";
+  } else if (c.unreadable > 0) {
+    why = std::to_string(c.unreadable) + " of its " + (c.config ? "" : std::to_string(c.rows) + " ") + rows +
+          " cannot be read";
+  } else {
+    why = "it ends in the middle of a line, as a file cut short does";
+  }
+  std::string plays;
+  if (c.config) {
+    plays = readable > 0 ? "the game plays with the settings it could read and its defaults for the rest"
+                         : "the game plays with its default settings";
+  } else {
+    plays = readable > 0 ? "the game plays with the rows it could read" : "the game plays without it";
+  }
+  return "the game's file " + (c.file.empty() ? shipped : c.file) + " is damaged (" + why + "); " + plays;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ShippedFiles() {
@@ -58,6 +91,7 @@ bool CheckInstall(const std::string& root, std::string& problem) {
 bool CheckInstall(const std::string& root, const std::vector<std::string>& files, std::string& problem) {
   std::string base = root;
   if (!base.empty() && base.back() != '/') base += '/';
+  std::set<std::string> rulesChecked;
   for (const std::string& name : files) {
     std::string path = base + name;
     std::string bytes, why;
@@ -94,6 +128,16 @@ bool CheckInstall(const std::string& root, const std::vector<std::string>& files
       if (!side.empty()) {
         problem = "the game's file " + read + " sets " + side +
                   " (the board needs 1 to 10); the install is damaged";
+        return false;
+      }
+    }
+    // A rule file is read as the game reads it (in either form), once.
+    if (name.compare(0, 4, "scp/") == 0) {
+      std::string plain = name.substr(4);
+      if (EndsWith(plain, ".cse") || EndsWith(plain, ".ine")) plain = SisterOf(plain);
+      SRuleFileCheck rules;
+      if (rulesChecked.insert(plain).second && CheckRuleFile(base + "scp", plain, rules) && !rules.Whole()) {
+        problem = DamagedRuleFile(base + "scp/" + plain, rules);
         return false;
       }
     }
