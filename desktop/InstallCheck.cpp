@@ -1,47 +1,78 @@
 #include "InstallCheck.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "config/RuleFileCheck.h"
+#include "data/IniReader.h"
 #include "engine/FileUtils.h"
 
 namespace {
 
-// A "KEY=value" line of config.ini's [FIGHT] section, as the game's INI reader reads it
-// (CR LF or LF line ends, '#' comments); -1 when the key is missing or not a number.
-long FightSetting(const std::string& text, const std::string& key) {
-  std::string section;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.pop_back();
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#' || line[start] == ';') continue;
-    line.erase(0, start);
-    if (line[0] == '[') {
-      section = line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (section != "FIGHT" || eq == std::string::npos) continue;
-    std::string name = line.substr(0, eq);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-    if (name != key) continue;
-    std::string value = line.substr(eq + 1);
-    value.erase(0, value.find_first_not_of(" \t"));
-    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 9)
-      return -1;
-    return std::stol(value);
-  }
-  return -1;
-}
+// Each data file may ship plain or enciphered under its sister extension; the game's readers
+// try the plain name first and then the sister, so either form makes the file present.
+const char* const kSisterExtensions[][2] = {{".csv", ".cse"}, {".xml", ".xme"}, {".ini", ".ine"}};
 
 bool EndsWith(const std::string& s, const char* tail) {
   const std::string t(tail);
   return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The name with its extension swapped for the other form's, either way; "" when it has none.
+std::string SisterOf(const std::string& name) {
+  for (const auto& pair : kSisterExtensions) {
+    for (int side = 0; side < 2; ++side) {
+      if (EndsWith(name, pair[side])) return name.substr(0, name.size() - 4) + pair[1 - side];
+    }
+  }
+  return "";
+}
+
+// The board of config.ini (plain, else its enciphered sister) as the board reads it, through
+// the game's own INI reader: a missing or unusable setting means the default, 10. Answers the
+// first side the board cannot be laid out with, as "KEY=n", and the file the game read; ""
+// when both sides are fine.
+std::string UnusableBoardSide(const std::string& plainPath, std::string& readPath) {
+  CIniReader ini;
+  if (!ini.ReadFile(basic_path(plainPath))) return "";
+  readPath = ini.GetReadPath();
+  for (const char* key : {"FIGHT_COORD_WIDTH", "FIGHT_COORD_HEIGHT"}) {
+    int n = ini.getInt("FIGHT", key, 10);
+    // A board of 0 never opens; one wider than its grid of 10 names cells that exist nowhere.
+    if (n == 0 || n > 10) return std::string(key) + "=" + std::to_string(n);
+  }
+  return "";
+}
+
+// Says in plain words what is wrong with a rule file the game does not read whole, and what
+// the game does about it.
+std::string DamagedRuleFile(const std::string& shipped, const SRuleFileCheck& c) {
+  // config.ini counts its settings and, apart, the lines it ignored.
+  const std::string rows = c.config ? "lines" : "rows";
+  const int readable = c.config ? c.rows : c.rows - c.unreadable;
+  std::string why;
+  if (c.file.empty()) {
+    why = "it holds no table the game can read";
+  } else if (!c.text) {
+    why = "it is not text";
+  } else if (c.rows == 0) {
+    why = c.config ? "it holds no setting" : "it holds no row the game can read";
+  } else if (c.unreadable > 0 && readable == 0) {
+    why = "none of its " + rows + " can be read";
+  } else if (c.unreadable > 0) {
+    why = std::to_string(c.unreadable) + " of its " + (c.config ? "" : std::to_string(c.rows) + " ") + rows +
+          " cannot be read";
+  } else {
+    why = "it ends in the middle of a line, as a file cut short does";
+  }
+  std::string plays;
+  if (c.config) {
+    plays = readable > 0 ? "the game plays with the settings it could read and its defaults for the rest"
+                         : "the game plays with its default settings";
+  } else {
+    plays = readable > 0 ? "the game plays with the rows it could read" : "the game plays without it";
+  }
+  return "the game's file " + (c.file.empty() ? shipped : c.file) + " is damaged (" + why + "); " + plays;
 }
 
 }  // namespace
@@ -60,12 +91,29 @@ bool CheckInstall(const std::string& root, std::string& problem) {
 bool CheckInstall(const std::string& root, const std::vector<std::string>& files, std::string& problem) {
   std::string base = root;
   if (!base.empty() && base.back() != '/') base += '/';
+  std::set<std::string> rulesChecked;
   for (const std::string& name : files) {
-    const std::string path = base + name;
+    std::string path = base + name;
     std::string bytes, why;
     if (!ge::FileUtils::readFileAtPath(path, bytes, &why)) {
-      problem = "the game's file " + path + " cannot be read (" + why + "); the install is incomplete";
-      return false;
+      // A file that is missing in one form is present when it ships in the other.
+      const std::string sister = SisterOf(name);
+      std::string sisterWhy;
+      if (sister.empty() || ge::FileUtils::pathKind(path) != ge::FileUtils::PathKind::Missing) {
+        problem = "the game's file " + path + " cannot be read (" + why + "); the install is incomplete";
+        return false;
+      }
+      if (ge::FileUtils::pathKind(base + sister) == ge::FileUtils::PathKind::Missing) {
+        problem = "the game's file " + path + " cannot be read (" + why + "), nor its other form " + sister +
+                  "; the install is incomplete";
+        return false;
+      }
+      path = base + sister;
+      if (!ge::FileUtils::readFileAtPath(path, bytes, &sisterWhy)) {
+        problem =
+            "the game's file " + path + " cannot be read (" + sisterWhy + "); the install is incomplete";
+        return false;
+      }
     }
     if (EndsWith(name, ".json") || EndsWith(name, ".ExportJson")) {
       nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
@@ -74,16 +122,23 @@ bool CheckInstall(const std::string& root, const std::vector<std::string>& files
         return false;
       }
     }
-    if (name == "scp/config.ini") {
-      for (const char* key : {"FIGHT_COORD_WIDTH", "FIGHT_COORD_HEIGHT"}) {
-        long n = FightSetting(bytes, key);
-        // A missing key means the default, 10; a board of 0 (or wider than its grid of 10)
-        // never opens.
-        if (n == 0 || n > 10) {
-          problem = "the game's file " + path + " sets " + key + "=" + std::to_string(n) +
-                    " (the board needs 1 to 10); the install is damaged";
-          return false;
-        }
+    if (name == "scp/config.ini" || name == "scp/config.ine") {
+      std::string read;
+      const std::string side = UnusableBoardSide(base + "scp/config.ini", read);
+      if (!side.empty()) {
+        problem = "the game's file " + read + " sets " + side +
+                  " (the board needs 1 to 10); the install is damaged";
+        return false;
+      }
+    }
+    // A rule file is read as the game reads it (in either form), once.
+    if (name.compare(0, 4, "scp/") == 0) {
+      std::string plain = name.substr(4);
+      if (EndsWith(plain, ".cse") || EndsWith(plain, ".ine")) plain = SisterOf(plain);
+      SRuleFileCheck rules;
+      if (rulesChecked.insert(plain).second && CheckRuleFile(base + "scp", plain, rules) && !rules.Whole()) {
+        problem = DamagedRuleFile(base + "scp/" + plain, rules);
+        return false;
       }
     }
   }

@@ -55,10 +55,26 @@ bool CCommonRewardConfig::LoadConfig() {
   return config_table::Load(kFileName, this);
 }
 
+bool CCommonRewardConfig::IsWholeBundle(ICSVIterator* row) {
+  if (!config_table::IsNumberCell(row, "rewardid")) return false;
+  for (const char* column : {"jinbi", "zuanshi"}) {
+    const char* text = config_table::CellText(row, column);
+    if (text && !config_table::IsWholeNumber(text)) return false;
+  }
+  for (int k = 1; k <= kGoodColumns; ++k) {
+    char column[16];
+    std::snprintf(column, sizeof column, "good%d", k);
+    const char* text = config_table::CellText(row, column);
+    if (!text || (*text && !config_table::IsGoodsPair(text))) return false;
+  }
+  return true;
+}
+
 bool CCommonRewardConfig::OnFileLoad(const basic_path&, ICSVIterator* table, tinyxml2::XMLDocument*) {
   Clear();
   if (!table) return false;
-  config_table::ForEachDataRow(table, [this](ICSVIterator* row, int) {
+  config_table::ForEachDataRow(table, m_Report, [this](ICSVIterator* row, int) {
+    const bool whole = IsWholeBundle(row);
     std::vector<CRewardNode*> list;
     int coins = CVariant(row->GetData("jinbi"));
     int diamonds = CVariant(row->GetData("zuanshi"));
@@ -81,6 +97,7 @@ bool CCommonRewardConfig::OnFileLoad(const basic_path&, ICSVIterator* table, tin
     } else {
       m_Bundles.emplace(rewardId, std::move(list));
     }
+    return whole;
   });
   return true;
 }

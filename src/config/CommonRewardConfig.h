@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "config/ConfigTable.h"
 #include "config/GoodsDefine.h"
 #include "data/ScriptLoadSink.h"
 
@@ -79,9 +80,16 @@ class CCommonRewardConfig : public IScriptLoadSink, public ICommonRewardConfig {
 
   // Every reward id of the table, ascending; answers the count.
   int GetAllRewardIds(std::vector<int>& out) const;
+  // What the loader made of the last table it was handed: its data rows and those it could
+  // not read in whole or in part.
+  const STableReport& GetReport() const { return m_Report; }
 
  private:
   static void ReleaseList(std::vector<CRewardNode*>& list);
+  // Whether a bundle's row reads as written: a whole-number id, coins and diamonds (a
+  // missing column reads as 0, as the format allows) and every good column empty or a pair.
+  static bool IsWholeBundle(ICSVIterator* row);
 
   std::map<int, std::vector<CRewardNode*>> m_Bundles;
+  STableReport m_Report;
 };

@@ -41,7 +41,9 @@ int CGoodDataLoader::GetAllTakeGoods(std::vector<int>& out) {
 bool CGoodDataLoader::OnFileLoad(const basic_path&, ICSVIterator* table, tinyxml2::XMLDocument*) {
   if (!table) return false;
   Clear();
-  config_table::ForEachDataRow(table, [this](ICSVIterator* row, int) {
+  config_table::ForEachDataRow(table, m_Report, [this](ICSVIterator* row, int) {
+    const bool whole = config_table::IsNumberCell(row, "goodid") && config_table::CellText(row, "name") &&
+                       config_table::CellText(row, "englishName") && config_table::CellText(row, "icon");
     auto record = std::make_unique<sGoodData>();
     record->goodId = CVariant(row->GetData("goodid"));
     record->name = TextOf(row, "name");
@@ -49,6 +51,7 @@ bool CGoodDataLoader::OnFileLoad(const basic_path&, ICSVIterator* table, tinyxml
     record->icon = TextOf(row, "icon");
     int id = record->goodId;
     m_Goods[id] = std::move(record);
+    return whole;
   });
   return true;
 }

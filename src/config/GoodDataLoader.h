@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigTable.h"
 #include "config/GoodsDefine.h"
 #include "data/ScriptLoadSink.h"
 
@@ -48,7 +49,11 @@ class CGoodDataLoader : public IGoodDataLoader, public IScriptLoadSink {
   void Close() {}
   void Clear();
   bool LoadConfig();
+  // What the loader made of the last table it was handed: its data rows and those it could
+  // not read in whole or in part.
+  const STableReport& GetReport() const { return m_Report; }
 
  private:
   std::map<int, std::unique_ptr<sGoodData>> m_Goods;
+  STableReport m_Report;
 };

@@ -39,12 +39,14 @@ bool CLevelConfigLoader::LoadConfig() {
 bool CLevelConfigLoader::OnFileLoad(const basic_path&, ICSVIterator* table, tinyxml2::XMLDocument*) {
   Clear();
   if (!table) return false;
-  config_table::ForEachDataRow(table, [this](ICSVIterator* row, int) {
+  config_table::ForEachDataRow(table, m_Report, [this](ICSVIterator* row, int) {
+    const bool whole = config_table::IsNumberCell(row, "Level") && config_table::IsNumberCell(row, "Grade");
     auto record = std::make_unique<sLevelData>();
     record->level = CVariant(row->GetData("Level"));
     record->target.SetNum(CVariant(row->GetData("Grade")));
     int level = record->level;
     m_Levels[level] = std::move(record);
+    return whole;
   });
   return true;
 }

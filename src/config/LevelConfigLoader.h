@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/ConfigTable.h"
 #include "config/Inte.h"
 #include "data/ScriptLoadSink.h"
 
@@ -52,7 +53,11 @@ class CLevelConfigLoader : public IScriptLoadSink, public ILevelConfigLoader {
 
   // Every level number of the table, ascending; answers the count.
   int GetAllLevels(std::vector<int>& out) const;
+  // What the loader made of the last table it was handed: its data rows and those it could
+  // not read in whole or in part.
+  const STableReport& GetReport() const { return m_Report; }
 
  private:
   std::map<int, std::unique_ptr<sLevelData>> m_Levels;
+  STableReport m_Report;
 };

@@ -36,10 +36,22 @@ std::vector<sRegisterReward> CRegisterConfigLoader::ParseRewards(const char* tex
   return rewards;
 }
 
+bool CRegisterConfigLoader::IsRewardList(const char* text) {
+  if (!text) return false;
+  std::vector<std::string> items;
+  CStringUtil::ToStrKenize(text, "+", items);
+  for (const std::string& item : items)
+    if (!config_table::IsGoodsPair(item.c_str())) return false;
+  return true;
+}
+
 bool CRegisterConfigLoader::OnFileLoad(const basic_path&, ICSVIterator* table, tinyxml2::XMLDocument*) {
   Clear();
   if (!table) return false;
-  config_table::ForEachDataRow(table, [this](ICSVIterator* row, int) {
+  config_table::ForEachDataRow(table, m_Report, [this](ICSVIterator* row, int) {
+    const bool whole = config_table::IsNumberCell(row, "Id") &&
+                       IsRewardList(config_table::CellText(row, "goodId")) &&
+                       config_table::CellText(row, "sIcon");
     auto record = std::make_unique<sRegisterData>();
     record->id = CVariant(row->GetData("Id"));
     record->rewards = ParseRewards(CVariant(row->GetData("goodId")));
@@ -47,6 +59,7 @@ bool CRegisterConfigLoader::OnFileLoad(const basic_path&, ICSVIterator* table, t
     record->icon = icon ? icon : "";
     int id = record->id;
     m_Entries[id] = std::move(record);
+    return whole;
   });
   return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigTable.h"
 #include "data/ScriptLoadSink.h"
 
 // One reward of a sign-in day: a count of one goods id.
@@ -52,7 +53,14 @@ class CRegisterConfigLoader : public IScriptLoadSink, public IRegisterConfigLoad
   // The rewards of a reward list text: items separated by "+", each a goods id and a count
   // separated by "="; an item that does not give exactly two numbers is skipped.
   static std::vector<sRegisterReward> ParseRewards(const char* text);
+  // True when ParseRewards reads every item of the text as written: each is a goods id and a
+  // count, both whole numbers.
+  static bool IsRewardList(const char* text);
+  // What the loader made of the last table it was handed: its data rows and those it could
+  // not read in whole or in part.
+  const STableReport& GetReport() const { return m_Report; }
 
  private:
   std::map<int, std::unique_ptr<sRegisterData>> m_Entries;
+  STableReport m_Report;
 };

@@ -52,6 +52,7 @@ void CFileUtil::Clear() {
   delete[] m_pBuffer;
   m_pBuffer = nullptr;
   m_nLength = 0;
+  m_ReadPath.clear();
 }
 
 int CFileUtil::KeyLength() const {
@@ -72,7 +73,9 @@ bool CFileUtil::ReadFile(const basic_path& path) {
   if (!files.getContents(path.str(), bytes)) return false;
   if (bytes.size() > kMaxFileBytes) return false;
   // The base step only: a reader that prepares its text does so once, in its own ReadFile.
-  return CFileUtil::ReadMemory(bytes.data(), static_cast<int>(bytes.size()));
+  if (!CFileUtil::ReadMemory(bytes.data(), static_cast<int>(bytes.size()))) return false;
+  m_ReadPath = files.fullPathForFilename(path.str());
+  return true;
 }
 
 bool CFileUtil::ReadMemory(const char* bytes, int length) {

@@ -52,6 +52,9 @@ class CFileUtil {
 
   const char* GetBuffer() const { return m_pBuffer; }
   const char* GetKey() const { return m_pKey; }
+  // The full path of the file the buffer was read from, so that a reader that fell back to
+  // a sister file can say which one it read; "" when the buffer came from memory.
+  const std::string& GetReadPath() const { return m_ReadPath; }
 
  protected:
   // Takes ownership of `bytes` (allocated with new[]) as the buffer.
@@ -60,6 +63,7 @@ class CFileUtil {
   const char* m_pKey;
   char* m_pBuffer = nullptr;
   int m_nLength = 0;
+  std::string m_ReadPath;
 
  private:
   int KeyLength() const;

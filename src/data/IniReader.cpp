@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "data/StringUtil.h"
+
 namespace {
 
 void TrimSpaces(std::string& s) {
@@ -47,6 +49,8 @@ void StoreValue(const std::string& value, SDataContent& out) {
 bool CIniReader::ReadFile(const basic_path& path) {
   m_Sections.clear();
   m_IgnoredLines.clear();
+  m_nSettingLines = 0;
+  m_bText = m_bEndsWithLineEnd = true;
   if (!CFileUtil::ReadFile(path)) {
     basic_path sister(path);
     if (sister.setFileExt("ine").empty() || !CFileUtil::ReadFile(sister)) return false;
@@ -57,6 +61,8 @@ bool CIniReader::ReadFile(const basic_path& path) {
 bool CIniReader::ReadMemory(const char* bytes, int length) {
   m_Sections.clear();
   m_IgnoredLines.clear();
+  m_nSettingLines = 0;
+  m_bText = m_bEndsWithLineEnd = true;
   if (!CFileUtil::ReadMemory(bytes, length)) return false;
   return PrepareAndTranslate();
 }
@@ -65,6 +71,10 @@ bool CIniReader::PrepareAndTranslate() {
   int skip = (m_nLength > 3 && std::memcmp(m_pBuffer, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
   int textLength = m_nLength - skip;
   if (textLength > INT_MAX - 3) return false;
+  const char* text = m_pBuffer ? m_pBuffer + skip : "";
+  m_bText = CStringUtil::IsText(text, static_cast<size_t>(textLength));
+  m_bEndsWithLineEnd =
+      textLength == 0 || (textLength >= 2 && std::memcmp(text + textLength - 2, "\r\n", 2) == 0);
   char* prepared = new char[textLength + 3];
   if (textLength > 0) std::memcpy(prepared, m_pBuffer + skip, static_cast<size_t>(textLength));
   std::memcpy(prepared + textLength, "\r\n", 3);
@@ -75,6 +85,7 @@ bool CIniReader::PrepareAndTranslate() {
 bool CIniReader::Translate() {
   m_Sections.clear();
   m_IgnoredLines.clear();
+  m_nSettingLines = 0;
   if (!m_pBuffer || m_nLength <= 0) return true;
   const char* p = m_pBuffer;
   const char* end = m_pBuffer + m_nLength;
@@ -117,6 +128,7 @@ bool CIniReader::Translate() {
     TrimSpaces(key);
     TrimSpaces(value);
     StoreValue(value, (*current)[key]);
+    ++m_nSettingLines;
   }
   return true;
 }

@@ -53,6 +53,13 @@ class CIniReader : public CFileUtil {
   // Line numbers (from 1) of the lines that were neither empty, comments, headers nor stored
   // keys, for the data tool's report.
   const std::vector<int>& GetIgnoredLines() const { return m_IgnoredLines; }
+  // The number of key = value lines stored, a key given twice counted twice.
+  int GetSettingLines() const { return m_nSettingLines; }
+  // False when the text read was not text (a NUL byte or bytes that are no UTF-8).
+  bool IsText() const { return m_bText; }
+  // False when the text's last line has no CR LF of its own: it was cut short, or written
+  // by an editor that drops the final line end. The line is read all the same.
+  bool EndsWithLineEnd() const { return m_bEndsWithLineEnd; }
 
  private:
   // Drops a byte-order mark, appends CR LF NUL and parses.
@@ -61,4 +68,7 @@ class CIniReader : public CFileUtil {
 
   std::map<std::string, Section> m_Sections;
   std::vector<int> m_IgnoredLines;
+  int m_nSettingLines = 0;
+  bool m_bText = true;
+  bool m_bEndsWithLineEnd = true;
 };

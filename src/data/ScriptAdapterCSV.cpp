@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/CipherKey.h"
+#include "data/StringUtil.h"
 #include "data/TextReader.h"
 
 namespace {
@@ -106,12 +107,15 @@ void CScriptAdapterCSV::ClearRows() {
   m_nSize = 0;
   m_nHeaderLine = 0;
   m_nFailedLine = 0;
+  m_bText = true;
+  m_ReadPath.clear();
 }
 
 bool CScriptAdapterCSV::LoadScript(const char* fileName) {
   ClearRows();
   CTextReader reader(GetCipherKey());
   if (!fileName || !reader.ReadFile(basic_path(fileName))) return false;
+  m_ReadPath = reader.GetReadPath();
   return Parse(reader);
 }
 
@@ -123,6 +127,9 @@ bool CScriptAdapterCSV::LoadBuffScript(const char* text, int length) {
 }
 
 bool CScriptAdapterCSV::Parse(CTextReader& reader) {
+  // The prepared text ends with the reader's own CR LF and NUL; the NUL is no part of it.
+  int length = reader.GetBufferLength();
+  m_bText = CStringUtil::IsText(reader.GetBuffer(), length > 0 ? static_cast<size_t>(length - 1) : 0);
   std::unique_ptr<char[]> line(new char[kLineCapacity]);
   int lineNumber = 0;
 

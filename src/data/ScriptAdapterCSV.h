@@ -91,6 +91,11 @@ class CScriptAdapterCSV : public ICSVIterator {
   int GetRowLine(int index) const;
   // Line number of the line that stopped a failed load (too long), or 0.
   int GetFailedLine() const { return m_nFailedLine; }
+  // False when the text read was not text (a NUL byte or bytes that are no UTF-8): random
+  // bytes still split into lines and cells, and the loaders would take them for rows.
+  bool IsText() const { return m_bText; }
+  // The full path of the file the table was read from ("" for a text held in memory).
+  const std::string& GetReadPath() const { return m_ReadPath; }
 
  private:
   // Parses the prepared text of `reader` from its start.
@@ -105,4 +110,6 @@ class CScriptAdapterCSV : public ICSVIterator {
   int m_nSize = 0;
   int m_nHeaderLine = 0;
   int m_nFailedLine = 0;
+  bool m_bText = true;
+  std::string m_ReadPath;
 };

@@ -113,6 +113,11 @@ bool CScriptLoader::UpdateFile(const basic_path& path) {
 }
 
 ICSVIterator* CScriptLoader::LoadCSVFile(const basic_path& path, bool /*unused*/) {
+  CScriptAdapterCSV* table = ReadCSVTable(path);
+  return table ? table->GetScriptIterator() : nullptr;
+}
+
+CScriptAdapterCSV* CScriptLoader::ReadCSVTable(const basic_path& path) {
   CScriptAdapterCSV* table = new CScriptAdapterCSV();
   basic_path file(path);
   if (!table->LoadScript(file.c_str())) {
@@ -121,7 +126,7 @@ ICSVIterator* CScriptLoader::LoadCSVFile(const basic_path& path, bool /*unused*/
       return nullptr;
     }
   }
-  return table->GetScriptIterator();
+  return table;
 }
 
 ICSVIterator* CScriptLoader::LoadCSVFile(const basic_path& /*path*/, const char* text, int length) {

@@ -16,6 +16,7 @@ namespace tinyxml2 {
 class XMLDocument;
 }
 
+class CScriptAdapterCSV;
 class ICSVIterator;
 class IScriptLoadSink;
 
@@ -69,6 +70,10 @@ class CScriptLoader : public IScriptLoader {
 
   // The sinks registered for a file name, in order (empty when it has none).
   std::vector<IScriptLoadSink*> GetSinks(const std::string& fileName) const;
+  // The table LoadCSVFile reads (the file, else its "cse" sister), as the table itself, which
+  // also tells which file it read and whether that was text; null when neither loads. The
+  // caller releases it.
+  static CScriptAdapterCSV* ReadCSVTable(const basic_path& path);
 
  private:
   enum class Kind { Load, Update };

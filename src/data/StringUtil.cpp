@@ -46,3 +46,37 @@ int CStringUtil::ToStrKenize(const char* text, const char* delimiters, std::vect
   Split(text, delimiters, [&out](const std::string& piece) { out.push_back(piece); });
   return static_cast<int>(out.size());
 }
+
+bool CStringUtil::IsText(const char* bytes, size_t length) {
+  if (!bytes) return length == 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + length;
+  while (p < end) {
+    unsigned char c = *p++;
+    if (c == 0) return false;
+    if (c < 0x80) continue;
+    // The lead byte gives the number of continuation bytes and the range of the first one,
+    // which rules out overlong forms, UTF-16 surrogates and code points beyond U+10FFFF.
+    int more;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < more) return false;
+    if (*p < low || *p > high) return false;
+    for (int i = 1; i < more; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    p += more;
+  }
+  return true;
+}

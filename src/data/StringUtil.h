@@ -1,6 +1,8 @@
-// Trimming and tokenising for the table cells that hold lists ("1000=50+1001=1").
+// Trimming and tokenising for the table cells that hold lists ("1000=50+1001=1"), and the
+// test that tells a text from other bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,4 +17,7 @@ class CStringUtil {
   static int ToIntKenize(const char* text, const char* delimiters, std::vector<int>& out);
   // The same, appending the pieces as texts.
   static int ToStrKenize(const char* text, const char* delimiters, std::vector<std::string>& out);
+  // True when the bytes are a text as the game's files hold one: UTF-8 without a NUL byte.
+  // Random bytes, a file cut inside a character or one saved in another encoding fail.
+  static bool IsText(const char* bytes, size_t length);
 };

@@ -107,6 +107,38 @@ TEST(IniTest, ValueRecords) {
   EXPECT_EQ(copy.size, 0);
 }
 
+TEST(IniTest, TellsWhatItCouldRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int settings;
+    size_t ignored;
+    bool isText;
+    bool lineEnd;
+  };
+  const Case kCases[] = {
+      {"whole", "# c\r\n[FIGHT]\r\nA=1\r\nB=x\r\nA=2\r\n", 3, 0, true, true},
+      {"empty", "", 0, 0, true, true},
+      {"only comments and a section", "#a\r\n//b\r\n[FIGHT]\r\n", 0, 0, true, true},
+      {"cut short", "[FIGHT]\r\nA=1\r\nB=", 2, 0, true, false},
+      {"cut between CR and LF", "[FIGHT]\r\nA=1\r", 1, 0, true, false},
+      {"lines it ignores", "A=1\r\n[FIGHT\r\n[FIGHT]\r\nnothing\r\n", 0, 3, true, true},
+      {"not text", std::string("[FIGHT]\r\nA=\0\xFE\r\n", 15), 1, 0, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Ini ini(c.text);
+    ASSERT_TRUE(ini.ok);
+    EXPECT_EQ(ini.reader.GetSettingLines(), c.settings);
+    EXPECT_EQ(ini.reader.GetIgnoredLines().size(), c.ignored);
+    EXPECT_EQ(ini.reader.IsText(), c.isText);
+    EXPECT_EQ(ini.reader.EndsWithLineEnd(), c.lineEnd);
+  }
+  Ini enciphered(data_test::Encipher("[FIGHT]\r\nA=1"));
+  EXPECT_TRUE(enciphered.reader.IsText()) << "the deciphered text is judged";
+  EXPECT_FALSE(enciphered.reader.EndsWithLineEnd());
+}
+
 TEST(IniFileTest, ReadsPlainThenTheEncipheredSister) {
   data_test::FileScope files;
   CIniReader reader;
@@ -114,9 +146,11 @@ TEST(IniFileTest, ReadsPlainThenTheEncipheredSister) {
   files.Write("config.ine", data_test::Encipher("[FIGHT]\r\nFIGHT_GOOD_AD_COIN=9\r\n"));
   ASSERT_TRUE(reader.ReadFile("config.ini"));
   EXPECT_EQ(reader.getInt("FIGHT", "FIGHT_GOOD_AD_COIN", 5), 9);
+  EXPECT_EQ(reader.GetReadPath(), files.Path() + "/config.ine") << "the reader tells which form it read";
   files.Write("config.ini", "[FIGHT]\r\nFIGHT_GOOD_AD_COIN=3\r\n");
   ASSERT_TRUE(reader.ReadFile("config.ini"));
   EXPECT_EQ(reader.getInt("FIGHT", "FIGHT_GOOD_AD_COIN", 5), 3);
+  EXPECT_EQ(reader.GetReadPath(), files.Path() + "/config.ini");
   // An enciphered file under the plain name reads too: the marker decides, not the name.
   files.Write("config.ini", data_test::Encipher("[FIGHT]\r\nFIGHT_GOOD_AD_COIN=4\r\n"));
   ASSERT_TRUE(reader.ReadFile("config.ini"));

@@ -1,5 +1,5 @@
 // CSV tables: splitting lines into cells, the header, comment and extra rows, typed cell
-// reads, and the list tokenisers.
+// reads, whether a file held text, and the list tokenisers.
 #include "data/ScriptAdapterCSV.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +223,62 @@ TEST(CsvTest, EncipheredFilesLoadAndReloadingReplacesTheRows) {
   ASSERT_TRUE(csv.LoadScript("u.csv"));
   EXPECT_EQ(csv.Size(), 1);
   EXPECT_EQ(csv.FindPropName("v"), -1);
+}
+
+TEST(CsvTest, TellsWhetherItReadTextAndFromWhere) {
+  data_test::FileScope files;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool text;
+  };
+  static const char kNul[] = "k,v\r\n#a\0b\r\n1,2\r\n";
+  const Case kCases[] = {
+      {"plain UTF-8", "k,v\r\n1,M\xC3\xBCnzen\r\n", true},
+      {"enciphered", data_test::Encipher("k,v\r\n1,2\r\n"), true},
+      {"a NUL, even inside a comment", std::string(kNul, sizeof kNul - 1), false},
+      {"another encoding", "k,v\r\n1,M\xFCnzen\r\n", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files.Write("t.csv", c.bytes);
+    CScriptAdapterCSV csv;
+    ASSERT_TRUE(csv.LoadScript("t.csv"));
+    EXPECT_EQ(csv.IsText(), c.text);
+    EXPECT_EQ(csv.GetReadPath(), path);
+  }
+  Table fromMemory("k\r\n\xFF\r\n");
+  EXPECT_FALSE(fromMemory.csv.IsText());
+  EXPECT_EQ(fromMemory.csv.GetReadPath(), "");
+}
+
+TEST(StringUtilTest, TellsTextFromOtherBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool text;
+  };
+  const Case kCases[] = {
+      {"empty", "", true},
+      {"ASCII with line ends and tabs", "a,b\r\n\t1\r\n", true},
+      {"two, three and four byte characters", "\xC3\xBC \xE2\x82\xAC \xF0\x9F\x8C\x9F", true},
+      {"the highest code point", "\xF4\x8F\xBF\xBF", true},
+      {"a NUL", std::string("a\0b", 3), false},
+      {"a lone continuation byte", "a\x80", false},
+      {"a lead byte cut off at the end", "a\xE2\x82", false},
+      {"a lead byte followed by ASCII", "\xC3(", false},
+      {"an overlong form", "\xC0\xAF", false},
+      {"an overlong three-byte form", "\xE0\x80\xAF", false},
+      {"a UTF-16 surrogate", "\xED\xA0\x80", false},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"a byte no UTF-8 has", "\xFF", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CStringUtil::IsText(c.bytes.data(), c.bytes.size()), c.text);
+  }
+  EXPECT_TRUE(CStringUtil::IsText(nullptr, 0));
+  EXPECT_FALSE(CStringUtil::IsText(nullptr, 1));
 }
 
 TEST(StringUtilTest, Tokenisers) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <streambuf>
 
@@ -19,6 +20,10 @@
 #include "Screenshot.h"
 #include "ScriptReader.h"
 #include "TestSupport.h"
+#include "config/GameDataCenter.h"
+#include "config/LevelConfigLoader.h"
+#include "core/Services.h"
+#include "data/FileUtil.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -78,6 +83,45 @@ TEST(DataFolderLockTest, ASecondGameOnTheFolderStopsWithoutTouchingTheSave) {
   GameHost third(Headless(data.Path()));
   EXPECT_TRUE(third.Launch(error, warning)) << error;
 }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The game's enciphered form of a text.
+std::string Enciphered(const std::string& plain) {
+  std::string out(plain.size() + CFileUtil::kMarkerLength, '\0');
+  int capacity = static_cast<int>(out.size());
+  CFileUtil().Encrypt(plain.data(), static_cast<int>(plain.size()), &out[0], capacity);
+  return out;
+}
+
+// Replaces a data file by its enciphered sister, as an app that ships only that form.
+void ShipEnciphered(const std::string& plain, const std::string& sister) {
+  WriteFile(sister, Enciphered(ReadFile(plain)));
+  std::filesystem::remove(plain);
+}
+
+// The tables and config.ini of the shipped assets, copied into scp/ of a folder of their own.
+class TablesCopy {
+ public:
+  TablesCopy() {
+    std::filesystem::copy(glimmer_test::SourcePath("assets/scp"), dir_.File("scp"),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::string Root() const { return dir_.Path(); }
+  std::string File(const std::string& name) const { return dir_.File("scp/" + name); }
+  // The shipped list of these five files.
+  static std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const std::string& f : ShippedFiles())
+      if (f.compare(0, 4, "scp/") == 0) names.push_back(f);
+    return names;
+  }
+
+ private:
+  glimmer_test::TempDir dir_;
+};
 
 // A copy of the shipped assets to break.
 class InstallCheckTest : public ::testing::Test {
@@ -145,6 +189,145 @@ TEST_F(InstallCheckTest, TheFirstBrokenShippedFileIsNamed) {
   }
 }
 
+TEST(InstallCheckFormsTest, EitherFormOfADataFileWillDo) {
+  ASSERT_EQ(TablesCopy::Names().size(), 5u);
+  struct Case {
+    const char* what;
+    std::function<void(const TablesCopy&)> change;
+    std::vector<std::string> list;  // the shipped list; empty: the five files as they ship
+    const char* named;              // "" when the install is whole
+    const char* says;
+  };
+  const Case kCases[] = {
+      {"only the enciphered level table",
+       [](const TablesCopy& t) { ShipEnciphered(t.File("LevelData.csv"), t.File("LevelData.cse")); },
+       {},
+       "",
+       ""},
+      {"only the enciphered config.ini",
+       [](const TablesCopy& t) { ShipEnciphered(t.File("config.ini"), t.File("config.ine")); },
+       {},
+       "",
+       ""},
+      {"an empty level table beside a whole sister, which the game reads",
+       [](const TablesCopy& t) {
+         WriteFile(t.File("LevelData.cse"), Enciphered(ReadFile(t.File("LevelData.csv"))));
+         WriteFile(t.File("LevelData.csv"), "");
+       },
+       {},
+       "",
+       ""},
+      {"a list made from enciphered files, with the plain ones installed",
+       [](const TablesCopy&) {},
+       {"scp/LevelData.cse", "scp/config.ine"},
+       "",
+       ""},
+      {"an enciphered config.ini is read for its board",
+       [](const TablesCopy& t) {
+         std::string text = ReadFile(t.File("config.ini"));
+         text.replace(text.find("FIGHT_COORD_HEIGHT=10"), 21, "FIGHT_COORD_HEIGHT=11");
+         WriteFile(t.File("config.ini"), text);
+         ShipEnciphered(t.File("config.ini"), t.File("config.ine"));
+       },
+       {},
+       "config.ine",
+       "sets FIGHT_COORD_HEIGHT=11"},
+      {"neither form",
+       [](const TablesCopy& t) { std::filesystem::remove(t.File("Register.csv")); },
+       {},
+       "Register.csv",
+       "nor its other form scp/Register.cse; the install is incomplete"},
+      {"an unreadable sister is named",
+       [](const TablesCopy& t) {
+         std::filesystem::remove(t.File("GoodConfig.csv"));
+         std::filesystem::create_directory(t.File("GoodConfig.cse"));
+       },
+       {},
+       "GoodConfig.cse",
+       "is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TablesCopy tables;
+    c.change(tables);
+    std::string problem;
+    EXPECT_EQ(CheckInstall(tables.Root(), c.list.empty() ? TablesCopy::Names() : c.list, problem), !*c.named)
+        << problem;
+    if (!*c.named) continue;
+    EXPECT_NE(problem.find(tables.File(c.named)), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+  }
+}
+
+TEST(InstallCheckTablesTest, DamagedRuleFilesAreNamedAndAPlayersEditIsNot) {
+  const char* const kFiles[] = {"config.ini", "LevelData.csv", "GoodConfig.csv", "Register.csv",
+                                "CommonRewards.csv"};
+  struct Damage {
+    const char* what;
+    std::function<std::string(const std::string&)> bytes;  // made from the file's own bytes
+    const char* tableSays;
+    const char* configSays;
+  };
+  const Damage kDamages[] = {
+      {"random bytes",
+       [](const std::string& whole) {
+         std::mt19937 rng(7);
+         std::string junk(whole.size(), '\0');
+         for (char& c : junk) c = static_cast<char>(rng());
+         return junk;
+       },
+       "(it is not text)", "(it is not text)"},
+      {"empty", [](const std::string&) { return std::string(); }, "(it holds no table the game can read)",
+       "(it holds no setting)"},
+      {"half of itself", [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, "", ""},
+  };
+  for (const char* file : kFiles) {
+    for (const Damage& d : kDamages) {
+      SCOPED_TRACE(std::string(file) + ", " + d.what);
+      TablesCopy tables;
+      WriteFile(tables.File(file), d.bytes(ReadFile(tables.File(file))));
+      std::string problem;
+      EXPECT_FALSE(CheckInstall(tables.Root(), TablesCopy::Names(), problem));
+      EXPECT_NE(problem.find("the game's file " + tables.File(file) + " is damaged ("), std::string::npos)
+          << problem;
+      EXPECT_NE(problem.find(std::string(file) == "config.ini" ? d.configSays : d.tableSays),
+                std::string::npos)
+          << problem;
+      EXPECT_NE(problem.find("); the game plays with"), std::string::npos) << problem;
+    }
+  }
+
+  // config.ini counts the lines it ignores apart from its settings.
+  {
+    TablesCopy tables;
+    WriteFile(tables.File("config.ini"), ReadFile(tables.File("config.ini")) + "FIGHT_COORD_WIDTH 9\r\n");
+    std::string problem;
+    EXPECT_FALSE(CheckInstall(tables.Root(), TablesCopy::Names(), problem));
+    EXPECT_NE(problem.find("(1 of its lines cannot be read); the game plays with the settings it could read"),
+              std::string::npos)
+        << problem;
+  }
+
+  // Edits the game reads as written, one in every file and one table shipped enciphered.
+  TablesCopy tables;
+  auto edit = [&](const char* file, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(tables.File(file));
+    ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
+    WriteFile(tables.File(file), text.replace(text.find(from), from.size(), to));
+  };
+  edit("config.ini", "FIGHT_COORD_WIDTH=10", "FIGHT_COORD_WIDTH=8");
+  edit("config.ini", "FIGHT_COORD_HEIGHT=10", "FIGHT_COORD_HEIGHT=1");
+  edit("config.ini", "FIGHT_GOOD_COLOR_PRICE=5", "FIGHT_GOOD_COLOR_PRICE = 12");
+  edit("LevelData.csv", "1,1050\r\n", "1,900\r\n");
+  edit("LevelData.csv", "40,111000\r\n", "40,111000\r\n41,120000\r\n");
+  edit("GoodConfig.csv", "Coins", "Gold");
+  edit("Register.csv", "7,1000=60", "7,1000=100+1001=1");
+  edit("CommonRewards.csv", "1,10,0", "1,25,0");
+  ShipEnciphered(tables.File("LevelData.csv"), tables.File("LevelData.cse"));
+  std::string problem;
+  EXPECT_TRUE(CheckInstall(tables.Root(), TablesCopy::Names(), problem)) << problem;
+}
+
 TEST_F(InstallCheckTest, TheGameStartsAndSaysSo) {
   std::filesystem::remove(assets.File("UI/UI_Fight_Pass.json"));
   GameHost host(Headless(data.Path(), assets.Path()));
@@ -152,6 +335,29 @@ TEST_F(InstallCheckTest, TheGameStartsAndSaysSo) {
   ASSERT_TRUE(host.Launch(error, warning)) << error;
   EXPECT_NE(host.InstallProblem().find("UI/UI_Fight_Pass.json"), std::string::npos) << host.InstallProblem();
   EXPECT_NE(warning.find("UI/UI_Fight_Pass.json"), std::string::npos) << warning;
+}
+
+TEST_F(InstallCheckTest, ADamagedTableIsToldAndTheGamePlaysWithWhatItRead) {
+  // Cut after level 15: level 16's row loses its line end and is never read.
+  const std::string levels = ReadFile(assets.File("scp/LevelData.csv"));
+  WriteFile(assets.File("scp/LevelData.csv"), levels.substr(0, levels.find("16,27450") + 8));
+  GameHost host(Headless(data.Path(), assets.Path()));
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  const std::string told =
+      "the game's file " + assets.File("scp/LevelData.csv") +
+      " is damaged (1 of its 16 rows cannot be read); the game plays with the rows it could read";
+  EXPECT_EQ(host.InstallProblem(), told);
+  EXPECT_NE(warning.find(told), std::string::npos) << warning;
+
+  host.ReportLogin();
+  CGameDataCenter* center = services::DataCenter();
+  ASSERT_NE(center, nullptr);
+  // The game's own load saw what the start-up told, and plays on as it always did.
+  EXPECT_EQ(center->LevelTable()->GetReport().rows, 16);
+  EXPECT_EQ(center->LevelTable()->GetReport().unreadable, 1);
+  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(15), 25050);
+  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(16), 25050 + CLevelConfigLoader::kTargetStep);
 }
 
 // A source that fails after its first bytes, as a disk with a bad sector does.

@@ -121,6 +121,8 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
   std::ofstream(plainDir.File("comments.csv"), std::ios::binary) << "#a\r\n#b\r\n";
   std::ofstream(plainDir.File("config.ini"), std::ios::binary)
       << "[FIGHT]\r\nFIGHT_COORD_WIDTH=16\r\nFIGHT_COORD_HEIGHT=10\r\n";
+  std::ofstream(plainDir.File("cut.ini"), std::ios::binary)
+      << "# M\xFCnzen\r\n[FIGHT]\r\nFIGHT_COORD_WIDTH=1";
 
   struct Case {
     std::vector<std::string> args;
@@ -149,6 +151,8 @@ TEST_F(GlimmerDataTest, ExitStatusesAndMessages) {
       {{"check", "config.ini"},
        0,
        "FIGHT_COORD_WIDTH = 16 is larger than the board: the game holds it to 10"},
+      {{"check", "cut.ini", "-q"}, 0, "the game's start-up names the file as one cut short"},
+      {{"check", "cut.ini", "-q"}, 0, "the file is not text"},
       {{"show", "GoodConfig.csv"}, 0, "icon_diamond.png"},
       {{"show", "LevelData.csv", "--json"}, 0, "\"target\": 1000"},
   };

@@ -207,9 +207,21 @@ void CheckLineEnds(const std::string& text, bool table, Report& report) {
       }
     }
   }
-  // A table's last row is checked row by row; for the configuration it is only worth a note.
+  // A table's last row is checked row by row; the configuration's last line is read all the
+  // same, but a file that stops inside a line looks cut short.
   if (!table && !text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) {
-    report.Note("the file does not end with CR LF (its last line is read all the same)");
+    report.Warn(
+        "the file does not end with CR LF: its last line is read all the same, but the game's start-up "
+        "names the file as one cut short");
+  }
+}
+
+// Random bytes still split into lines and cells; the game's start-up tells them by this.
+void CheckIsText(const std::string& text, Report& report) {
+  if (!CStringUtil::IsText(text.data(), text.size())) {
+    report.Warn(
+        "the file is not text (it holds a NUL byte or bytes that are no UTF-8); the game's start-up names it "
+        "as damaged");
   }
 }
 
@@ -289,6 +301,7 @@ int CheckTable(Kind kind, const std::string& path, Report& report) {
   std::string text;
   if (!DecodedText(path, text)) return kExitProblem;
   CheckLineEnds(text, true, report);
+  CheckIsText(text, report);
   CScriptAdapterCSV csv;
   if (!LoadTable(path, csv)) return kExitProblem;
 
@@ -429,6 +442,7 @@ int CheckConfig(const std::string& path, Report& report) {
   std::string text;
   if (!DecodedText(path, text)) return kExitProblem;
   CheckLineEnds(text, false, report);
+  CheckIsText(text, report);
   CIniReader ini(GetCipherKey());
   if (!ReadConfig(path, ini)) return kExitProblem;
   for (int line : ini.GetIgnoredLines()) {
