@@ -241,11 +241,9 @@ void BM_FloodFill100(benchmark::State& state) {
   bench.FillOneColour();
   CElement* start = bench.Grid()->GetNode(4, 4);
   std::vector<CElement*> group;
-  CMathEliminate::VisitedSet visited;
   for (auto _ : state) {
-    group.clear();
-    visited.clear();
-    CMathEliminate::FileCloseToNode(bench.Grid(), start, start, group, visited);
+    // The grid read into the rules core and searched there, as a tap does.
+    group = CMathEliminate::FindGroup(bench.Grid(), start);
     benchmark::DoNotOptimize(group.data());
   }
   if (group.size() != 100) state.SkipWithError("the group is not the whole board");

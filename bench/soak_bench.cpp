@@ -92,11 +92,9 @@ bool LargestGroup(CElementMgr* grid, sCoord& cell) {
   grid->GetAllNode(ids);
   size_t best = 1;
   bool found = false;
-  std::vector<CElement*> group;
-  CMathEliminate::VisitedSet visited;
   for (int32_t id : ids) {
     CElement* star = grid->GetNode(id);
-    CMathEliminate::FindGroup(grid, star, group, visited);
+    const std::vector<CElement*> group = CMathEliminate::FindGroup(grid, star);
     if (group.size() > best) {
       best = group.size();
       cell = star->GetCoord();

@@ -111,6 +111,12 @@ void CElement::SetTargetPos(eMoveDir eDir) {
   MoveToCoord(target.x, target.y);
 }
 
+bool CElement::SettleTo(const sCoord& cell, bool bShifted) {
+  if (!MoveToCoord(cell.x, cell.y)) return false;
+  m_PrevCoord = bShifted ? sCoord(cell.x + 1, cell.y) : sCoord(cell.x, cell.y + 1);
+  return true;
+}
+
 void CElement::MoveTo() {
   if (m_PrevCoord == m_Coord) return;
   if (m_pSprite) {

@@ -72,6 +72,11 @@ class CElement : public IEventExecuteSink, public ge::Node {
   // One grid step (a negative column or row becomes 0); the cell before it becomes the
   // previous coordinate.
   void SetTargetPos(eMoveDir eDir);
+  // Moves the star to the cell the rules settled it on, as a walk of single steps would:
+  // the previous coordinate is the cell of its last step, one row up for a star that fell
+  // in its own column and one column right for a star whose column closed to the left, so
+  // that MoveTo drops the first and lets the second jump.
+  bool SettleTo(const sCoord& cell, bool bShifted);
   // Animates the sprite from the previous cell to the current one: a 0.2 s pause, then an
   // ease-back-out move lasting 0.1 s per row fallen (0 for a step to the left, which jumps).
   void MoveTo();

@@ -23,9 +23,6 @@ constexpr const char* kConfigFile = "config.ini";
 constexpr const char* kFightSection = "FIGHT";
 constexpr const char* kGridName = "BGEMgr";
 
-// The bonus for 0 to 9 stars left: 2000 - 20 n n.
-constexpr int16_t kBonusTable[10] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380};
-
 // The group's score floats up from the tapped cell.
 constexpr float kGroupScoreHold = 1.0f;
 constexpr float kGroupScoreScale = 0.8f;
@@ -240,14 +237,13 @@ void CEliminateCtrl::Execute(const sCoord* pCell) {
   batch.fPosY = tapPoint.y;
   batch.list.reserve(group.size());
   for (int i = 0; i < n; ++i) {
-    // The i-th star found is worth 10 i + 5, so the group is worth 5 n n.
-    const int32_t nPoints = 10 * i + 5;
+    const int32_t nPoints = rules::StarPoints(i);
     group[static_cast<size_t>(i)]->SetEffect(nPoints);
     batch.list.push_back(NewDeadRecord(group[static_cast<size_t>(i)], nPoints));
   }
 
   CAnimationActionMgr* pAnimations = m_pOwner != nullptr ? m_pOwner->GetAnimationActionMgr() : nullptr;
-  const int nScore = 5 * n * n;
+  const int nScore = rules::GroupScore(n);
   if (pAnimations != nullptr) {
     pAnimations->PlayElimateAction(&batch);
     pAnimations->PlayGradeAction(Format("%d", nScore), kGroupScoreHold, tapPoint, kGroupScoreScale,
@@ -263,36 +259,14 @@ void CEliminateCtrl::ExDrop() {
   if (!GetBoardSize(nWidth, nHeight)) return;
   CElementMgr* pMgr = Grid();
   if (pMgr == nullptr) return;
-
-  std::vector<CElement*> above;
-  above.reserve(static_cast<size_t>(nHeight));
-  for (int32_t x = 0; x < nWidth; ++x) {
-    // Fall: every star drops by the number of empty cells below it, keeping its order.
-    above.clear();
-    for (int32_t y = nHeight - 1; y >= 0; --y) {
-      CElement* pElement = pMgr->GetNode(x, y);
-      if (pElement != nullptr) {
-        above.push_back(pElement);
-        continue;
-      }
-      // The lowest star moves first, so that no star steps onto another.
-      for (auto it = above.rbegin(); it != above.rend(); ++it) (*it)->SetTargetPos(MOVE_DOWN);
-    }
-
-    // Close up: the earlier columns have already moved left past their own empty columns,
-    // so the empty ones counted here are the j columns right next to this one.
-    int j = 0;
-    for (int32_t c = 0; c < x; ++c) {
-      bool bEmpty = true;
-      for (int32_t y = 0; y < pMgr->GetHeight() && bEmpty; ++y) bEmpty = pMgr->GetNode(c, y) == nullptr;
-      if (bEmpty) ++j;
-    }
-    if (j == 0) continue;
-    for (int32_t y = 0; y < nHeight; ++y) {
-      CElement* pElement = pMgr->GetNode(x, y);
-      if (pElement == nullptr) continue;
-      for (int step = 0; step < j; ++step) pElement->SetTargetPos(MOVE_LEFT);
-    }
+  // The rules settle the board the group left (stars fall, empty columns close to the
+  // left); the stars follow in the order the rules list them, each onto a free cell.
+  rules::Board board = CMathEliminate::ToRules(pMgr, nWidth, nHeight);
+  std::vector<rules::Shift> shifts;
+  board.Settle(&shifts);
+  for (const rules::Shift& shift : shifts) {
+    if (CElement* pElement = pMgr->GetNode(shift.from.x, shift.from.y))
+      pElement->SettleTo(sCoord(shift.to.x, shift.to.y), shift.Shifted());
   }
 
   std::vector<int32_t> ids;
@@ -304,17 +278,7 @@ void CEliminateCtrl::ExDrop() {
 }
 
 bool CEliminateCtrl::HasMove() const {
-  CElementMgr* pMgr = Grid();
-  if (pMgr == nullptr) return false;
-  std::vector<int32_t> ids;
-  pMgr->GetAllNode(ids);
-  std::vector<CElement*> group;
-  CMathEliminate::VisitedSet visited;
-  for (int32_t nId : ids) {
-    CMathEliminate::FindGroup(pMgr, pMgr->GetNode(nId), group, visited);
-    if (static_cast<int>(group.size()) >= kMinGroup) return true;
-  }
-  return false;
+  return CMathEliminate::ToRules(Grid()).HasMove();
 }
 
 void CEliminateCtrl::OnDropEnd() {
@@ -369,8 +333,7 @@ void CEliminateCtrl::OnDropEnd() {
 }
 
 int CEliminateCtrl::CountGrade(int n) {
-  if (n < 0 || n > 9) return 0;
-  return kBonusTable[n];
+  return rules::EndBonus(n);
 }
 
 void CEliminateCtrl::PassElementCall(void* pData) {

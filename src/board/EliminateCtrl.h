@@ -8,6 +8,7 @@
 #include "board/BoardDefine.h"
 #include "core/EventEngine.h"
 #include "core/TimerAxis.h"
+#include "rules/Board.h"
 
 class CElement;
 class CElementMgr;
@@ -29,7 +30,7 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   static constexpr uint32_t HINT_TIMER = 1;
   static constexpr uint32_t kHintIntervalMs = 3000;
   // The smallest group that can be removed.
-  static constexpr int kMinGroup = 2;
+  static constexpr int kMinGroup = rules::kMinGroup;
   // How many columns and rows are filled when the configuration does not say.
   static constexpr int kDefaultBoardSize = 10;
   // Coins a colour change costs when the configuration does not say.

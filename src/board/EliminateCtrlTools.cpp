@@ -123,20 +123,22 @@ void CEliminateCtrl::ResetCall(void* pData) {
 void CEliminateCtrl::OnTips() {
   CElementMgr* pMgr = Grid();
   if (pMgr == nullptr) return;
+  const rules::Board board = CMathEliminate::ToRules(pMgr);
   std::vector<int32_t> ids;
   pMgr->GetAllNode(ids);
   // A group of m stars is listed once for each of its stars, so a group is chosen in
   // proportion to its size.
-  std::vector<std::vector<CElement*>> candidates;
-  std::vector<CElement*> group;
-  CMathEliminate::VisitedSet visited;
+  std::vector<std::vector<rules::Cell>> candidates;
   for (int32_t nId : ids) {
-    CMathEliminate::FindGroup(pMgr, pMgr->GetNode(nId), group, visited);
-    if (static_cast<int>(group.size()) >= kMinGroup) candidates.push_back(group);
+    const sCoord cell = pMgr->GetNode(nId)->GetCoord();
+    std::vector<rules::Cell> group =
+        board.GroupCells(rules::Cell{static_cast<int8_t>(cell.x), static_cast<int8_t>(cell.y)});
+    if (static_cast<int>(group.size()) >= kMinGroup) candidates.push_back(std::move(group));
   }
   if (candidates.empty()) return;
   int r = CMathUtil::GetRandomInt(0, static_cast<int>(candidates.size()) - 1);
-  for (CElement* pElement : candidates[static_cast<size_t>(r)]) pElement->eleTips(true);
+  for (CElement* pElement : CMathEliminate::StarsAt(pMgr, candidates[static_cast<size_t>(r)]))
+    pElement->eleTips(true);
 }
 
 void CEliminateCtrl::stopTips() {

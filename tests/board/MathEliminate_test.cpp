@@ -56,13 +56,8 @@ TEST(MathEliminateTest, ClosedStarsAndFullBoardsAreSearchedWithoutSurprises) {
   for (int y = 0; y < 10; ++y) unit.Grid()->GetNode(4, y)->Close(0);
   EXPECT_EQ(CMathEliminate::FindGroup(unit.Grid(), unit.Grid()->GetNode(0, 0)).size(), 40u);
   EXPECT_TRUE(CMathEliminate::FindGroup(unit.Grid(), nullptr).empty());
-  // A search goes on from what an earlier one visited and appends only the unvisited.
-  std::vector<CElement*> group;
-  CMathEliminate::VisitedSet visited;
-  CElement* right = unit.Grid()->GetNode(9, 9);
-  CMathEliminate::FileCloseToNode(unit.Grid(), right, right, group, visited);
-  CMathEliminate::FileCloseToNode(unit.Grid(), right, right, group, visited);
-  EXPECT_EQ(group.size(), 50u);
+  // The half right of the closed column, from its top right corner.
+  EXPECT_EQ(CMathEliminate::FindGroup(unit.Grid(), unit.Grid()->GetNode(9, 9)).size(), 50u);
 }
 
 TEST(MathEliminateTest, ReadingOrderPutsTheTopRowFirst) {

@@ -21,8 +21,9 @@ namespace {
 
 // The game library's folders, bottom first. A folder may include its own files and those
 // of the folders before it; app/, the composition root, comes last.
-const std::vector<std::string> kGameOrder = {"data", "core", "config",  "player",  "action", "board",
-                                             "ui",   "host", "effects", "screens", "app"};
+// rules/, the rules of the board, is the bottom and knows no engine either.
+const std::vector<std::string> kGameOrder = {"rules", "data", "core", "config",  "player",  "action",
+                                             "board", "ui",   "host", "effects", "screens", "app"};
 
 // System headers that only their wrappers may include: the window and sound library in
 // the desktop's SDL files, the HTTP transport in the engine's client, the Java bridge
@@ -88,6 +89,8 @@ std::string QuotedRule(const std::string& file, const std::string& target) {
   if (fromEngine) return StartsWith(target, "engine/") ? "" : "the engine includes nothing outside engine/";
   if (StartsWith(target, "engine/src/"))
     return "the engine's internals are its own: include engine/include/ only";
+  if (StartsWith(file, "src/rules/") && StartsWith(target, "engine/"))
+    return "the rules core knows no engine: it includes only rules/ and the standard library";
   if (StartsWith(target, "engine/include/")) return "";
   if (fromGame) {
     if (!StartsWith(target, "src/")) return "the game library includes nothing outside src/ and the engine";
@@ -185,6 +188,8 @@ TEST(IncludeOrder, NamesEachUpwardIncludeOfASmallTreeByFileAndLine) {
       {"desktop/Window.cpp", 4, "", ""},   // the engine's internals
       {"engine/src/Node.cpp", 4, "", ""},  // the engine reaching into the game
       {"src/core/Clock.cpp", 4, "", ""},   // core including config, above it
+      {"src/rules/Cells.h", 4, "", ""},    // the rules core including data, above it
+      {"src/rules/Cells.h", 5, "", ""},    // the rules core including the engine
       {"src/ui/Layout.cpp", 5, "", ""},    // ui including screens, above it
       {"src/ui/Layout.cpp", 6, "", ""},    // ui including the composition root
       {"src/widgets/Odd.h", 3, "", ""},    // a folder without a place in the order

@@ -19,12 +19,13 @@ struct Library {
   const char* list;     // the variable that lists the sources
   const char* sources;  // where its sources are, relative to `dir`
   bool recursive;       // whether sub-folders of `sources` count
-  const char* leftOut;  // a file built elsewhere ("" for none)
+  const char* leftOut;  // a file, or a folder ending in '/', built elsewhere ("" for none)
 };
 
 const Library kLibraries[] = {
     {"engine", "ENGINE_SOURCES", "src", true, ""},
-    {"src", "GAME_SOURCES", ".", true, ""},
+    {"src", "GAME_SOURCES", ".", true, "rules/"},  // the rules core's own library
+    {"src", "RULES_SOURCES", "rules", true, ""},
     {"desktop", "DESKTOP_SOURCES", ".", false, "main.cpp"},  // the program's own target
 };
 
@@ -53,7 +54,9 @@ std::set<std::string> OnDisk(const fs::path& dir, const Library& lib) {
   auto add = [&](const fs::directory_entry& e) {
     if (!e.is_regular_file() || e.path().extension() != ".cpp") return;
     const std::string rel = fs::relative(e.path(), dir).generic_string();
-    if (rel != lib.leftOut) found.insert(rel);
+    const std::string leftOut = lib.leftOut;
+    const bool folder = !leftOut.empty() && leftOut.back() == '/';
+    if (leftOut.empty() || (folder ? rel.rfind(leftOut, 0) != 0 : rel != leftOut)) found.insert(rel);
   };
   if (lib.recursive) {
     for (const auto& e : fs::recursive_directory_iterator(base)) add(e);

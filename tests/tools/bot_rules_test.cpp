@@ -1,7 +1,7 @@
-// The bot's compact rules against the game's own: the group search (CMathEliminate), the
-// controller's tap, fall and closing of columns, its scores and its end bonus. Crafted
-// boards pin the corner cases; thousands of random boards played with random taps must
-// give the same groups, the same board after every tap and the same points.
+// The board screen's controller plays its taps on the rules core that the bot searches
+// on: crafted boards pin the corner cases of a tap, a fall and the closing of columns, and
+// the grid, the tip and the score of the screen must say what the core says. The bot's
+// own games replay to their score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,6 @@ namespace {
 
 using board_test::Stage;
 using board_test::TestUnit;
-using CellSet = std::set<std::pair<int, int>>;
 
 // Lays the bot's board on the game's grid.
 void LayOnGrid(TestUnit& unit, const bot::Board& board) {
@@ -39,23 +38,6 @@ std::string GridText(TestUnit& unit) {
     text += '\n';
   }
   return text;
-}
-
-CellSet GameGroup(TestUnit& unit, int x, int y) {
-  CellSet cells;
-  CElement* star = unit.Grid()->GetNode(x, y);
-  if (star == nullptr) return cells;
-  for (CElement* e : CMathEliminate::FindGroup(unit.Grid(), star))
-    cells.insert({e->GetCoord().x, e->GetCoord().y});
-  return cells;
-}
-
-// The bot's group of a cell.
-CellSet BotGroup(const bot::Board& board, int x, int y) {
-  CellSet cells;
-  for (const bot::Cell& c : board.GroupCells(bot::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)}))
-    cells.insert({c.x, c.y});
-  return cells;
 }
 
 // What the game says a tap gave, from the HUD's tip ("n Blocks s points"); 0 without one.
@@ -185,56 +167,6 @@ TEST(BotRulesTest, CraftedBoardsFallCloseAndScoreAsTheGameDoes) {
     stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 30);
     EXPECT_EQ(unit.Score(), points + mine.Bonus());
   }
-}
-
-TEST(BotRulesTest, RandomBoardsGiveTheSameGroupsBoardsAndScores) {
-  bot::Rng rng(20261224);
-  constexpr int kBoards = 2000;
-  int taps = 0;
-  for (int b = 0; b < kBoards; ++b) {
-    SCOPED_TRACE("board " + std::to_string(b));
-    bot::Board board = bot::RandomBoard(rng);
-    Stage stage;
-    TestUnit unit(stage);
-    LayOnGrid(unit, board);
-    // Every star's group is the same at the start (on every fourth board: the taps check
-    // the tapped group on all of them).
-    for (int x = 0; x < bot::kSize && b % 4 == 0; ++x)
-      for (int y = 0; y < bot::kSize; ++y)
-        ASSERT_EQ(GameGroup(unit, x, y), BotGroup(board, x, y)) << x << "," << y;
-
-    int total = 0;
-    std::vector<bot::Move> moves;
-    while (board.Moves(moves) > 0) {
-      ASSERT_TRUE(unit.ctrl.HasMove());
-      // Mostly a legal group, sometimes a lone star or an empty cell.
-      bot::Cell cell = moves[static_cast<size_t>(rng.Below(static_cast<int>(moves.size())))].cell;
-      if (rng.Below(8) == 0)
-        cell = bot::Cell{static_cast<int8_t>(rng.Below(10)), static_cast<int8_t>(rng.Below(10))};
-      ASSERT_EQ(GameGroup(unit, cell.x, cell.y), BotGroup(board, cell.x, cell.y));
-      const size_t tipsBefore = unit.windows.hud.tips.size();
-      const int points = board.Play(cell);
-      sCoord at(cell.x, cell.y);
-      unit.ctrl.Execute(&at);
-      ++taps;
-      ASSERT_EQ(TipPoints(unit, tipsBefore), points);
-      ASSERT_EQ(GridText(unit), board.ToText());
-      total += points;
-    }
-    EXPECT_FALSE(unit.ctrl.HasMove());
-    EXPECT_EQ(unit.Score(), board.Bonus()) << "the end bonus";
-    EXPECT_EQ(board.Bonus(), CEliminateCtrl::CountGrade(board.Stars()));
-    // Now and then the whole score, once every label has landed.
-    if (b % 100 == 0) {
-      ASSERT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 60));
-      EXPECT_EQ(unit.Score(), total + board.Bonus());
-    }
-  }
-  EXPECT_GT(taps, kBoards * 10);
-}
-
-TEST(BotRulesTest, EndBonusMatchesTheGame) {
-  for (int n = 0; n <= 100; ++n) EXPECT_EQ(bot::EndBonus(n), CEliminateCtrl::CountGrade(n)) << n;
 }
 
 // Every game the bot plays is legal and scores what it says, and it beats simple play.
