@@ -91,6 +91,7 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   std::string lockMessage;
   switch (lock_.Acquire(files.getWritablePath(), lockMessage)) {
     case DataFolderLock::Result::Busy:
+    case DataFolderLock::Result::Refused:
       error = lockMessage;
       return false;
     case DataFolderLock::Result::Unavailable:

@@ -30,7 +30,8 @@ class GameHost {
   GameHost& operator=(const GameHost&) = delete;
 
   // Sets up the engine and launches the game. False (with a message) when it cannot start,
-  // among others when another game holds the data folder (nothing is read or written then).
+  // among others when another game holds the data folder or the folder, writable, cannot be
+  // locked (nothing is read or written then).
   // A broken install (a shipped file missing, unreadable or damaged) is a warning: the game
   // runs as it would without the file, and InstallProblem names it.
   // Headless, the view draws into an off-screen software renderer of the frame size; a
