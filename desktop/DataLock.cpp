@@ -31,6 +31,10 @@ std::string WhatIsWrong(const std::string& path, int error) {
   return std::string("cannot be opened (") + std::strerror(error) + ")";
 }
 
+std::string LockPath(const std::string& folder) {
+  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + DataFolderLock::kFileName;
+}
+
 std::string RefusedMessage(const std::string& dir, const std::string& path, const std::string& why) {
   return "the data folder " + dir + " cannot be locked, so a second game could play on it too: " + path +
          " " + why + "; remove it, or start with another --data-dir";
@@ -44,9 +48,10 @@ DataFolderLock::~DataFolderLock() {
 
 DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder, std::string& message) {
   Release();
+  holder_.clear();
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  const std::string path = dir + kFileName;
+  const std::string path = LockPath(dir);
   // Never through a link (it could point anywhere, or nowhere, and a second game would lock
   // another file), and never waiting on a FIFO standing at the name.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -77,11 +82,10 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder, std::s
     ::close(fd);
     std::string pid = n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-    message =
-        "another game is already running on the data folder " + dir +
-        (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ? std::string()
-                                                                                 : " (process " + pid + ")") +
-        "; close it first, or start this one with another --data-dir";
+    if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) holder_ = pid;
+    message = "another game is already running on the data folder " + dir +
+              (holder_.empty() ? std::string() : " (process " + holder_ + ")") +
+              "; close it first, or start this one with another --data-dir";
     return Result::Busy;
   }
   // The holder's process id, for the message a second game gives.
@@ -92,6 +96,14 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder, std::s
   }
   fd_ = fd;
   return Result::Locked;
+}
+
+bool DataFolderLock::Holds(const std::string& folder) const {
+  if (fd_ < 0) return false;
+  // The file held stays open, so its inode cannot be handed to another file meanwhile.
+  struct stat held, named;
+  return ::fstat(fd_, &held) == 0 && ::lstat(LockPath(folder).c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void DataFolderLock::Release() {

@@ -26,7 +26,13 @@ class DataFolderLock {
   Result Acquire(const std::string& folder, std::string& message);
   void Release();
   bool Held() const { return fd_ >= 0; }
+  // True while the lock taken is still on the folder's lock file: false once the folder or
+  // that file has been removed or replaced, when another game could take the folder.
+  bool Holds(const std::string& folder) const;
+  // The process id the latest Busy found in the lock file ("" when it named none).
+  const std::string& Holder() const { return holder_; }
 
  private:
   int fd_ = -1;
+  std::string holder_;
 };

@@ -10,6 +10,7 @@
 #include "DataLock.h"
 #include "Options.h"
 #include "app/AppDelegate.h"
+#include "player/SaveFolder.h"
 
 namespace ge {
 class GLView;
@@ -83,6 +84,8 @@ class GameHost {
   bool PresentIn(int width, int height);
 
  private:
+  eSaveFolderClaim ClaimFolder(const std::string& folder, std::string& why);
+
   RunOptions options_;
   DataFolderLock lock_;  // released last, after the game has saved on the way out
   std::string installProblem_;
