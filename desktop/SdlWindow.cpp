@@ -559,6 +559,9 @@ void SdlWindow::ShowMessage(const std::string& text, bool error) const {
   // the sentence begins with a capital.
   std::string sentence = text;
   if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = sentence[0] - 'a' + 'A';
+  // Nothing of the game is lost by ending here: the box comes before the game starts, or
+  // (a broken install) right after it has loaded, before anything is played.
+  message_box::EndOnSignal endOnSignal;
   SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer",
                            message_box::Wrap(sentence).c_str(), window_);
 }
