@@ -23,6 +23,7 @@
 #include "engine/Node.h"
 #include "host/HostBridge.h"
 #include "host/HostCallback.h"
+#include "player/SaveFolder.h"
 #include "player/SaveNotice.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
@@ -45,6 +46,7 @@ GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
 GameHost::~GameHost() {
   SetSaveNoticeSink(nullptr);
+  SetSaveFolderClaimer(nullptr);
   // The view may outlive this host (a launch that failed half-way); it must not keep
   // pointing at a back end that goes with it.
   if (ge::GLView* view = View())
@@ -91,6 +93,7 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   std::string lockMessage;
   switch (lock_.Acquire(files.getWritablePath(), lockMessage)) {
     case DataFolderLock::Result::Busy:
+    case DataFolderLock::Result::Refused:
       error = lockMessage;
       return false;
     case DataFolderLock::Result::Unavailable:
@@ -99,6 +102,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     case DataFolderLock::Result::Locked:
       break;
   }
+  SetSaveFolderClaimer(
+      [this](const std::string& folder, std::string& whyNot) { return ClaimFolder(folder, whyNot); });
   // An install found whole is not read again by a later launch in the same process (the
   // tests launch hundreds of times; the game once).
   static std::set<std::string> wholeInstalls;
@@ -154,6 +159,31 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   // a pixel off the design's shape still shows the design area whole.
   if (!options_.phoneScreen) presentation::Apply(view, options_.width, options_.height, tallness_);
   return true;
+}
+
+// Before every save: the lock must still be on the folder's lock file. A folder removed (the
+// save has just made it again) or replaced while the game runs is locked again before the
+// save writes in it; one that another game took meanwhile is left to that game.
+eSaveFolderClaim GameHost::ClaimFolder(const std::string& folder, std::string& why) {
+  if (lock_.Holds(folder)) return eSaveFolderClaim::Ours;
+  const bool had = lock_.Held();
+  std::string message;
+  switch (lock_.Acquire(folder, message)) {
+    case DataFolderLock::Result::Locked:
+      return had ? eSaveFolderClaim::Reclaimed : eSaveFolderClaim::Ours;
+    case DataFolderLock::Result::Unavailable:
+      // Nothing can be written there: the save fails by itself and says why.
+      return eSaveFolderClaim::Ours;
+    case DataFolderLock::Result::Busy:
+      why = "the data folder was removed or replaced while the game was running, and another game" +
+            (lock_.Holder().empty() ? std::string() : " (process " + lock_.Holder() + ")") +
+            " now plays on it";
+      return eSaveFolderClaim::Taken;
+    case DataFolderLock::Result::Refused:
+      break;
+  }
+  why = message;
+  return eSaveFolderClaim::Taken;
 }
 
 bool GameHost::PresentIn(int width, int height) {

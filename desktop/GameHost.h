@@ -10,6 +10,7 @@
 #include "DataLock.h"
 #include "Options.h"
 #include "app/AppDelegate.h"
+#include "player/SaveFolder.h"
 
 namespace ge {
 class GLView;
@@ -30,7 +31,8 @@ class GameHost {
   GameHost& operator=(const GameHost&) = delete;
 
   // Sets up the engine and launches the game. False (with a message) when it cannot start,
-  // among others when another game holds the data folder (nothing is read or written then).
+  // among others when another game holds the data folder or the folder, writable, cannot be
+  // locked (nothing is read or written then).
   // A broken install (a shipped file missing, unreadable or damaged) is a warning: the game
   // runs as it would without the file, and InstallProblem names it.
   // Headless, the view draws into an off-screen software renderer of the frame size; a
@@ -82,6 +84,8 @@ class GameHost {
   bool PresentIn(int width, int height);
 
  private:
+  eSaveFolderClaim ClaimFolder(const std::string& folder, std::string& why);
+
   RunOptions options_;
   DataFolderLock lock_;  // released last, after the game has saved on the way out
   std::string installProblem_;

@@ -11,6 +11,7 @@
 #include "DesktopHost.h"
 #include "GameHost.h"
 #include "KeyTable.h"
+#include "MessageBox.h"
 #include "SdlRenderer.h"
 #include "app/AppDelegate.h"
 #include "engine/Clock.h"
@@ -554,6 +555,13 @@ void SdlWindow::UpdateTilt(double dt) {
 }
 
 void SdlWindow::ShowMessage(const std::string& text, bool error) const {
-  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer", text.c_str(),
-                           window_);
+  // The messages are written to follow "glimmer: " on standard error; in a box of its own
+  // the sentence begins with a capital.
+  std::string sentence = text;
+  if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = sentence[0] - 'a' + 'A';
+  // Nothing of the game is lost by ending here: the box comes before the game starts, or
+  // (a broken install) right after it has loaded, before anything is played.
+  message_box::EndOnSignal endOnSignal;
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Glimmer",
+                           message_box::Wrap(sentence).c_str(), window_);
 }

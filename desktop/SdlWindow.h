@@ -56,7 +56,8 @@ class SdlWindow {
   // Life-cycle and input lines on standard error (the window test reads them).
   void SetVerbose(bool on) { verbose_ = on; }
   // A message box over the window (or alone before it is open): what a player must read
-  // before the game goes on or ends. Answers when it is closed.
+  // before the game goes on or ends, in lines that fit the screen. Answers when it is closed;
+  // SIGTERM or SIGINT while it shows end the program at once (MessageBox.h).
   void ShowMessage(const std::string& text, bool error) const;
   uint64_t FramesRun() const { return frames_; }
   SdlRenderer* Renderer() const { return renderer_.get(); }

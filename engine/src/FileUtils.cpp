@@ -321,13 +321,13 @@ std::string FileUtils::getWritablePath() const {
   // The default is settled on first use, so a later change of the working directory or of
   // the environment never moves the folder under a running game.
   if (writablePath_.empty()) writablePath_ = defaultWritablePath();
-  std::string p = writablePath_;
-  makeDirs(p.substr(0, p.size() - 1));
-  return p;
+  if (!writableMade_) writableMade_ = makeDirs(writablePath_.substr(0, writablePath_.size() - 1));
+  return writablePath_;
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
   writablePath_ = path.empty() ? "" : withSlash(absoluteFolder(path));
+  writableMade_ = false;
 }
 
 bool FileUtils::checkWritablePath(std::string* whyNot) const {
@@ -337,6 +337,7 @@ bool FileUtils::checkWritablePath(std::string* whyNot) const {
     if (whyNot) *whyNot = "cannot create " + p + ": " + std::strerror(errno);
     return false;
   }
+  writableMade_ = true;
   std::string probe = p + ".write-probe-" + std::to_string(::getpid());
   int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -352,6 +353,7 @@ void FileUtils::reset() {
   root_.clear();
   searchPaths_.clear();
   writablePath_.clear();
+  writableMade_ = false;
   forgetLookups();
 }
 

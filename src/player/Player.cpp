@@ -15,6 +15,7 @@
 #include "player/PartEvents.h"
 #include "player/PlayerProp.h"
 #include "player/PlayerSaveFile.h"
+#include "player/SaveFolder.h"
 #include "player/SaveNotice.h"
 
 namespace {
@@ -182,6 +183,11 @@ int CPlayer::Save() {
   m_Moments.NoteSaved();
   const std::string path = CPlayerSaveFile::SavePath();
   std::string why;
+  // Nothing is written in a data folder that has gone or is no longer this game's.
+  if (!ClaimSaveFolder(why)) {
+    ReportSave(false, path, why);
+    return result;
+  }
   // The file that the load could not take whole must be kept before anything replaces it.
   if (m_bKeepPending && !KeepPendingFile(&why)) {
     ReportSave(false, path, why);

@@ -2,6 +2,7 @@
 // game per data folder, the shipped files of the install, the headless script read
 // strictly, screenshots only as regular files.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "DataLock.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
@@ -122,6 +124,144 @@ class TablesCopy {
  private:
   glimmer_test::TempDir dir_;
 };
+
+// A data folder to put things at ".lock" in, and what it takes to make a file or a folder
+// that this process may not write: its mode, or for root (whom modes do not stop) a
+// read-only mount. Everything is undone when it goes.
+class LockStage {
+ public:
+  LockStage() : folder(root.File("data")) { ::mkdir(folder.c_str(), 0755); }
+  ~LockStage() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+  }
+  LockStage(const LockStage&) = delete;
+  LockStage& operator=(const LockStage&) = delete;
+
+  std::string Lock() const { return folder + "/" + DataFolderLock::kFileName; }
+  // Makes the existing `path` (a folder or a file) read-only to this process; false with
+  // the reason when this machine does not let the test.
+  bool MakeReadOnly(const std::string& path, bool isFolder, std::string& why) {
+    if (::geteuid() != 0) {
+      if (::chmod(path.c_str(), isFolder ? 0555 : 0444) != 0) return false;
+      undo_.push_back([path, isFolder] { ::chmod(path.c_str(), isFolder ? 0755 : 0644); });
+      return true;
+    }
+    const std::string source = root.File("read-only-source");
+    std::ofstream(source) << "";
+    bool mounted = isFolder ? ::mount("glimmer-test", path.c_str(), "tmpfs", 0, "size=64k") == 0
+                            : ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!mounted) {
+      why = "root writes through any mode, and this machine lets the test mount nothing";
+      return false;
+    }
+    undo_.push_back([path] { ::umount2(path.c_str(), MNT_DETACH); });
+    const unsigned long remount = MS_REMOUNT | MS_RDONLY | (isFolder ? 0 : MS_BIND);
+    if (::mount(isFolder ? "glimmer-test" : nullptr, path.c_str(), isFolder ? "tmpfs" : nullptr, remount,
+                nullptr) != 0) {
+      why = "the test's mount cannot be made read-only";
+      return false;
+    }
+    return true;
+  }
+
+  glimmer_test::TempDir root;
+  const std::string folder;
+
+ private:
+  std::vector<std::function<void()>> undo_;
+};
+
+// What may stand at ".lock", and what the game makes of it.
+struct LockCase {
+  const char* name;
+  // Sets the case up; false (with the reason) when this machine cannot.
+  bool (*make)(LockStage& stage, std::string& why);
+  DataFolderLock::Result result;
+  const char* said;  // part of the message
+};
+
+const LockCase kLockCases[] = {
+    {"ASymbolicLinkToAFile",
+     [](LockStage& s, std::string&) {
+       std::ofstream(s.root.File("elsewhere")) << "keep";
+       return ::symlink(s.root.File("elsewhere").c_str(), s.Lock().c_str()) == 0;
+     },
+     DataFolderLock::Result::Refused, "is a symbolic link"},
+    {"ADanglingSymbolicLink",
+     [](LockStage& s, std::string&) {
+       return ::symlink(s.root.File("nowhere").c_str(), s.Lock().c_str()) == 0;
+     },
+     DataFolderLock::Result::Refused, "is a symbolic link"},
+    {"ADirectory", [](LockStage& s, std::string&) { return ::mkdir(s.Lock().c_str(), 0755) == 0; },
+     DataFolderLock::Result::Refused, "is a directory"},
+    {"AFifo", [](LockStage& s, std::string&) { return ::mkfifo(s.Lock().c_str(), 0644) == 0; },
+     DataFolderLock::Result::Refused, "is not a regular file"},
+    {"AnUnwritableLockFileInAWritableFolder",
+     [](LockStage& s, std::string& why) {
+       std::ofstream(s.Lock()) << "";
+       return s.MakeReadOnly(s.Lock(), false, why);
+     },
+     DataFolderLock::Result::Refused, "cannot be opened"},
+    // Nothing can be saved there either: the game plays in memory and says so.
+    {"AReadOnlyFolder", [](LockStage& s, std::string& why) { return s.MakeReadOnly(s.folder, true, why); },
+     DataFolderLock::Result::Unavailable, "cannot make the lock file"},
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DataFolderLockCaseTest : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(DataFolderLockCaseTest, ALockThatCannotBeTakenStopsTheGameUnlessNothingCanBeSaved) {
+  const LockCase& c = GetParam();
+  LockStage stage;
+  std::string why;
+  if (!c.make(stage, why)) GTEST_SKIP() << why;
+  const bool refused = c.result == DataFolderLock::Result::Refused;
+  struct stat before;
+  const bool stood = ::lstat(stage.Lock().c_str(), &before) == 0;
+  {
+    DataFolderLock lock;
+    std::string message;
+    EXPECT_EQ(lock.Acquire(stage.folder, message), c.result) << message;
+    EXPECT_FALSE(lock.Held());
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    if (refused) {
+      EXPECT_NE(message.find("the data folder " + stage.folder + "/ cannot be locked"), std::string::npos)
+          << message;
+    }
+  }
+
+  GameHost host(Headless(stage.folder));
+  std::string error, warning;
+  const bool started = host.Launch(error, warning);
+  if (refused) {
+    EXPECT_FALSE(started);
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(stage.folder + "/PlayerData.db")) << "the save is not touched";
+    std::string text;
+    EXPECT_EQ(RunProgram("--headless --data-dir '" + stage.folder + "' --script -", text, stage.root.Path()),
+              1);
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+  } else {
+    EXPECT_TRUE(started) << error;
+    EXPECT_NE(warning.find("progress will not be saved"), std::string::npos) << warning;
+  }
+  // Whatever stood at the name stays as it was, and no link is followed.
+  struct stat after;
+  ASSERT_EQ(::lstat(stage.Lock().c_str(), &after) == 0, stood);
+  if (stood) {
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+  }
+  if (std::filesystem::exists(stage.root.File("elsewhere"))) {
+    EXPECT_EQ(ReadFile(stage.root.File("elsewhere")), "keep");
+  }
+  EXPECT_FALSE(std::filesystem::exists(stage.root.File("nowhere")));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatStandsAtTheLock, DataFolderLockCaseTest, ::testing::ValuesIn(kLockCases),
+                         [](const ::testing::TestParamInfo<LockCase>& param) { return param.param.name; });
 
 // A copy of the shipped assets to break.
 class InstallCheckTest : public ::testing::Test {

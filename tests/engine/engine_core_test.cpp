@@ -636,6 +636,12 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndChecked) {
   EXPECT_TRUE(f.checkWritablePath());
   EXPECT_EQ(f.getWritablePath(), dir.File("deep/data/"));
   EXPECT_TRUE(f.isDirectoryExist(dir.File("deep/data")));
+  // Removed once made, it is not made again behind the caller's back; the check makes it.
+  std::filesystem::remove_all(dir.File("deep/data"));
+  EXPECT_EQ(f.getWritablePath(), dir.File("deep/data/"));
+  EXPECT_FALSE(f.isDirectoryExist(dir.File("deep/data")));
+  EXPECT_TRUE(f.checkWritablePath());
+  EXPECT_TRUE(f.isDirectoryExist(dir.File("deep/data")));
   Write(dir.File("blocker"), "a file, not a folder");
   f.setWritablePath(dir.File("blocker/data"));
   std::string why;

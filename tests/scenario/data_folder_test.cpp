@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "DataLock.h"
 #include "EngineFixture.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
@@ -19,6 +20,7 @@
 #include "engine/FileUtils.h"
 #include "player/PlayerDBContext.h"
 #include "player/PlayerSaveFile.h"
+#include "player/SaveNotice.h"
 
 namespace {
 
@@ -178,6 +180,64 @@ TEST(DataFolder, WithNoPlaceToSaveTheBoardStillPlays) {
   EXPECT_EQ(state["board"]["stars"].size(), 100u);
   EXPECT_EQ(state["board"]["input_open"], true) << "no dead board";
   EXPECT_TRUE(std::filesystem::is_directory(data.File("PlayerData.db")));
+}
+
+TEST(DataFolder, AFolderRemovedWhileTheGameRunsIsLockedAgainBeforeTheNextSaveWritesInIt) {
+  glimmer_test::TempDir home;
+  const std::string folder = home.File("data");
+  GameHost host(glimmer_test::HeadlessOptions(folder, 5));
+  std::string error, warning;
+  ASSERT_TRUE(host.Launch(error, warning)) << error;
+  std::vector<std::string> told;
+  SetSaveNoticeSink([&told](const std::string& text) { told.push_back(text); });
+  HeadlessRunner runner(host);
+  auto run = [&](const char* script) {
+    std::istringstream in(script);
+    ASSERT_EQ(runner.Run(in, error), 0) << error;
+  };
+  auto saved = [&] {
+    return CPlayerSaveFile::IsWhole(glimmer_test::ReadWholeFile(folder + "/PlayerData.db"));
+  };
+  auto heldHere = [&] {
+    DataFolderLock second;
+    std::string message;
+    return second.Acquire(folder, message) == DataFolderLock::Result::Busy &&
+           message.find("(process " + std::to_string(::getpid()) + ")") != std::string::npos;
+  };
+  run("login\nwait 1\n");
+  ASSERT_TRUE(heldHere());
+
+  // Removed, then a save moment: the folder is back, locked by this game, with the save.
+  std::filesystem::remove_all(folder);
+  run("background\n");
+  EXPECT_TRUE(heldHere()) << "no second game can start on the folder made again";
+  EXPECT_TRUE(saved());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("The data folder " + folder + "/ was removed while the game was running"),
+            std::string::npos)
+      << told[0];
+
+  // Removed again, and another game starts on it before the next save: this one writes
+  // nothing there, and says why.
+  std::filesystem::remove_all(folder);
+  auto other = std::make_unique<DataFolderLock>();
+  std::string message;
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_EQ(other->Acquire(folder, message), DataFolderLock::Result::Locked) << message;
+  told.clear();
+  run("foreground\nbackground\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/PlayerData.db"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("could not be saved"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("another game (process " + std::to_string(::getpid()) + ") now plays on it"),
+            std::string::npos)
+      << told[0];
+
+  // Once that game has gone, the folder is this game's again at the next save.
+  other.reset();
+  run("foreground\nbackground\n");
+  EXPECT_TRUE(heldHere());
+  EXPECT_TRUE(saved());
 }
 
 TEST(DataFolder, ARelativeXdgDataHomeIsIgnoredAndARelativeHomeIsMadeAbsolute) {

@@ -1,8 +1,8 @@
 # A virtual X server for the scripts that need a display (the window tests, the window
-# bench). Source this file; then `start_xvfb WORK`, WORK a private folder, starts the
-# server on a display number it picks itself (none is ever taken from another server),
-# sets xvfb_pid for the caller's clean-up and exports DISPLAY. Returns 1 when the server
-# did not start within 10 s (its log is WORK/xvfb.log).
+# bench). Source this file; then `start_xvfb WORK [XVFB ARGUMENTS...]`, WORK a private
+# folder, starts the server on a display number it picks itself (none is ever taken from
+# another server), sets xvfb_pid for the caller's clean-up and exports DISPLAY. Returns 1
+# when the server did not start within 10 s (its log is WORK/xvfb.log).
 #
 # `xvfb_session` makes that folder (as `work`) and, when the script exits, stops the
 # server and removes the folder; a script with processes of its own to stop calls
@@ -19,7 +19,8 @@ stop_xvfb_session() {
 }
 start_xvfb() {
   local work="$1"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  shift
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

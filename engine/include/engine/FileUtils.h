@@ -60,8 +60,10 @@ class FileUtils {
                          std::string* whyNot = nullptr) const;
 
   // The writable directory, absolute and ending with '/'. Created on first use when
-  // missing. Without setWritablePath it is $XDG_DATA_HOME/glimmer/ when that variable is an
-  // absolute path, else $HOME/.local/share/glimmer/, settled on first use.
+  // missing; a folder removed after that is not made again here, behind the caller's back,
+  // but by checkWritablePath (the save does, after making sure the folder is the game's).
+  // Without setWritablePath it is $XDG_DATA_HOME/glimmer/ when that variable is an absolute
+  // path, else $HOME/.local/share/glimmer/, settled on first use.
   std::string getWritablePath() const;
   // A relative folder is made absolute against the working directory now.
   void setWritablePath(const std::string& path);
@@ -86,6 +88,7 @@ class FileUtils {
   std::string root_;
   std::vector<std::string> searchPaths_;
   mutable std::string writablePath_;
+  mutable bool writableMade_ = false;  // the writable directory has existed since it was set
 };
 
 }  // namespace ge
