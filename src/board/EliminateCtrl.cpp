@@ -14,6 +14,7 @@
 #include "core/AudioEngine.h"
 #include "core/Services.h"
 #include "data/IniReader.h"
+#include "data/StringUtil.h"
 #include "engine/Director.h"
 #include "player/FightPart.h"
 
@@ -29,18 +30,6 @@ constexpr float kGroupScoreScale = 0.8f;
 // The bonus text floats 100 units above the middle of the screen.
 constexpr float kBonusScale = 0.7f;
 constexpr float kBonusRaise = 100.0f;
-
-std::string Format(const char* pszFormat, int a) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), pszFormat, a);
-  return buffer;
-}
-
-std::string Format(const char* pszFormat, int a, int b) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof(buffer), pszFormat, a, b);
-  return buffer;
-}
 
 void PlayEffect(const char* pszName) {
   if (IAudioEngine* pAudio = services::Audio()) pAudio->PlayEffect(pszName, false);
@@ -246,11 +235,11 @@ void CEliminateCtrl::Execute(const sCoord* pCell) {
   const int nScore = rules::GroupScore(n);
   if (pAnimations != nullptr) {
     pAnimations->PlayElimateAction(&batch);
-    pAnimations->PlayGradeAction(Format("%d", nScore), kGroupScoreHold, tapPoint, kGroupScoreScale,
-                                 "num.fnt");
+    pAnimations->PlayGradeAction(CStringUtil::Format("%d", nScore), kGroupScoreHold, tapPoint,
+                                 kGroupScoreScale, "num.fnt");
   }
   if (IFightMainWnd* pHud = FindFightMainWnd())
-    pHud->PlayTips(Format("%d Blocks %d points", n, nScore).c_str());
+    pHud->PlayTips(CStringUtil::Format("%d Blocks %d points", n, nScore).c_str());
   ExecuteEnd();
 }
 
@@ -325,7 +314,7 @@ void CEliminateCtrl::OnDropEnd() {
   const float fHold = n <= 9 ? 1.0f + 0.4f * static_cast<float>(n) : 4.0f;
   const ge::Size visible = ge::Director::getInstance()->getVisibleSize();
   if (pAnimations != nullptr) {
-    pAnimations->PlayGradeAction(Format("REMAINING %d, BONUS: %d POINTS", n, nBonus), fHold,
+    pAnimations->PlayGradeAction(CStringUtil::Format("REMAINING %d, BONUS: %d POINTS", n, nBonus), fHold,
                                  ge::Vec2(visible.width * 0.5f, visible.height * 0.5f + kBonusRaise),
                                  kBonusScale, "font.fnt");
   }

@@ -1,5 +1,8 @@
 #include "data/StringUtil.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <cstring>
 
 #include "data/Variant.h"
@@ -79,4 +82,22 @@ bool CStringUtil::IsText(const char* bytes, size_t length) {
     p += more;
   }
   return true;
+}
+
+std::string CStringUtil::Format(const char* format, ...) {
+  if (format == nullptr) return std::string();
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (n > 0) {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(&text[0], text.size(), format, again);
+    text.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  return text;
 }

@@ -1,5 +1,5 @@
-// Trimming and tokenising for the table cells that hold lists ("1000=50+1001=1"), and the
-// test that tells a text from other bytes.
+// Trimming and tokenising for the table cells that hold lists ("1000=50+1001=1"), the test
+// that tells a text from other bytes, and the one printf-style formatting of the game.
 #pragma once
 
 #include <cstddef>
@@ -20,4 +20,6 @@ class CStringUtil {
   // True when the bytes are a text as the game's files hold one: UTF-8 without a NUL byte.
   // Random bytes, a file cut inside a character or one saved in another encoding fail.
   static bool IsText(const char* bytes, size_t length);
+  // A printf-style text as long as it needs to be ("%d Blocks %d points").
+  static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };

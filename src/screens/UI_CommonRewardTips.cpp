@@ -8,6 +8,7 @@
 #include "config/GoodDataLoader.h"
 #include "config/GoodsDefine.h"
 #include "core/Services.h"
+#include "data/StringUtil.h"
 #include "engine/Action.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/ui/ImageView.h"
@@ -26,12 +27,6 @@ constexpr const char* kBoxMovement = "play_libao";
 constexpr const char* kRevealEvent = "show";
 // Tags the delayed fill of the items, so that a new showing replaces a pending one.
 constexpr int kInitShowTag = 0x52455754;
-
-std::string Numbered(const char* pszPattern, int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, pszPattern, n);
-  return name;
-}
 
 }  // namespace
 
@@ -94,15 +89,15 @@ void CUI_CommonRewardTips::OnShowPre(void* pData, int nSize) {
 
 void CUI_CommonRewardTips::InitShow() {
   for (int n = 1; n <= kMaxItems; ++n)
-    if (ge::ui::Widget* panel = GetNode(Numbered("Panel_Num_%d", n))) panel->setVisible(false);
+    if (ge::ui::Widget* panel = GetNode(CStringUtil::Format("Panel_Num_%d", n))) panel->setVisible(false);
   const int count = static_cast<int>(m_mapGoods.size());
-  ge::ui::Widget* panel = GetNode(Numbered("Panel_Num_%d", count));
+  ge::ui::Widget* panel = GetNode(CStringUtil::Format("Panel_Num_%d", count));
   if (!panel) return;
   CGameDataCenter* center = services::DataCenter();
   IGoodDataLoader* goodsTable = center ? center->GetGoodDataLoader() : nullptr;
   int k = 0;
   for (const auto& entry : m_mapGoods) {
-    ge::ui::Widget* slot = ge::ui::seekWidgetByName(panel, Numbered("Im_Item_%d", k++));
+    ge::ui::Widget* slot = ge::ui::seekWidgetByName(panel, CStringUtil::Format("Im_Item_%d", k++));
     const sGoodData* record = goodsTable ? goodsTable->GetGoodData(entry.first) : nullptr;
     if (!slot || !record) continue;
     if (auto* icon = dynamic_cast<ge::ui::ImageView*>(ge::ui::seekWidgetByName(slot, "Im_Icon")))

@@ -9,6 +9,7 @@
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "data/IniReader.h"
+#include "data/StringUtil.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
@@ -46,12 +47,6 @@ constexpr float kTipStartScale = 0.8f;
 constexpr float kPreviewOutSeconds = 0.15f;
 // The picker slides in and out in 0.3 s.
 constexpr float kSelectSlideSeconds = 0.3f;
-
-std::string FormatInt(const char* pszFormat, int n) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof(buffer), pszFormat, n);
-  return buffer;
-}
 
 ge::Size WindowSize() {
   return ge::Director::getInstance()->getWinSize();
@@ -134,7 +129,7 @@ bool CUI_Fight_Main::OnLoadWiget() {
   BindButton("Bt_Mofa", "click", [this] { OnClickMofa(); });
   BindButton("Bt_SelectHide", "click", [this] { HideSelect(); });
   for (int n = 1; n <= kColorCount; ++n) {
-    const std::string strName = FormatInt("Bt_Color%d", n);
+    const std::string strName = CStringUtil::Format("Bt_Color%d", n);
     BindButton(strName.c_str(), "select", [this, n] { SelectColor(n); });
   }
   BindButton("Bt_Free", "click", [this] { OnClickAd(); });
@@ -202,7 +197,7 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
 
   int nPrice = 0;
   if (!ReadPrice(kColorPriceKey, nPrice)) return;
-  SetText("Bmf_ColorTips", FormatInt("Cost %d gold coins to change the color of a star", nPrice));
+  SetText("Bmf_ColorTips", CStringUtil::Format("Cost %d gold coins to change the color of a star", nPrice));
 
   UpdatePassLevel();
   InitInfo();
@@ -253,11 +248,11 @@ void CUI_Fight_Main::InitInfo() {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   m_Score.RunToValue(pFight->GetCurGrade());
-  SetText("Bmf_curTarget", FormatInt("%d", pFight->GetTarget()));
-  SetText("Bmf_curLevel", FormatInt("%d", pFight->GetCurLevel()));
+  SetText("Bmf_curTarget", CStringUtil::Format("%d", pFight->GetTarget()));
+  SetText("Bmf_curLevel", CStringUtil::Format("%d", pFight->GetCurLevel()));
   const int32_t nCoins = CoinCount();
   if (nCoins < 0) return;
-  SetText("Bmf_Coin", FormatInt("%d", nCoins));
+  SetText("Bmf_Coin", CStringUtil::Format("%d", nCoins));
   if (pFight->IsPassLevel()) PlayPassLevel();
 }
 
@@ -427,7 +422,7 @@ void CUI_Fight_Main::SelectColor(int32_t nColor) {
     return;
   }
   ClearColorState();
-  if (ge::ui::Widget* pButton = GetNode(FormatInt("Bt_Color%d", nColor))) pButton->setBright(false);
+  if (ge::ui::Widget* pButton = GetNode(CStringUtil::Format("Bt_Color%d", nColor))) pButton->setBright(false);
   CFightUnit* pUnit = CFightLayout::FindFightUnit();
   if (pUnit == nullptr) return;
   sToolsData request;
@@ -438,7 +433,7 @@ void CUI_Fight_Main::SelectColor(int32_t nColor) {
 
 void CUI_Fight_Main::ClearColorState() {
   for (int n = 1; n <= kColorCount; ++n) {
-    if (ge::ui::Widget* pButton = GetNode(FormatInt("Bt_Color%d", n))) pButton->setBright(true);
+    if (ge::ui::Widget* pButton = GetNode(CStringUtil::Format("Bt_Color%d", n))) pButton->setBright(true);
   }
   if (CFightUnit* pUnit = CFightLayout::FindFightUnit()) pUnit->SetSelectColor(0);
 }

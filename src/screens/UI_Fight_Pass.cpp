@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/MathUtil.h"
+#include "data/StringUtil.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -12,15 +13,7 @@
 #include "player/PlayerAccess.h"
 #include "screens/ScreenServices.h"
 
-namespace {
-
-std::string FormatInt(const char* pszFormat, int n) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), pszFormat, n);
-  return buffer;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CUI_Fight_Pass::CUI_Fight_Pass() {
   m_strWndName = "UI_Fight_Pass";
@@ -52,7 +45,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The target comes in from the left and leaves to the right; its end goes on with the game.
   if (auto* pTarget = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_TarGrade"))) {
     pTarget->stopAllActions();
-    pTarget->setString(FormatInt("Target Score : %d", nTarget));
+    pTarget->setString(CStringUtil::Format("Target Score : %d", nTarget));
     const float w = pTarget->getContentSize().width;
     const float y = pTarget->getPositionY();
     pTarget->setPositionX(fLeft - w / 2);
@@ -64,7 +57,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The score crosses it the other way.
   if (auto* pScore = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_CurGrade"))) {
     pScore->stopAllActions();
-    pScore->setString(FormatInt("Current Score : %d", nScore));
+    pScore->setString(CStringUtil::Format("Current Score : %d", nScore));
     const float w = pScore->getContentSize().width;
     const float y = pScore->getPositionY();
     pScore->setPositionX(fRight + w / 2);
@@ -74,7 +67,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   }
 
   if (IOssEngine* pOss = services::Oss()) {
-    const std::string strLevel = FormatInt("Level_%d", pFight->GetCurLevel());
+    const std::string strLevel = CStringUtil::Format("Level_%d", pFight->GetCurLevel());
     pOss->OssEvent("Level_Enter", "Level_Enter", strLevel.c_str());
   }
   screens::PlaySound("gameEndWin");
