@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
@@ -165,12 +165,12 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, Load
   }
   // The worker never touches the scheduler: the engine thread looks for the result once
   // a frame, so a director reset while a file is parsing leaves nothing dangling.
-  Director::getInstance()->getScheduler()->runOnEngineThread([job] { poll(job); });
+  EngineContext::current().scheduler->runOnEngineThread([job] { poll(job); });
 }
 
 void ArmatureDataManager::poll(std::shared_ptr<Job> job) {
   if (!job->parsed.load(std::memory_order_acquire)) {
-    Director::getInstance()->getScheduler()->runOnEngineThread([job] { poll(job); });
+    EngineContext::current().scheduler->runOnEngineThread([job] { poll(job); });
     return;
   }
   ArmatureDataManager* self = getInstance();

@@ -28,6 +28,19 @@ Director* Director::peekInstance() {
   return g_tearingDown ? nullptr : g_director;
 }
 
+EngineContext& EngineContext::current() {
+  return Director::getInstance()->context_;
+}
+
+EngineContext* EngineContext::peek() {
+  Director* d = Director::peekInstance();
+  return d ? &d->context_ : nullptr;
+}
+
+Size EngineContext::winSize() const {
+  return view ? view->getDesignResolutionSize() : Size(640, 1136);
+}
+
 void Director::reset() {
   if (!g_director) {
     // Objects made without a director still wait in the pool for a frame that never comes.
@@ -39,14 +52,14 @@ void Director::reset() {
 }
 
 Director::Director() {
-  scheduler_ = new Scheduler();
-  actionManager_ = new ActionManager();
-  eventDispatcher_ = new EventDispatcher();
+  context_.scheduler = new Scheduler();
+  context_.actionManager = new ActionManager();
+  context_.eventDispatcher = new EventDispatcher();
   drawList_ = new DrawList();
-  ActionManager* am = actionManager_;
-  scheduler_->schedule([am](float dt) { am->update(dt); }, am, 0, false, kActionKey);
+  ActionManager* am = context_.actionManager;
+  context_.scheduler->schedule([am](float dt) { am->update(dt); }, am, 0, false, kActionKey);
   // The action manager has work only while some action runs; idle, it lets the loop sleep.
-  scheduler_->setDueQuery(kActionKey, am, [am] {
+  context_.scheduler->setDueQuery(kActionKey, am, [am] {
     return am->hasActiveActions() ? 0.0f : std::numeric_limits<float>::infinity();
   });
 }
@@ -54,54 +67,54 @@ Director::Director() {
 double Director::nextFrameDueIn() const {
   if (!animating_) return std::numeric_limits<double>::infinity();
   if (nextScene_) return 0;
-  return scheduler_->nextDueIn();
+  return context_.scheduler->nextDueIn();
 }
 
 Director::~Director() {
   // Scenes and their nodes go first while the services still exist, so their cleanup
   // can unregister what they registered.
-  if (runningScene_) {
-    if (runningScene_->isRunning()) runningScene_->onExit();
-    runningScene_->cleanup();
-    runningScene_->release();
-    runningScene_ = nullptr;
+  if (context_.runningScene) {
+    if (context_.runningScene->isRunning()) context_.runningScene->onExit();
+    context_.runningScene->cleanup();
+    context_.runningScene->release();
+    context_.runningScene = nullptr;
   }
   if (nextScene_) {
     nextScene_->release();
     nextScene_ = nullptr;
   }
   AutoreleasePool::current().clear();
-  eventDispatcher_->removeAllEventListeners();
-  actionManager_->removeAllActions();
-  scheduler_->unscheduleAll();
+  context_.eventDispatcher->removeAllEventListeners();
+  context_.actionManager->removeAllActions();
+  context_.scheduler->unscheduleAll();
   AutoreleasePool::current().clear();
   g_tearingDown = true;
-  eventDispatcher_->release();
-  actionManager_->release();
-  scheduler_->release();
-  if (view_) view_->release();
+  context_.eventDispatcher->release();
+  context_.actionManager->release();
+  context_.scheduler->release();
+  if (context_.view) context_.view->release();
   delete drawList_;
   g_tearingDown = false;
 }
 
 void Director::setOpenGLView(GLView* view) {
-  if (view == view_) return;
+  if (view == context_.view) return;
   if (view) view->retain();
-  if (view_) view_->release();
-  view_ = view;
+  if (context_.view) context_.view->release();
+  context_.view = view;
 }
 
 void Director::runWithScene(Scene* scene) {
-  if (!scene || runningScene_) return;
+  if (!scene || context_.runningScene) return;
   scene->retain();
-  runningScene_ = scene;
+  context_.runningScene = scene;
   scene->onEnter();
   scene->onEnterTransitionDidFinish();
 }
 
 void Director::replaceScene(Scene* scene) {
   if (!scene) return;
-  if (!runningScene_) {
+  if (!context_.runningScene) {
     runWithScene(scene);
     return;
   }
@@ -114,12 +127,12 @@ void Director::replaceScene(Scene* scene) {
 void Director::setNextScene() {
   Scene* next = nextScene_;
   nextScene_ = nullptr;
-  if (runningScene_) {
-    runningScene_->onExit();
-    runningScene_->cleanup();
-    runningScene_->release();
+  if (context_.runningScene) {
+    context_.runningScene->onExit();
+    context_.runningScene->cleanup();
+    context_.runningScene->release();
   }
-  runningScene_ = next;
+  context_.runningScene = next;
   next->onEnter();
   next->onEnterTransitionDidFinish();
 }
@@ -141,7 +154,7 @@ void Director::mainLoop() {
     idleWait_ = false;
     const float interval = static_cast<float>(animationInterval_);
     if (dt > interval) {
-      scheduler_->passIdleTime(dt - interval);
+      context_.scheduler->passIdleTime(dt - interval);
       dt = interval;
     }
   }
@@ -150,13 +163,13 @@ void Director::mainLoop() {
 
 void Director::mainLoop(float dt) {
   if (animating_) {
-    scheduler_->update(dt);
+    context_.scheduler->update(dt);
     if (nextScene_) setNextScene();
     drawList_->clear();
     drawScene(*drawList_);
     // Armatures pose their bones as they are drawn; those that were not are posed now.
     ArmatureAnimation::applyDeferredPoses();
-    if (view_ && view_->getBackend()) view_->getBackend()->present(*drawList_);
+    if (context_.view && context_.view->getBackend()) context_.view->getBackend()->present(*drawList_);
     ++totalFrames_;
   }
   AutoreleasePool::current().clear();
@@ -167,19 +180,19 @@ const DrawList& Director::getLastDrawList() const {
 }
 
 void Director::drawScene(DrawList& list) const {
-  if (runningScene_) runningScene_->visit(list, AffineTransform::identity());
+  if (context_.runningScene) context_.runningScene->visit(list, AffineTransform::identity());
 }
 
 Size Director::getWinSize() const {
-  return view_ ? view_->getDesignResolutionSize() : Size(640, 1136);
+  return context_.winSize();
 }
 
 Size Director::getVisibleSize() const {
-  return view_ ? view_->getVisibleSize() : Size(640, 1136);
+  return context_.view ? context_.view->getVisibleSize() : Size(640, 1136);
 }
 
 Vec2 Director::getVisibleOrigin() const {
-  return view_ ? view_->getVisibleOrigin() : Vec2();
+  return context_.view ? context_.view->getVisibleOrigin() : Vec2();
 }
 
 }  // namespace ge

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/Node.h"
 
 namespace ge {
@@ -184,7 +184,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
   std::unordered_map<const Node*, unsigned> order;
   if (anySceneGraph) {
     unsigned counter = 0;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) numberNodes(scene, counter, order);
+    if (Scene* scene = EngineContext::current().runningScene) numberNodes(scene, counter, order);
   }
   auto rank = [](const EventListener* l) {
     return l->fixedPriority_ < 0 ? 0 : (l->fixedPriority_ == 0 ? 1 : 2);

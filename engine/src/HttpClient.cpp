@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -424,8 +424,8 @@ void runPump(const std::shared_ptr<PumpToken>& token, Scheduler* home) {
   }
   answers.clear();
 
-  Director* director = Director::peekInstance();
-  Scheduler* current = director ? director->getScheduler() : nullptr;
+  EngineContext* engine = EngineContext::peek();
+  Scheduler* current = engine ? engine->scheduler : nullptr;
   std::vector<Answer> dropped;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.pumpArmed || s.generation.load() != token->generation) return;
@@ -506,7 +506,7 @@ HttpRequestHandle HttpClient::send(const HttpRequest& request, HttpResponseCallb
   ticket->state = state_;
   ticket->callback = std::move(callback);
 
-  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  Scheduler* scheduler = EngineContext::current().scheduler;
   HttpClientState& s = *state_;
   std::vector<Answer> dropped;
   {

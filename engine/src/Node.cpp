@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/Action.h"
-#include "engine/Director.h"
 #include "engine/DrawList.h"
+#include "engine/EngineContext.h"
 #include "engine/Event.h"
 #include "engine/Scheduler.h"
 
@@ -21,9 +21,9 @@ Node::Node() = default;
 
 Node::~Node() {
   // A node freed without cleanup must not leave schedules or listeners pointing at it.
-  if (Director* d = Director::peekInstance()) {
-    d->getScheduler()->unscheduleAllForTarget(this);
-    d->getEventDispatcher()->removeEventListenersForTarget(this);
+  if (EngineContext* c = EngineContext::peek()) {
+    c->scheduler->unscheduleAllForTarget(this);
+    c->eventDispatcher->removeEventListenersForTarget(this);
   }
   for (Node* child : children_) {
     child->parent_ = nullptr;
@@ -288,32 +288,32 @@ const std::string& Node::getName() const {
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
-  Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+  EngineContext::current().actionManager->addAction(action, this, !running_);
   return action;
 }
 
 void Node::stopAllActions() {
-  Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+  EngineContext::current().actionManager->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-  Director::getInstance()->getActionManager()->removeAction(action);
+  EngineContext::current().actionManager->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-  Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+  EngineContext::current().actionManager->removeActionByTag(tag, this);
 }
 
 void Node::stopAllActionsByTag(int tag) {
-  Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
+  EngineContext::current().actionManager->removeAllActionsByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-  return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+  return EngineContext::current().actionManager->getActionByTag(tag, this);
 }
 
 size_t Node::getNumberOfRunningActions() const {
-  return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+  return EngineContext::current().actionManager->getNumberOfRunningActionsInTarget(this);
 }
 
 // ---- scheduling ----
@@ -321,7 +321,7 @@ size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() {
   if (updateScheduled_) return;
   updateScheduled_ = true;
-  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  Scheduler* scheduler = EngineContext::current().scheduler;
   scheduler->schedule([this](float dt) { update(dt); }, this, 0, !running_, kUpdateKey);
   scheduler->setDueQuery(kUpdateKey, this,
                          [this] { return hasUpdateWork() ? 0.0f : std::numeric_limits<float>::infinity(); });
@@ -330,34 +330,34 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() {
   if (!updateScheduled_) return;
   updateScheduled_ = false;
-  Director::getInstance()->getScheduler()->unschedule(kUpdateKey, this);
+  EngineContext::current().scheduler->unschedule(kUpdateKey, this);
 }
 
 void Node::schedule(std::function<void(float)> func, float interval, const std::string& key) {
-  Director::getInstance()->getScheduler()->schedule(std::move(func), this, interval, !running_, key);
+  EngineContext::current().scheduler->schedule(std::move(func), this, interval, !running_, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> func, float delay, const std::string& key) {
-  Director::getInstance()->getScheduler()->schedule(std::move(func), this, 0, 0, delay, !running_, key);
+  EngineContext::current().scheduler->schedule(std::move(func), this, 0, 0, delay, !running_, key);
 }
 
 void Node::unschedule(const std::string& key) {
-  Director::getInstance()->getScheduler()->unschedule(key, this);
+  EngineContext::current().scheduler->unschedule(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
   updateScheduled_ = false;
-  Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+  EngineContext::current().scheduler->unscheduleAllForTarget(this);
 }
 
 void Node::pause() {
-  Director::getInstance()->getScheduler()->pauseTarget(this);
-  Director::getInstance()->getActionManager()->pauseTarget(this);
+  EngineContext::current().scheduler->pauseTarget(this);
+  EngineContext::current().actionManager->pauseTarget(this);
 }
 
 void Node::resume() {
-  Director::getInstance()->getScheduler()->resumeTarget(this);
-  Director::getInstance()->getActionManager()->resumeTarget(this);
+  EngineContext::current().scheduler->resumeTarget(this);
+  EngineContext::current().actionManager->resumeTarget(this);
 }
 
 // ---- life cycle ----
@@ -384,8 +384,8 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExit() {
-  Director::getInstance()->getScheduler()->pauseSchedulesOf(this);
-  Director::getInstance()->getActionManager()->pauseTarget(this);
+  EngineContext::current().scheduler->pauseSchedulesOf(this);
+  EngineContext::current().actionManager->pauseTarget(this);
   running_ = false;
   NodeList snapshot = children_;
   for (Node* c : snapshot) c->retain();
@@ -398,7 +398,7 @@ void Node::onExit() {
 void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
-  Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+  EngineContext::current().eventDispatcher->removeEventListenersForTarget(this);
   NodeList snapshot = children_;
   for (Node* c : snapshot) c->cleanup();
 }
@@ -492,8 +492,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-  Director* d = Director::getInstance();
-  setContentSize(d->getWinSize());
+  setContentSize(EngineContext::current().winSize());
   setAnchorPoint({0, 0});
   return Node::init();
 }
@@ -503,7 +502,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-  setContentSize(Director::getInstance()->getWinSize());
+  setContentSize(EngineContext::current().winSize());
   return Node::init();
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
@@ -184,7 +184,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 }
 
 void TextureCache::addImageAsync(const std::string& fileName, Callback callback) {
-  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  Scheduler* scheduler = EngineContext::current().scheduler;
   std::string full = fileName.empty() ? "" : FileUtils::getInstance().fullPathForFilename(fileName);
   auto known = textures_.find(full.empty() ? fileName : full);
   if (known != textures_.end() || full.empty()) {
@@ -206,8 +206,7 @@ void TextureCache::addImageAsync(const std::string& fileName, Callback callback)
 
 void TextureCache::poll(std::shared_ptr<Job> job, std::string key, Callback callback) {
   if (!job->done.load(std::memory_order_acquire)) {
-    Director::getInstance()->getScheduler()->runOnEngineThread(
-        [job, key, callback] { poll(job, key, callback); });
+    EngineContext::current().scheduler->runOnEngineThread([job, key, callback] { poll(job, key, callback); });
     return;
   }
   TextureCache& cache = getInstance();
@@ -287,12 +286,12 @@ void TextureCache::removeUnusedTextures() {
   // A renderer keeps the last frame it drew (to draw it again), and with it the pictures of
   // what was just taken off screen. Two frames later they are the cache's alone, and a
   // second look lets them go. One such look is queued at a time.
-  Director* director = Director::peekInstance();
-  if (!director || !resweep_.expired()) return;
+  EngineContext* engine = EngineContext::peek();
+  if (!engine || !resweep_.expired()) return;
   auto token = std::make_shared<int>(0);
   resweep_ = token;
-  director->getScheduler()->runOnEngineThread([token] {
-    Director::getInstance()->getScheduler()->runOnEngineThread([token] { getInstance().dropUnused(); });
+  engine->scheduler->runOnEngineThread([token] {
+    EngineContext::current().scheduler->runOnEngineThread([token] { getInstance().dropUnused(); });
   });
 }
 

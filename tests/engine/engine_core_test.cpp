@@ -17,6 +17,7 @@
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/Event.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
@@ -530,6 +531,46 @@ TEST_F(EngineTest, TheDirectorTellsWhenTheNextFrameHasWork) {
   EXPECT_EQ(director->nextFrameDueIn(), kNever);
   director->startAnimation();
   sch->unschedule("slow", &target);
+}
+
+// The engine's files below the director reach its services through the engine context:
+// the very objects the director answers, kept up to date as the view and the scene
+// change; no context for cleanup once the director is gone, and a new director made by
+// the first service used after that, as the director's own getter makes one.
+TEST_F(EngineTest, TheEngineContextHoldsWhatTheDirectorHolds) {
+  ge::EngineContext& context = ge::EngineContext::current();
+  EXPECT_EQ(ge::EngineContext::peek(), &context);
+  EXPECT_EQ(context.scheduler, director->getScheduler());
+  EXPECT_EQ(context.actionManager, director->getActionManager());
+  EXPECT_EQ(context.eventDispatcher, director->getEventDispatcher());
+  EXPECT_EQ(context.runningScene, scene);
+  EXPECT_EQ(context.view, nullptr);
+  EXPECT_EQ(context.winSize(), ge::Size(640, 1136));
+
+  ge::GLView* view = ge::GLView::createWithRect("client", ge::Rect(0, 0, 720, 1280));
+  view->setDesignResolutionSize(720, 1280, ge::ResolutionPolicy::SHOW_ALL);
+  director->setOpenGLView(view);
+  EXPECT_EQ(context.view, view);
+  EXPECT_EQ(context.winSize(), ge::Size(720, 1280));
+  EXPECT_EQ(director->getWinSize(), ge::Size(720, 1280));
+  EXPECT_EQ(ge::Scene::create()->getContentSize(), ge::Size(720, 1280));
+
+  ge::Scene* next = ge::Scene::create();
+  director->replaceScene(next);
+  EXPECT_EQ(context.runningScene, scene);  // the new scene takes over at the next frame
+  Frames(1);
+  EXPECT_EQ(context.runningScene, next);
+
+  ge::RefPtr<ge::Node> node(ge::Node::create());
+  ge::Director::reset();
+  EXPECT_EQ(ge::EngineContext::peek(), nullptr);
+  EXPECT_EQ(ge::Director::peekInstance(), nullptr);
+  node->runAction(ge::DelayTime::create(1));
+  director = ge::Director::peekInstance();
+  ASSERT_NE(director, nullptr);
+  EXPECT_EQ(&ge::EngineContext::current(), ge::EngineContext::peek());
+  EXPECT_EQ(director->getActionManager()->getNumberOfRunningActionsInTarget(node.get()), 1u);
+  node->stopAllActions();
 }
 
 TEST_F(EngineTest, AFrameAfterAnIdleWaitCountsTheWaitOnlyForIntervalSchedules) {

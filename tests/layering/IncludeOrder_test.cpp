@@ -1,8 +1,9 @@
 // The include order of the code: engine/ below the game library src/ below the desktop
-// program desktop/, and inside src/ one folder above another in a fixed order, so that
-// every #include points down (or stays in its own folder). The test reads every #include
-// of engine/, src/ and desktop/ and names the file and line of each one that points up.
-// The order is written once, here, and explained in docs/architecture.md.
+// program desktop/, inside the engine one rank of files above another up to the director,
+// and inside src/ one folder above another in a fixed order, so that every #include points
+// down (or stays in its own rank or folder). The test reads every #include of engine/,
+// src/ and desktop/ and names the file and line of each one that points up. The orders
+// are written once, here, and explained in docs/architecture.md.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,31 @@ namespace {
 // rules/, the rules of the board, is the bottom and knows no engine either.
 const std::vector<std::string> kGameOrder = {"rules", "data", "core", "config",  "player",  "action",
                                              "board", "ui",   "host", "effects", "screens", "app"};
+
+// The engine's files, bottom first, by name without folder or extension (a header and its
+// source share their place; "ui/" stands for every file of the widgets' folder). A file
+// may include the files of its own rank and of the ranks before it; the director and the
+// application come last. The files below the director reach what it holds through
+// EngineContext, at the bottom.
+struct EngineRank {
+  const char* name;
+  std::vector<std::string> files;
+};
+const std::vector<EngineRank> kEngineOrder = {
+    {"the base", {"Types", "Log", "Clock", "Ref", "NodeMemory", "EngineContext"}},
+    {"the services without nodes", {"Scheduler", "WorkerQueue", "FileUtils", "DrawList", "JsonSyntax"}},
+    {"the pictures", {"Texture", "SpriteFrame"}},
+    // A node runs its actions and drops its listeners; actions move nodes; the dispatcher
+    // ranks listeners by their nodes' places in the scene.
+    {"the scene graph", {"Node", "Event", "Action", "ActionEase", "Actions"}},
+    {"the drawn nodes", {"Sprite", "Label"}},
+    {"the armatures", {"ArmatureData", "ArmatureDataManager", "Armature"}},
+    {"the widgets", {"ui/"}},
+    // What stands for the platform (the network, the sound, the screen): nothing of the
+    // engine below needs them, and the director shows its frames through the view.
+    {"the platform's services", {"HttpClient", "SimpleAudio", "GLView"}},
+    {"the top", {"Director", "Application"}},
+};
 
 // System headers that only their wrappers may include: the window and sound library in
 // the desktop's SDL files, the HTTP transport in the engine's client, the Java bridge
@@ -82,11 +108,48 @@ int RankOf(const std::string& folder) {
   return it == kGameOrder.end() ? -1 : static_cast<int>(it - kGameOrder.begin());
 }
 
+// The name an engine file has in kEngineOrder ("engine/src/ui/Widget.cpp" -> "ui/Widget"),
+// or "" for a path outside the engine's two folders.
+std::string EngineName(const std::string& rel) {
+  std::string name;
+  for (const char* base : {"engine/include/engine/", "engine/src/"}) {
+    if (StartsWith(rel, base)) name = rel.substr(std::string(base).size());
+  }
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The rank of an engine file in kEngineOrder, or -1 when it has no place there.
+int EngineRankOf(const std::string& rel) {
+  const std::string name = EngineName(rel);
+  if (name.empty()) return -1;
+  for (size_t rank = 0; rank < kEngineOrder.size(); ++rank) {
+    for (const std::string& entry : kEngineOrder[rank].files) {
+      const bool folder = !entry.empty() && entry.back() == '/';
+      if (folder ? StartsWith(name, entry) : name == entry) return static_cast<int>(rank);
+    }
+  }
+  return -1;
+}
+
+// Why the include of `target` from `file`, both of the engine, points up the engine's
+// order, or "" when it does not. A file without a place is left to the test that every
+// engine file has one, so that a small tree need not place all of its files.
+std::string EngineRule(const std::string& file, const std::string& target) {
+  const int fromRank = EngineRankOf(file);
+  const int toRank = EngineRankOf(target);
+  if (fromRank < 0 || toRank < 0 || toRank <= fromRank) return "";
+  return EngineName(file) + " (" + kEngineOrder[fromRank].name + ") may not include " + EngineName(target) +
+         " (" + kEngineOrder[toRank].name + "), which stands above it";
+}
+
 // Why the include of `target` from `file` points the wrong way, or "" when it does not.
 std::string QuotedRule(const std::string& file, const std::string& target) {
   const bool fromEngine = StartsWith(file, "engine/");
   const bool fromGame = StartsWith(file, "src/");
-  if (fromEngine) return StartsWith(target, "engine/") ? "" : "the engine includes nothing outside engine/";
+  if (fromEngine)
+    return StartsWith(target, "engine/") ? EngineRule(file, target)
+                                         : "the engine includes nothing outside engine/";
   if (StartsWith(target, "engine/src/"))
     return "the engine's internals are its own: include engine/include/ only";
   if (StartsWith(file, "src/rules/") && StartsWith(target, "engine/"))
@@ -177,6 +240,45 @@ std::string Describe(const std::vector<Violation>& found) {
 TEST(IncludeOrder, EveryIncludeOfTheTreePointsDown) {
   const std::vector<Violation> found = CheckTree(GLIMMER_SOURCE_DIR);
   EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
+// Every source of the engine has its place in the engine's order, and every name of the
+// order is still a file (or, for a folder, holds one).
+TEST(IncludeOrder, EveryEngineFileHasAPlaceInTheEngineOrder) {
+  const fs::path root = fs::canonical(GLIMMER_SOURCE_DIR);
+  std::vector<std::string> names;
+  std::ostringstream placeless;
+  for (const char* tree : {"engine/include/engine", "engine/src"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / tree)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string rel = Rel(root, entry.path());
+      names.push_back(EngineName(rel));
+      if (EngineRankOf(rel) < 0) placeless << " " << rel;
+    }
+  }
+  EXPECT_TRUE(placeless.str().empty()) << "no place in kEngineOrder:" << placeless.str();
+  for (const EngineRank& rank : kEngineOrder) {
+    for (const std::string& entry : rank.files) {
+      const bool folder = entry.back() == '/';
+      const bool found = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return folder ? StartsWith(name, entry) : name == entry;
+      });
+      EXPECT_TRUE(found) << "kEngineOrder names " << entry << " (" << rank.name
+                         << "), which is no file of engine/";
+    }
+  }
+}
+
+// A small engine whose node includes the director, beside includes of its own rank, of
+// the ranks below and from the top down: the check names that one include, by file and
+// line.
+TEST(IncludeOrder, NamesAnEngineFileIncludingTheDirectorByFileAndLine) {
+  const std::vector<Violation> found =
+      CheckTree(fs::path(GLIMMER_SOURCE_DIR) / "tests/fixtures/engine-order");
+  const std::vector<Violation> expected = {{"engine/src/Node.cpp", 7, "", ""}};
+  ASSERT_EQ(found, expected) << Describe(found);
+  EXPECT_EQ(found[0].include, "engine/Director.h");
+  EXPECT_EQ(found[0].why, "Node (the scene graph) may not include Director (the top), which stands above it");
 }
 
 // A small tree with one include of each wrong kind beside allowed ones: the check names

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/EngineContext.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
@@ -31,12 +32,12 @@ class Director {
   static void reset();
 
   void setOpenGLView(GLView* view);
-  GLView* getOpenGLView() const { return view_; }
+  GLView* getOpenGLView() const { return context_.view; }
 
   void runWithScene(Scene* scene);
   // The new scene takes over at the next frame; the old one exits and is released then.
   void replaceScene(Scene* scene);
-  Scene* getRunningScene() const { return runningScene_; }
+  Scene* getRunningScene() const { return context_.runningScene; }
 
   void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
   double getAnimationInterval() const { return animationInterval_; }
@@ -67,9 +68,9 @@ class Director {
   // Draws the running scene into a list without running a frame (screenshots).
   void drawScene(DrawList& list) const;
 
-  Scheduler* getScheduler() const { return scheduler_; }
-  ActionManager* getActionManager() const { return actionManager_; }
-  EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+  Scheduler* getScheduler() const { return context_.scheduler; }
+  ActionManager* getActionManager() const { return context_.actionManager; }
+  EventDispatcher* getEventDispatcher() const { return context_.eventDispatcher; }
 
   // The design size the game is laid out in (after the fit policy).
   Size getWinSize() const;
@@ -80,13 +81,11 @@ class Director {
   Director();
   ~Director();
   void setNextScene();
+  friend struct EngineContext;
 
-  GLView* view_ = nullptr;
-  Scene* runningScene_ = nullptr;
+  // The view, the running scene and the services, where the engine's lower files read them.
+  EngineContext context_;
   Scene* nextScene_ = nullptr;
-  Scheduler* scheduler_ = nullptr;
-  ActionManager* actionManager_ = nullptr;
-  EventDispatcher* eventDispatcher_ = nullptr;
   DrawList* drawList_ = nullptr;
   double animationInterval_ = 1.0 / 60;
   bool displayStats_ = false;

@@ -1,6 +1,6 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/ui/Layout.h"  // clipping ancestors limit where a touch may land
 
 namespace ge {
@@ -56,13 +56,13 @@ void Widget::registerTouchListener() {
   l->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
   touchListener_ = l;
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+  EngineContext::current().eventDispatcher->addEventListenerWithSceneGraphPriority(l, this);
 }
 
 void Widget::unregisterTouchListener() {
   if (!touchListener_) return;
-  if (Director* d = Director::peekInstance())
-    d->getEventDispatcher()->removeEventListener(touchListener_.get());
+  if (EngineContext* engine = EngineContext::peek())
+    engine->eventDispatcher->removeEventListener(touchListener_.get());
   touchListener_.reset();
   setHighlighted(false);
 }
