@@ -144,8 +144,8 @@ TEST(BoardToolsTest, AReshuffleOfOneColourChangesNothingVisible) {
   srand48(3);
   unit.ctrl.ResetElement();
   EXPECT_EQ(unit.Rows(3, 3), (std::vector<std::string>{"G.G", ".G.", "G.G"}));
-  // No group of two: the level ends as it would have before.
-  ASSERT_TRUE(stage.RunUntil([&] { return unit.Score() == CEliminateCtrl::CountGrade(5); }, 2));
+  // No group of two: the level ends as it would have before, five stars left for 1500.
+  ASSERT_TRUE(stage.RunUntil([&] { return unit.Score() == 1500; }, 2));
   ASSERT_TRUE(stage.RunUntil([&] { return !unit.notices.empty(); }, 6));
   EXPECT_EQ(unit.notices[0].kind, CTRL_LEVEL_OVER);
 }

@@ -22,6 +22,14 @@ struct Game {
   std::vector<int32_t> firstIds;  // the lowest id of each level's board
 };
 
+// The bonus at a level's end for 0..9 stars left (2000 - 20 n n), written out so that the
+// expected score does not come from the code under test; ten stars or more earn nothing.
+constexpr int32_t kEndBonus[] = {2000, 1980, 1920, 1820, 1680, 1500, 1280, 1020, 720, 380};
+
+int32_t EndBonus(int left) {
+  return left >= 0 && left < 10 ? kEndBonus[left] : 0;
+}
+
 // The star whose group is largest; null when no group of two is left.
 CElement* ChooseTap(TestUnit& unit, int& size) {
   std::vector<int32_t> ids;
@@ -103,7 +111,7 @@ Game Play(long seed, int levels) {
       const int left = unit.LiveCount();
       game.left.push_back(left);
       game.lastBoards.push_back(unit.Rows(10, 10));
-      expected += CEliminateCtrl::CountGrade(left);
+      expected += EndBonus(left);
       EXPECT_TRUE(stage.RunUntil([&] { return unit.CountNotices(CTRL_LEVEL_OVER, 0) == 1; }, 30)) << when;
       EXPECT_TRUE(stage.RunUntil([&] { return stage.Channels()->GetAutoCount() == 0; }, 30)) << when;
       EXPECT_EQ(unit.Score(), expected) << when;
@@ -127,7 +135,7 @@ TEST(WholeLevelTest, ThreeSeededLevelsKeepTheRulesAfterEveryTurn) {
   ASSERT_EQ(game.left.size(), 3u);
   int32_t sum = 0;
   for (int n : game.groups) sum += 5 * n * n;
-  for (int left : game.left) sum += CEliminateCtrl::CountGrade(left);
+  for (int left : game.left) sum += EndBonus(left);
   EXPECT_EQ(game.score, sum);
   // Ids go on growing across the levels of one board screen.
   EXPECT_EQ(game.firstIds, (std::vector<int32_t>{1, 101, 201}));

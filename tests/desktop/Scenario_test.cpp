@@ -38,13 +38,20 @@ class HeadlessHostTest : public ::testing::Test {
     std::istringstream in(script);
     return runner->Run(in, error) == 0;
   }
-  // Logs in; false (the test skipped) while the hub has no platform system or player.
-  bool LogIn() {
+  // Logs in; fails, saying what is missing, unless the hub then holds the platform system
+  // and the main player that an ad pays through.
+  ::testing::AssertionResult LogIn() {
     std::string error;
-    EXPECT_TRUE(Run("login\nwait 0.5\n", error)) << error;
+    if (!Run("login\nwait 0.5\n", error))
+      return ::testing::AssertionFailure() << "the login script: " << error;
     IClientGlobal* hub = GetClientGlobal();
-    if (!hub) return false;
-    return hub->GetPlatformSystem() && hub->GetEntitySystem() && hub->GetEntitySystem()->GetMainPlayer();
+    if (!hub) return ::testing::AssertionFailure() << "no hub after the login";
+    if (!hub->GetPlatformSystem())
+      return ::testing::AssertionFailure() << "no platform system after the login";
+    if (!hub->GetEntitySystem() || !hub->GetEntitySystem()->GetMainPlayer()) {
+      return ::testing::AssertionFailure() << "no main player after the login";
+    }
+    return ::testing::AssertionSuccess();
   }
   int32_t Coins() const {
     ISL_Player* player = GetClientGlobal()->GetEntitySystem()->GetMainPlayer();
@@ -64,7 +71,7 @@ TEST_F(HeadlessHostTest, TheDesktopHostIsTheGamesHostFromTheLaunchOn) {
 }
 
 TEST_F(HeadlessHostTest, ACoinVideoCountsDownAndPaysTheShippedReward) {
-  if (!LogIn()) GTEST_SKIP() << "the hub does not create the platform system and the player yet";
+  ASSERT_TRUE(LogIn());
   const int32_t before = Coins();
   GetClientGlobal()->GetPlatformSystem()->GetOssEngine()->PlayAd(AD_COIN_VIDEO, 5);
   ASSERT_TRUE(host->Host()->VideoPlaying());
@@ -77,7 +84,7 @@ TEST_F(HeadlessHostTest, ACoinVideoCountsDownAndPaysTheShippedReward) {
 }
 
 TEST_F(HeadlessHostTest, TheAdCommandReportsThroughTheNativeCallback) {
-  if (!LogIn()) GTEST_SKIP() << "the hub does not create the platform system and the player yet";
+  ASSERT_TRUE(LogIn());
   const int32_t before = Coins();
   std::string error;
   ASSERT_TRUE(Run("ad 5 1\n", error)) << error;

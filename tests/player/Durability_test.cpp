@@ -32,6 +32,10 @@ namespace {
 using player_test::Folder;
 
 constexpr int kKills = 220;
+// A busy machine runs the loop slowly, so fewer of the kills land after its second save,
+// where the backup is checked: the kills go on past kKills until half as many backups were
+// checked, up to this many.
+constexpr int kMaxKills = 4 * kKills;
 const char kProgram[] = GLIMMER_BINARY_DIR "/tests/save_loop";
 
 // The record a freshly loaded player exports, with the version the save writes.
@@ -121,7 +125,7 @@ TEST(DurabilityTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
   int seen[2] = {0, 0};
   int backups = 0;
   auto whichOf = [&](const std::string& bytes) { return bytes == files[0] ? 0 : bytes == files[1] ? 1 : -1; };
-  for (int kill = 0; kill < kKills; ++kill) {
+  for (int kill = 0; kill < kKills || (backups <= kKills / 2 && kill < kMaxKills); ++kill) {
     pid_t pid = StartLoop(folder.Path());
     ASSERT_GT(pid, 0) << "the saving loop did not start";
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % spread));
@@ -187,7 +191,7 @@ TEST(DurabilityTest, AKilledSaveMomentLosesAtMostTheSaveItWasMaking) {
 
   std::mt19937 rng(2424);
   int backups = 0, inProgress = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
+  for (int kill = 0; kill < kKills || (backups <= kKills / 2 && kill < kMaxKills); ++kill) {
     std::remove(folder.File("PlayerData.db").c_str());
     std::remove(folder.File(CPlayerSaveFile::kBackupName).c_str());
     int output = -1;

@@ -66,9 +66,7 @@ std::string Bytes(const std::string& path) {
 
 class GlimmerDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::exists(ToolPath())) GTEST_SKIP() << "glimmer-data is not built (GLIMMER_BUILD_TOOLS=OFF)";
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(ToolPath())) << ToolPath() << " is built with the tools"; }
   // Every level and its target, as the data center loads them from `dir`.
   std::vector<std::pair<int, int>> LevelsIn(const std::string& dir) {
     ge::FileUtils::getInstance().reset();

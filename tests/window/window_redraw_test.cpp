@@ -6,7 +6,8 @@
 // Pictures without see-through pixels are drawn as copies instead of blended; a whole
 // frame drawn with blending throughout must give the same pixels.
 //
-// Needs an X display (tests/render/with_xvfb.sh gives one); skipped without.
+// Needs an X display: CTest runs the program through tests/render/with_xvfb.sh, which
+// gives it one; without one every case fails.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uin
 class WindowRedraw : public GameTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (tests/render/with_xvfb.sh gives one)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run it through tests/render/with_xvfb.sh";
     GameTest::SetUp();
   }
   void TearDown() override {
