@@ -128,9 +128,9 @@ class Bench : public IFightUnit {
     grid_->SetLayer(stars_);
     CElementMgr::GetElementMgr("EffectEMgr")->SetLayer(effects_);
     animations_ = new CAnimationActionMgr();
-    animations_->Create(this);
+    animations_->Create();
     animations_->init();
-    ctrl_.Create(this);
+    ctrl_.Create(CtrlOwnerOf(this));
     Frame();
   }
   ~Bench() {
@@ -187,7 +187,7 @@ class Bench : public IFightUnit {
     if (freshDirector) {
       animations_->Release();
       animations_ = new CAnimationActionMgr();
-      animations_->Create(this);
+      animations_->Create();
       animations_->init();
     }
     ctrl_.Release();

@@ -73,12 +73,12 @@ class BoardTestScene : public ge::Scene,
       tips_->setPosition(visible.width / 2, visible.height - 120);
       addChild(tips_, 7);
     }
-    if (!ctrl_.Create(this)) return false;
+    if (!ctrl_.Create(CtrlOwnerOf(this))) return false;
     active_ = true;
     active_scene_ = this;
     previousFinder_ = SetBoardWndFinder(this);
     animations_ = new CAnimationActionMgr();
-    if (animations_->Create(this)) {
+    if (animations_->Create()) {
       animations_->init();
     } else {
       animations_->Release();

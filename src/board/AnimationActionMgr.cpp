@@ -12,7 +12,6 @@
 #include "board/BoardWindows.h"
 #include "board/CoordTransform.h"
 #include "board/ElementMgr.h"
-#include "board/FightUnit.h"
 #include "board/MoveToActionTime.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
@@ -71,9 +70,7 @@ const char* CAnimationActionMgr::ExplodeArmatureOf(int32_t nValue) {
   }
 }
 
-bool CAnimationActionMgr::Create(IFightUnit* pOwner) {
-  if (pOwner == nullptr) return false;
-  m_pOwner = pOwner;
+bool CAnimationActionMgr::Create() {
   if (IEventEngine* pEvents = services::Events()) {
     pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
                       "元素死亡");
@@ -118,9 +115,8 @@ void CAnimationActionMgr::Release() {
 }
 
 void CAnimationActionMgr::init() {
-  if (m_pOwner != nullptr) {
-    if (CElementMgr* pEffects = m_pOwner->GetElementMgr("EffectEMgr")) m_pEffectLayer = pEffects->GetLayer();
-  }
+  if (CElementMgr* pEffects = CElementMgr::FindElementMgr("EffectEMgr"))
+    m_pEffectLayer = pEffects->GetLayer();
   for (const char* pszFile : kArmatureFiles)
     ge::ArmatureDataManager::getInstance()->addArmatureFileInfo(pszFile);
 }

@@ -15,7 +15,6 @@ namespace ge {
 class Node;
 }
 
-class IFightUnit;
 class ITyAction;
 namespace ge {
 class Label;
@@ -42,8 +41,8 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                  int nLen) override {}
 
-  // False for a null owner; otherwise remembers it and subscribes.
-  virtual bool Create(IFightUnit* pOwner);
+  // Subscribes; its effects go on the layer of the grid "EffectEMgr" (init).
+  virtual bool Create();
   // Stops the trees still running, cancels the subscription and deletes the director.
   virtual void Release();
   // Stops every tree still running, without its callback; what they showed leaves the layer.
@@ -89,7 +88,6 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   // so that the timeline and the scoring stay the same).
   ge::Label* AddLabel(const std::string& font, const std::string& text, const ge::Vec2& point, float fScale);
 
-  IFightUnit* m_pOwner = nullptr;      // not owned
   ge::Node* m_pEffectLayer = nullptr;  // not owned
   std::function<void(void*)> m_ElimateCallback;
   std::function<void(void*)> m_AllDeadCallback;

@@ -8,7 +8,6 @@
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
-#include "board/FightUnit.h"
 #include "board/MathEliminate.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
@@ -49,8 +48,9 @@ CEliminateCtrl::~CEliminateCtrl() {
   FreeDeadRecords();
 }
 
-bool CEliminateCtrl::Create(IFightUnit* pOwner) {
-  m_pOwner = pOwner;
+bool CEliminateCtrl::Create(sCtrlOwner owner) {
+  if (!owner.notify) return false;
+  m_Owner = std::move(owner);
   return true;
 }
 
@@ -64,16 +64,15 @@ void CEliminateCtrl::Close() {
 }
 
 CElementMgr* CEliminateCtrl::Grid() const {
-  if (m_pOwner != nullptr) return m_pOwner->GetElementMgr(kGridName);
   return CElementMgr::GetElementMgr(kGridName);
 }
 
 void CEliminateCtrl::Notify(int32_t nKind, int32_t nDetail) {
-  if (m_pOwner == nullptr) return;
+  if (!m_Owner.notify) return;
   sCtrlNotice notice;
   notice.kind = nKind;
   notice.detail = nDetail;
-  m_pOwner->ElimentCtrlCall(&notice);
+  m_Owner.notify(&notice);
 }
 
 void CEliminateCtrl::StartHintTimer() {
@@ -231,7 +230,7 @@ void CEliminateCtrl::Execute(const sCoord* pCell) {
     batch.list.push_back(NewDeadRecord(group[static_cast<size_t>(i)], nPoints));
   }
 
-  CAnimationActionMgr* pAnimations = m_pOwner != nullptr ? m_pOwner->GetAnimationActionMgr() : nullptr;
+  CAnimationActionMgr* pAnimations = m_Owner.animations ? m_Owner.animations() : nullptr;
   const int nScore = rules::GroupScore(n);
   if (pAnimations != nullptr) {
     pAnimations->PlayElimateAction(&batch);
@@ -307,7 +306,7 @@ void CEliminateCtrl::OnDropEnd() {
     pElement->DeadAction();
   }
   CMathEliminate::GetEleListSort(batch.list);
-  CAnimationActionMgr* pAnimations = m_pOwner != nullptr ? m_pOwner->GetAnimationActionMgr() : nullptr;
+  CAnimationActionMgr* pAnimations = m_Owner.animations ? m_Owner.animations() : nullptr;
   if (pAnimations != nullptr) pAnimations->PlayAllEleDead(&batch);
 
   // The text stays 1.4 s for one star and 0.4 s longer per star, up to 4.6 s for nine.

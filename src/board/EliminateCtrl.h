@@ -13,7 +13,15 @@
 class CElement;
 class CElementMgr;
 class CTyParallel;
-class IFightUnit;
+class CAnimationActionMgr;
+
+// What the board screen that owns a controller hands it: the animation director its turns
+// play on (null when there is none), and where its notices go (the board is ready for a
+// move, the level is over). The controller answers only through these.
+struct sCtrlOwner {
+  std::function<CAnimationActionMgr*()> animations;
+  std::function<void(sCtrlNotice*)> notify;
+};
 
 // The rules of play on one board: it fills the board at the start of a level (random
 // colours or the saved snapshot), carries out a tap (finds the group, scores it, hands it
@@ -48,7 +56,8 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   // The hint countdown ran out: shows a hint and kills the timer.
   void OnTimer(uint32_t dwTimerID) override;
 
-  bool Create(IFightUnit* pOwner);
+  // False without a place for the notices.
+  bool Create(sCtrlOwner owner);
   void init() {}
   // Kills the hint countdown and stops a reshuffle that is still moving.
   void Release();
@@ -124,7 +133,7 @@ class CEliminateCtrl : public IEventExecuteSink, public TimerHandler {
   // level ends at once, its stars leave without a second bonus.
   void EndRestoredBoard();
 
-  IFightUnit* m_pOwner = nullptr;             // not owned
+  sCtrlOwner m_Owner;
   std::vector<sElement_Dead*> m_DeadRecords;  // owned
   eElementInitType m_eInitType = INIT_RANDOM;
   bool m_bLevelOver = false;

@@ -59,11 +59,11 @@ bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindo
   if (pRoot == nullptr) return false;
   m_pRoot = pRoot;
   m_pInput = new CInputMgr();
-  m_pInput->Create(this);
+  m_pInput->Create(pRoot, [this](const sTouchData* pTap) { InputCall(pTap); });
   m_pCtrl = new CEliminateCtrl();
-  m_pCtrl->Create(this);
+  m_pCtrl->Create(CtrlOwnerOf(this));
   m_pAnimations = new CAnimationActionMgr();
-  m_pAnimations->Create(this);
+  m_pAnimations->Create();
   m_nSelectColor = 0;
 
   if (pWindows) {
@@ -128,8 +128,7 @@ void CFightUnit::Launch() {
 }
 
 void CFightUnit::Release() {
-  if (auto* pPart = dynamic_cast<CFightPart*>(GetMainFightPart()))
-    if (pPart->GetBoardInPlay() == this) pPart->SetBoardInPlay(nullptr);
+  if (auto* pPart = dynamic_cast<CFightPart*>(GetMainFightPart())) pPart->ClearBoardInPlay(this);
   if (m_bSubscribed) {
     if (IEventEngine* pEvents = services::Events()) {
       pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
@@ -229,7 +228,13 @@ void CFightUnit::InitElement() {
     m_pCtrl->InitNextLevel(INIT_RANDOM);
   }
   // From here on every save stores this board beside the score.
-  if (auto* pPart = dynamic_cast<CFightPart*>(pFight)) pPart->SetBoardInPlay(this);
+  if (auto* pPart = dynamic_cast<CFightPart*>(pFight)) {
+    sBoardInPlay board;
+    board.owner = this;
+    board.snapshot = [this] { return MakeSnapshot(); };
+    board.pointsInFlight = [this] { return GetPointsInFlight(); };
+    pPart->SetBoardInPlay(std::move(board));
+  }
 }
 
 void CFightUnit::InputCall(const sTouchData* pTap) {

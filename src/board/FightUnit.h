@@ -8,10 +8,11 @@
 #include <string>
 
 #include "board/BoardDefine.h"
-#include "board/BoardPreview.h"  // held by reference
+#include "board/BoardPreview.h"   // held by reference
+#include "board/EliminateCtrl.h"  // the controller's owner
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
-#include "player/FightPart.h"  // the board in play that every save asks
+#include "player/FightPart.h"  // sElementInfo, the records of a snapshot
 
 namespace ge {
 class Node;
@@ -40,6 +41,14 @@ class IFightUnit {
   ~IFightUnit() = default;
 };
 
+// The controller's owner as the board unit of this interface: its director and its notices.
+inline sCtrlOwner CtrlOwnerOf(IFightUnit* pUnit) {
+  sCtrlOwner owner;
+  owner.animations = [pUnit] { return pUnit->GetAnimationActionMgr(); };
+  owner.notify = [pUnit](sCtrlNotice* pNotice) { pUnit->ElimentCtrlCall(pNotice); };
+  return owner;
+}
+
 // How a visit to the board screen starts.
 constexpr int32_t FIGHT_START_NEW = 0;       // a new game from level 1
 constexpr int32_t FIGHT_START_CONTINUE = 1;  // the interrupted level, from its snapshot
@@ -61,7 +70,7 @@ static_assert(sizeof(sFightStartData) == 8, "the start request is two 32-bit wor
 // belong to their grid, which the unit clears when it goes. The root (the board layer of
 // the board layout) belongs to the scene graph; the unit keeps a reference to it. Made with
 // new and Create, ended with Release, which deletes it.
-class CFightUnit : public IEventExecuteSink, public IFightUnit, public IBoardInPlay {
+class CFightUnit : public IEventExecuteSink, public IFightUnit {
  public:
   // Where the parts of the board screen sit under the root, back to front.
   static constexpr int kScreenZOrder = 0;
@@ -134,9 +143,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit, public IBoardInP
   // while the level window waits to deal a board, none, or for a continued level the
   // stored board it is about to deal. New records, keyed by id, that the caller frees
   // (FreeSnapshot).
-  std::map<int32_t, sElementInfo*> MakeSnapshot() const override;
+  std::map<int32_t, sElementInfo*> MakeSnapshot() const;
   // The points of taps made that are still flying to the score.
-  int32_t GetPointsInFlight() const override;
+  int32_t GetPointsInFlight() const;
   static void FreeSnapshot(std::map<int32_t, sElementInfo*>& records);
 
   // The steps of Init and of the end of a level.

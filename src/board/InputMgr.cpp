@@ -2,16 +2,16 @@
 
 #include "board/CoordTransform.h"
 #include "board/ElementMgr.h"
-#include "board/FightUnit.h"
 #include "board/InputLayer.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
 
 CInputMgr::~CInputMgr() = default;
 
-bool CInputMgr::Create(CFightUnit* pOwner) {
-  if (pOwner == nullptr) return false;
-  m_pOwner = pOwner;
+bool CInputMgr::Create(ge::Node* pRoot, std::function<void(const sTouchData*)> fnTap) {
+  if (pRoot == nullptr || !fnTap) return false;
+  m_pRoot = pRoot;
+  m_fnTap = std::move(fnTap);
   return true;
 }
 
@@ -28,9 +28,8 @@ void CInputMgr::Release() {
 }
 
 void CInputMgr::init() {
-  if (m_pOwner == nullptr || m_pLayer) return;
-  ge::Node* pRoot = m_pOwner->GetRootNode();
-  if (pRoot == nullptr) return;
+  if (!m_fnTap || m_pRoot == nullptr || m_pLayer) return;
+  ge::Node* pRoot = m_pRoot;
   CInputLayer* pLayer = CInputLayer::create(this);
   if (pLayer == nullptr) return;
   m_pLayer = pLayer;
@@ -39,17 +38,19 @@ void CInputMgr::init() {
 
 void CInputMgr::close() {
   m_bOpen = false;
-  m_pOwner = nullptr;
+  m_fnTap = nullptr;
 }
 
 bool CInputMgr::onTouchBegan(ge::Touch* pTouch, ge::Event* pEvent) {
-  if (!m_bOpen || m_pOwner == nullptr || pTouch == nullptr) return false;
+  if (!m_bOpen || !m_fnTap || pTouch == nullptr) return false;
   const sCoord cell = CCoordTransform::getInstance()->ScreenToCoord(pTouch->getLocation());
-  CElementMgr* pGrid = m_pOwner->GetElementMgr("BGEMgr");
+  CElementMgr* pGrid = CElementMgr::FindElementMgr("BGEMgr");
   if (pGrid == nullptr || !pGrid->isInArea(cell)) return false;
   sTouchData tap;
   tap.x = cell.x;
   tap.y = cell.y;
-  m_pOwner->InputCall(&tap);
+  // The handler may end the board unit, and this manager with it: nothing is read after.
+  std::function<void(const sTouchData*)> fnTap = m_fnTap;
+  fnTap(&tap);
   return true;
 }

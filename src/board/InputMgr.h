@@ -2,16 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "board/InputLayer.h"  // held by reference
 #include "engine/Ref.h"
 
 namespace ge {
 class Event;
+class Node;
 class Touch;
 }  // namespace ge
-
-class CFightUnit;
 
 // One tap on the board as the input hands it to the board unit: the tapped cell. The last
 // two words are carried and never read.
@@ -39,8 +39,9 @@ class CInputMgr {
   CInputMgr(const CInputMgr&) = delete;
   CInputMgr& operator=(const CInputMgr&) = delete;
 
-  // Remembers the owner; false for a null owner.
-  virtual bool Create(CFightUnit* pOwner);
+  // Remembers where the touch layer goes (the board unit's root) and where taps go (the
+  // board unit's tap handler); false without either.
+  virtual bool Create(ge::Node* pRoot, std::function<void(const sTouchData*)> fnTap);
   // Closes, detaches the touch layer and deletes the manager.
   virtual void Release();
   // The touch layer's handlers.
@@ -48,23 +49,25 @@ class CInputMgr {
   virtual void onTouchMoved(ge::Touch* pTouch, ge::Event* pEvent) {}
   virtual void onTouchEnded(ge::Touch* pTouch, ge::Event* pEvent) {}
 
-  // Creates the touch layer under the owner's root.
+  // Creates the touch layer under the root.
   void init();
   // Opens (closes) input.
   void launch() { m_bOpen = true; }
   void stop() { m_bOpen = false; }
-  // Forgets the owner: no tap reaches it any more.
+  // Forgets where taps go: none reaches the board unit any more.
   void close();
 
   bool IsOpen() const { return m_bOpen; }
-  CFightUnit* GetOwner() const { return m_pOwner; }
+  // Whether taps still go somewhere.
+  bool HasOwner() const { return static_cast<bool>(m_fnTap); }
   CInputLayer* GetLayer() const { return m_pLayer.get(); }
 
  protected:
   virtual ~CInputMgr();
 
  private:
-  CFightUnit* m_pOwner = nullptr;  // not owned
+  ge::Node* m_pRoot = nullptr;  // not owned
+  std::function<void(const sTouchData*)> m_fnTap;
   bool m_bOpen = false;
   ge::RefPtr<CInputLayer> m_pLayer;
 };

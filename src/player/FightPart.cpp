@@ -143,7 +143,7 @@ void CFightPart::ClearCur() {
   m_nCarriedGrade = 0;
   ClearSnapshot();
   // The board on screen belongs to the game that ended here.
-  m_pBoardInPlay = nullptr;
+  m_BoardInPlay = sBoardInPlay();
   FireGameEvent(EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, nullptr, 0);
 }
 
@@ -159,7 +159,7 @@ bool CFightPart::SetCurLevel(int32_t nLevel) {
   m_nCurGrade = 0;
   m_nCarriedGrade = it->second->carriedGrade;
   m_nCurLevel = nLevel;
-  m_pBoardInPlay = nullptr;
+  m_BoardInPlay = sBoardInPlay();
   return true;
 }
 
@@ -167,14 +167,14 @@ int CFightPart::ExportDBContext(char* pContext, int nLen) {
   sPlayerDBContextV1* record = AsPlayerDBContext(pContext, nLen);
   if (!record) return 0;
   int32_t nGrade = m_nCurGrade;
-  if (m_pBoardInPlay != nullptr) {
+  if (m_BoardInPlay.snapshot) {
     // The board as the rules hold it after the last tap, and the score with that tap's
     // points counted even while they still fly: one state of the game, whatever moment
     // saves it.
-    std::map<int32_t, sElementInfo*> board = m_pBoardInPlay->MakeSnapshot();
+    std::map<int32_t, sElementInfo*> board = m_BoardInPlay.snapshot();
     SysElementInfo(board);
     for (auto& entry : board) delete entry.second;
-    nGrade = AddScores(nGrade, m_pBoardInPlay->GetPointsInFlight());
+    if (m_BoardInPlay.pointsInFlight) nGrade = AddScores(nGrade, m_BoardInPlay.pointsInFlight());
   }
   sDBLevelEntry& current = record->levels[0];
   WriteDB32(current.grade, nGrade);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,16 +28,15 @@ struct sFightData {
 };
 
 // The board being played, as the board screen holds it. The fight part asks it at every
-// save, so that the board stored beside the score is always the board of that score.
-class IBoardInPlay {
- public:
+// save, so that the board stored beside the score is always the board of that score. The
+// board screen hands in what to ask; the fight part never calls up into the screen.
+struct sBoardInPlay {
+  // Who set it, so that only it takes it back.
+  const void* owner = nullptr;
   // The board as it must be stored now: new records keyed by id, which the caller frees.
-  virtual std::map<int32_t, sElementInfo*> MakeSnapshot() const = 0;
+  std::function<std::map<int32_t, sElementInfo*>()> snapshot;
   // Points of taps already made that are still on their way to the score.
-  virtual int32_t GetPointsInFlight() const = 0;
-
- protected:
-  ~IBoardInPlay() = default;
+  std::function<int32_t()> pointsInFlight;
 };
 
 class IFightPart : public IEntityPart {
@@ -117,12 +117,17 @@ class CFightPart : public IFightPart {
   // The score gained in the current level.
   int32_t GetLevelGrade() const { return m_nCurGrade; }
 
-  // The board screen playing the current game, or null. While one is set, every save
-  // takes the snapshot from it and stores the points still flying to the score with the
-  // score; a new game or a level chosen from the history ends the link, as does the board
-  // screen when it goes. Not owned.
-  void SetBoardInPlay(const IBoardInPlay* pBoard) { m_pBoardInPlay = pBoard; }
-  const IBoardInPlay* GetBoardInPlay() const { return m_pBoardInPlay; }
+  // The board screen playing the current game. While one is set, every save takes the
+  // snapshot from it and stores the points still flying to the score with the score; a
+  // new game or a level chosen from the history ends the link, as does the board screen
+  // when it goes (ClearBoardInPlay with its own token).
+  void SetBoardInPlay(sBoardInPlay board) { m_BoardInPlay = std::move(board); }
+  void ClearBoardInPlay(const void* owner) {
+    if (m_BoardInPlay.owner == owner) m_BoardInPlay = sBoardInPlay();
+  }
+  bool HasBoardInPlay(const void* owner) const {
+    return m_BoardInPlay.owner == owner && m_BoardInPlay.snapshot;
+  }
 
  protected:
   ~CFightPart() override;
@@ -136,7 +141,7 @@ class CFightPart : public IFightPart {
   int32_t m_nCurGrade = 0;
   int32_t m_nCarriedGrade = 0;
   int32_t m_nCurLevel = 0;
-  std::map<int32_t, sElementInfo*> m_Snapshot;   // owned
-  std::map<int32_t, sFightData*> m_History;      // owned, by level
-  const IBoardInPlay* m_pBoardInPlay = nullptr;  // not owned
+  std::map<int32_t, sElementInfo*> m_Snapshot;  // owned
+  std::map<int32_t, sFightData*> m_History;     // owned, by level
+  sBoardInPlay m_BoardInPlay;
 };

@@ -42,7 +42,7 @@ constexpr size_t kPropsEnd = offsetof(sPlayerDBContextV1, reserved2);
 
 }  // namespace
 
-CPlayer::CPlayer() : m_Moments(this) {
+CPlayer::CPlayer() : m_Moments([this] { Save(); }) {
   m_nEntityType = ENTITY_TYPE_PLAYER;
 }
 

@@ -3,7 +3,6 @@
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "engine/Clock.h"
-#include "player/SLObject.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void CSaveMoments::Stop() {
 }
 
 void CSaveMoments::Request() {
-  if (m_bPending || m_bSaving || !m_pPlayer) return;
+  if (m_bPending || m_bSaving || !m_fnSave) return;
   ITimerAxis* timers = services::Timers();
   // The save is made once the handler that asked for it has returned, never inside it: a
   // revive pays its coins before it deals the next board, a colour change before it
@@ -55,7 +54,7 @@ void CSaveMoments::Request() {
   if (m_bPending) return;
   // Nothing can wait: the save is made now rather than not at all.
   m_bSaving = true;
-  m_pPlayer->Save();  // reports back through NoteSaved
+  m_fnSave();  // reports back through NoteSaved
   m_bSaving = false;
 }
 
@@ -79,6 +78,6 @@ void CSaveMoments::OnTimer(uint32_t dwTimerID) {
   m_bPending = false;
   if (ITimerAxis* timers = services::Timers()) timers->KillTimer(kTimerID, this);
   m_bSaving = true;
-  if (m_pPlayer) m_pPlayer->Save();
+  if (m_fnSave) m_fnSave();
   m_bSaving = false;
 }

@@ -8,11 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/EventEngine.h"
 #include "core/TimerAxis.h"
-
-class ISL_Player;
 
 class CSaveMoments : public TimerHandler, public IEventExecuteSink {
  public:
@@ -20,7 +19,9 @@ class CSaveMoments : public TimerHandler, public IEventExecuteSink {
   // At most one extra save a second: a burst of goods changes costs one write.
   static constexpr int64_t kMinGapMicros = 1000000;
 
-  explicit CSaveMoments(ISL_Player* player) : m_pPlayer(player) {}
+  // `fnSave` saves the player; it is what the moments ask for, and the player tells them of
+  // every save it makes (NoteSaved), so the two never call each other round in a circle.
+  explicit CSaveMoments(std::function<void()> fnSave) : m_fnSave(std::move(fnSave)) {}
   ~CSaveMoments() override;
   CSaveMoments(const CSaveMoments&) = delete;
   CSaveMoments& operator=(const CSaveMoments&) = delete;
@@ -40,7 +41,7 @@ class CSaveMoments : public TimerHandler, public IEventExecuteSink {
   void OnTimer(uint32_t dwTimerID) override;
 
  private:
-  ISL_Player* m_pPlayer;
+  std::function<void()> m_fnSave;
   bool m_bStarted = false;
   bool m_bPending = false;
   bool m_bSaving = false;

@@ -112,9 +112,9 @@ class TestUnit final : public IFightUnit {
     stage.Scene()->addChild(effectLayer_, 6);
     CElementMgr::GetElementMgr("EffectEMgr")->SetLayer(effectLayer_);
     animations_ = new CAnimationActionMgr();
-    animations_->Create(this);
+    animations_->Create();
     animations_->init();
-    ctrl.Create(this);
+    ctrl.Create(CtrlOwnerOf(this));
     ctrl.init();
     stage.Events()->Subscibe(&events, EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0, "test");
     stage.Events()->Subscibe(&events, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, "test");
