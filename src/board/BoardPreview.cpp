@@ -7,9 +7,6 @@
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
-#include "board/EliminateCtrl.h"
-#include "board/FightUnit.h"
-#include "board/InputMgr.h"
 #include "board/MathEliminate.h"
 #include "engine/DrawList.h"
 
@@ -53,9 +50,9 @@ ge::Rect CellRect(const sCoord& cell, float share) {
 
 }  // namespace
 
-CBoardPreview* CBoardPreview::create(CFightUnit* pOwner) {
+CBoardPreview* CBoardPreview::create(sPreviewOwner owner) {
   CBoardPreview* pPreview = ge::createNode<CBoardPreview>();
-  if (pPreview != nullptr) pPreview->m_pOwner = pOwner;
+  if (pPreview != nullptr) pPreview->m_Owner = std::move(owner);
   return pPreview;
 }
 
@@ -66,7 +63,7 @@ sGroupPreview CBoardPreview::FindPreview(const CElementMgr* pGrid, const sCoord&
   if (pStar == nullptr) return preview;
   const std::vector<CElement*> group = CMathEliminate::FindGroup(pGrid, pStar);
   const int n = static_cast<int>(group.size());
-  if (n < CEliminateCtrl::kMinGroup) return preview;
+  if (n < rules::kMinGroup) return preview;
   preview.cells.reserve(group.size());
   for (const CElement* pMember : group) preview.cells.push_back(pMember->GetCoord());
   // What the tap scores: the i-th star found is worth 10 i + 5.
@@ -88,8 +85,7 @@ std::string CBoardPreview::TipText(const sGroupPreview& preview) {
 
 void CBoardPreview::BoardSize(int& nWidth, int& nHeight) const {
   nWidth = nHeight = 0;
-  CEliminateCtrl* pCtrl = m_pOwner != nullptr ? m_pOwner->GetEliminateCtrl() : nullptr;
-  if (pCtrl != nullptr && pCtrl->GetBoardSize(nWidth, nHeight)) return;
+  if (m_Owner.boardSize && m_Owner.boardSize(nWidth, nHeight)) return;
   if (const CElementMgr* pGrid = CElementMgr::FindElementMgr(kGridName)) {
     nWidth = pGrid->GetWidth();
     nHeight = pGrid->GetHeight();
@@ -117,11 +113,9 @@ void CBoardPreview::SetPointer(const ge::Vec2& point) {
 
 void CBoardPreview::Refresh(bool bBoardInFront) {
   sGroupPreview lit;
-  CInputMgr* pInput = m_pOwner != nullptr ? m_pOwner->GetInputMgr() : nullptr;
   // Only a tap that would clear a group is previewed: not while the board is busy, covered,
   // or waiting for the cell a chosen colour is to paint.
-  const bool bWaits =
-      bBoardInFront && pInput != nullptr && pInput->IsOpen() && m_pOwner->GetSelectColor() == 0;
+  const bool bWaits = bBoardInFront && m_Owner.waitsForTap && m_Owner.waitsForTap();
   if (bWaits && m_bArmed && (m_bCursorShown || m_bPointer)) {
     const sCoord cell = m_bCursorShown ? m_Cursor : CCoordTransform::getInstance()->ScreenToCoord(m_Pointer);
     lit = FindPreview(CElementMgr::FindElementMgr(kGridName), cell);
@@ -143,14 +137,14 @@ void CBoardPreview::Detach() {
     if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HidePreviewTips();
   }
   m_Lit = sGroupPreview();
-  m_pOwner = nullptr;
+  m_Owner = sPreviewOwner();
   m_bCursorShown = false;
   m_bPointer = false;
 }
 
 void CBoardPreview::draw(ge::DrawList& list, const ge::AffineTransform& transform) {
   (void)transform;  // the cells are placed in design space, as the board's taps are
-  if (m_pOwner == nullptr || CCoordTransform::getInstance()->GetCellWidth() <= 0) return;
+  if (!m_Owner.waitsForTap || CCoordTransform::getInstance()->GetCellWidth() <= 0) return;
   const ge::Rect uv(0, 0, 1, 1);
   const CElementMgr* pGrid = CElementMgr::FindElementMgr(kGridName);
   if (!m_Lit.empty() && pGrid != nullptr) {

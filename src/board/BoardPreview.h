@@ -3,6 +3,8 @@
 // the tap at once), and the phone build never makes one.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "engine/Types.h"
 
 class CElementMgr;
-class CFightUnit;
 
 // What a tap on one cell would clear: the group in the rules' search order and its points.
 struct sGroupPreview {
@@ -22,6 +23,14 @@ struct sGroupPreview {
   bool empty() const { return cells.empty(); }
   bool operator==(const sGroupPreview& o) const { return cells == o.cells && points == o.points; }
   bool operator!=(const sGroupPreview& o) const { return !(*this == o); }
+};
+
+// What a preview asks of the board unit that owns it: the cells the rules fill (false when
+// it cannot tell), and whether the board waits for a tap that would clear a group (input
+// open, no colour waiting for its cell).
+struct sPreviewOwner {
+  std::function<bool(int& nWidth, int& nHeight)> boardSize;
+  std::function<bool()> waitsForTap;
 };
 
 // The cursor ring and the lit group, drawn over the stars of one board unit (under the
@@ -35,7 +44,7 @@ struct sGroupPreview {
 class CBoardPreview : public ge::Node {
  public:
   CBoardPreview() = default;
-  static CBoardPreview* create(CFightUnit* pOwner);
+  static CBoardPreview* create(sPreviewOwner owner);
 
   // The group a tap on `cell` would clear, found by the rules' own group search, with its
   // points; empty for an empty cell, a cell off the grid or a star without a neighbour of
@@ -72,7 +81,7 @@ class CBoardPreview : public ge::Node {
   // The board's playing area: the configured size, within the grid.
   void BoardSize(int& nWidth, int& nHeight) const;
 
-  CFightUnit* m_pOwner = nullptr;  // not owned
+  sPreviewOwner m_Owner;
   sCoord m_Cursor;
   bool m_bCursorShown = false;
   ge::Vec2 m_Pointer;

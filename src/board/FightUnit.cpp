@@ -174,7 +174,12 @@ IBoardWnd* CFightUnit::Window(const char* pszName) {
 CBoardPreview* CFightUnit::GetBoardPreview() {
   if (m_pPreview) return m_pPreview.get();
   if (!m_pRoot) return nullptr;
-  CBoardPreview* pPreview = CBoardPreview::create(this);
+  sPreviewOwner owner;
+  owner.boardSize = [this](int& nWidth, int& nHeight) {
+    return m_pCtrl != nullptr && m_pCtrl->GetBoardSize(nWidth, nHeight);
+  };
+  owner.waitsForTap = [this] { return m_pInput != nullptr && m_pInput->IsOpen() && m_nSelectColor == 0; };
+  CBoardPreview* pPreview = CBoardPreview::create(std::move(owner));
   if (pPreview == nullptr) return nullptr;
   m_pPreview = pPreview;
   m_pRoot->addChild(pPreview, kPreviewZOrder);
