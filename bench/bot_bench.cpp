@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Board.h"
-#include "Search.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Board.h"
-#include "Search.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 class DemoPlayer {
  public:

@@ -19,13 +19,14 @@ struct Library {
   const char* list;     // the variable that lists the sources
   const char* sources;  // where its sources are, relative to `dir`
   bool recursive;       // whether sub-folders of `sources` count
-  const char* leftOut;  // a file, or a folder ending in '/', built elsewhere ("" for none)
+  const char* leftOut;  // files, or folders ending in '/', built elsewhere, ';' between them ("" for none)
 };
 
 const Library kLibraries[] = {
     {"engine", "ENGINE_SOURCES", "src", true, ""},
-    {"src", "GAME_SOURCES", ".", true, "rules/"},  // the rules core's own library
+    {"src", "GAME_SOURCES", ".", true, "rules/;bot/"},  // the rules core's and the bot's own libraries
     {"src", "RULES_SOURCES", "rules", true, ""},
+    {"src", "BOT_SOURCES", "bot", true, ""},
     {"desktop", "DESKTOP_SOURCES", ".", false, "main.cpp"},  // the program's own target
 };
 
@@ -54,9 +55,12 @@ std::set<std::string> OnDisk(const fs::path& dir, const Library& lib) {
   auto add = [&](const fs::directory_entry& e) {
     if (!e.is_regular_file() || e.path().extension() != ".cpp") return;
     const std::string rel = fs::relative(e.path(), dir).generic_string();
-    const std::string leftOut = lib.leftOut;
-    const bool folder = !leftOut.empty() && leftOut.back() == '/';
-    if (leftOut.empty() || (folder ? rel.rfind(leftOut, 0) != 0 : rel != leftOut)) found.insert(rel);
+    std::stringstream outs(lib.leftOut);
+    for (std::string out; std::getline(outs, out, ';');) {
+      const bool folder = !out.empty() && out.back() == '/';
+      if (!out.empty() && (folder ? rel.rfind(out, 0) == 0 : rel == out)) return;
+    }
+    found.insert(rel);
   };
   if (lib.recursive) {
     for (const auto& e : fs::recursive_directory_iterator(base)) add(e);

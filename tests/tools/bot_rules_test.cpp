@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../board/BoardTestSupport.h"
-#include "Board.h"
-#include "Search.h"
 #include "board/MathEliminate.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 namespace {
 

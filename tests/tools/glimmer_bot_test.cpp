@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "Board.h"
-#include "Search.h"
 #include "TestSupport.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Arguments.h"
-#include "Board.h"
-#include "Search.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 namespace {
 

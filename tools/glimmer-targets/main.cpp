@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "Arguments.h"
-#include "Board.h"
-#include "Search.h"
+#include "bot/Arguments.h"
+#include "bot/Board.h"
+#include "bot/Search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Search.h"
+#include "bot/Search.h"
 
 #include <algorithm>
 #include <chrono>

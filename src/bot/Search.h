@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Board.h"
+#include "bot/Board.h"
 
 namespace bot {
 
