@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DeadStarBatch.h"
 #include "TestHub.h"
 #include "TestPlayer.h"
 #include "app/ClientGlobal.h"
@@ -264,28 +266,12 @@ BENCHMARK(BM_OnTipsFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_EndOfLevelFrame100(benchmark::State& state) {
   Bench bench;
-  std::vector<sElement_Dead> records;
-  sAllDeadData batch;
+  std::optional<glimmer_test::DeadStarBatch> batch;
   auto start = [&] {
     bench.Fill(9);
-    records.clear();
-    batch.list.clear();
-    std::vector<int32_t> ids;
-    bench.Grid()->GetAllNode(ids);
-    records.reserve(ids.size());
-    for (int32_t id : ids) {
-      CElement* star = bench.Grid()->GetNode(id);
-      sElement_Dead d;
-      d.id = id;
-      d.x = star->GetCoord().x;
-      d.y = star->GetCoord().y;
-      d.value = star->GetValue();
-      records.push_back(d);
-      star->DeadAction();
-    }
-    for (sElement_Dead& d : records) batch.list.push_back(&d);
-    CMathEliminate::GetEleListSort(batch.list);
-    bench.Animations()->PlayAllEleDead(&batch);
+    batch.emplace(bench.Grid());
+    for (const sElement_Dead& d : batch->records) bench.Grid()->GetNode(d.id)->DeadAction();
+    bench.Animations()->PlayAllEleDead(&batch->data);
   };
   start();
   int64_t frames = 0;
