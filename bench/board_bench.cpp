@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DeadStarBatch.h"
 #include "TestHub.h"
+#include "TestPlayer.h"
 #include "app/ClientGlobal.h"
 #include "board/AnimationActionMgr.h"
 #include "board/BoardWindows.h"
@@ -31,51 +34,10 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "player/FightPart.h"
-#include "player/PackPart.h"
-#include "player/SLObject.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class BenchPlayer : public ISL_Player {
- public:
-  BenchPlayer() {
-    fight_ = new CFightPart();
-    fight_->Create(this, nullptr, 0);
-    pack_ = new CPackPart();
-    pack_->Create(this, nullptr, 0);
-  }
-  ~BenchPlayer() override {
-    fight_->Release();
-    pack_->Release();
-  }
-  int Create(const char*, int) override { return 1; }
-  void Release() override {}
-  int OnSetDBContext(const char*, int) override { return 1; }
-  int ExportDBContext(char*, int) override { return 1; }
-  int32_t GetType() override { return ENTITY_TYPE_PLAYER; }
-  uint64_t GetUID() override { return 1; }
-  IEntityPart* GetPart(uint32_t type) override {
-    return type == PART_FIGHT ? static_cast<IEntityPart*>(fight_) : type == PART_PACK ? pack_ : nullptr;
-  }
-  int SetNumProp(int32_t id, int32_t value, bool) override {
-    if (id < 0 || id >= 16) return 0;
-    props_[id] = value;
-    return 1;
-  }
-  int AddNumProp(int32_t id, int32_t delta, bool b) override {
-    return SetNumProp(id, GetNumProp(id) + delta, b);
-  }
-  int32_t GetNumProp(int32_t id) override { return id >= 0 && id < 16 ? props_[id] : 0; }
-  int Save() override { return 1; }
-
- private:
-  CFightPart* fight_;
-  CPackPart* pack_;
-  int32_t props_[16] = {};
-};
 
 class BenchHud : public IFightMainWnd, public IBoardWndFinder {
  public:
@@ -229,7 +191,7 @@ class Bench : public IFightUnit {
   CTrusteeshipEngine* channels_ = nullptr;
   CAudioEngine* audio_ = nullptr;
   CIniReader config_;
-  BenchPlayer player_;
+  glimmer_test::TestPlayer player_;
   BenchHud hud_;
   CElementMgr* grid_ = nullptr;
   CAnimationActionMgr* animations_ = nullptr;
@@ -304,28 +266,12 @@ BENCHMARK(BM_OnTipsFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_EndOfLevelFrame100(benchmark::State& state) {
   Bench bench;
-  std::vector<sElement_Dead> records;
-  sAllDeadData batch;
+  std::optional<glimmer_test::DeadStarBatch> batch;
   auto start = [&] {
     bench.Fill(9);
-    records.clear();
-    batch.list.clear();
-    std::vector<int32_t> ids;
-    bench.Grid()->GetAllNode(ids);
-    records.reserve(ids.size());
-    for (int32_t id : ids) {
-      CElement* star = bench.Grid()->GetNode(id);
-      sElement_Dead d;
-      d.id = id;
-      d.x = star->GetCoord().x;
-      d.y = star->GetCoord().y;
-      d.value = star->GetValue();
-      records.push_back(d);
-      star->DeadAction();
-    }
-    for (sElement_Dead& d : records) batch.list.push_back(&d);
-    CMathEliminate::GetEleListSort(batch.list);
-    bench.Animations()->PlayAllEleDead(&batch);
+    batch.emplace(bench.Grid());
+    for (const sElement_Dead& d : batch->records) bench.Grid()->GetNode(d.id)->DeadAction();
+    bench.Animations()->PlayAllEleDead(&batch->data);
   };
   start();
   int64_t frames = 0;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "BoardTestSupport.h"
-#include "board/MathEliminate.h"
+#include "DeadStarBatch.h"
 
 namespace {
 
@@ -50,26 +50,11 @@ void Tap(TestUnit& unit, int x, int y) {
   unit.ctrl.Execute(&cell);
 }
 
-// A batch of end-of-level records for the stars of the board, in reading order.
-struct Batch {
-  std::vector<sElement_Dead> records;
-  sAllDeadData data;
+// A batch of end-of-level records for the stars of the board, in reading order, that
+// notes the moments its callback runs.
+struct Batch : glimmer_test::DeadStarBatch {
   std::vector<double> callbackTimes;
-  Batch(TestUnit& unit, Stage& stage) {
-    std::vector<int32_t> ids;
-    unit.Grid()->GetAllNode(ids);
-    records.reserve(ids.size());
-    for (int32_t id : ids) {
-      CElement* star = unit.Grid()->GetNode(id);
-      sElement_Dead d;
-      d.id = id;
-      d.x = star->GetCoord().x;
-      d.y = star->GetCoord().y;
-      d.value = star->GetValue();
-      records.push_back(d);
-    }
-    for (sElement_Dead& d : records) data.list.push_back(&d);
-    CMathEliminate::GetEleListSort(data.list);
+  Batch(TestUnit& unit, Stage& stage) : DeadStarBatch(unit.Grid()) {
     data.callback = [this, &stage](void*) { callbackTimes.push_back(stage.Now()); };
   }
 };
