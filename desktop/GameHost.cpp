@@ -8,7 +8,7 @@
 
 #include "DesktopHost.h"
 #include "InstallCheck.h"
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"

@@ -9,7 +9,6 @@
 
 #include "Decimal.h"
 #include "DesktopHost.h"
-#include "KeyTable.h"
 #include "ScreenScript.h"
 #include "Screenshot.h"
 #include "ScriptReader.h"
@@ -19,6 +18,8 @@
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "player/PlayerAccess.h"
+#include "port/KeyTable.h"
+#include "port/Screen.h"
 #include "screens/SaveNoticeBanner.h"
 
 namespace {
@@ -213,7 +214,7 @@ std::string HeadlessRunner::DumpState() const {
   } else {
     state["player"] = nullptr;
   }
-  screen_script::AddToState(state);
+  port::AddToState(state);
   // The stand-in video is drawn over everything and takes every touch.
   if (state["board"].is_object() && VideoPlaying()) state["board"]["input_open"] = false;
   // The save notice on screen, if any.

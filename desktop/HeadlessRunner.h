@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameHost.h"
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 
 class HeadlessRunner {
  public:

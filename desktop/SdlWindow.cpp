@@ -10,7 +10,7 @@
 
 #include "DesktopHost.h"
 #include "GameHost.h"
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 #include "MessageBox.h"
 #include "SdlRenderer.h"
 #include "app/AppDelegate.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 #include "Options.h"
 
 struct SDL_Window;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "DemoPlayer.h"
+#include "port/DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"

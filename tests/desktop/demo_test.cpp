@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "DemoPlayer.h"
+#include "port/DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRunner.h"

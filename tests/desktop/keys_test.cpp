@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 #include "Options.h"
 #include "engine/ui/Text.h"
 #include "screens/UI_Com_Sure.h"

@@ -25,7 +25,7 @@ namespace {
 // rules/, the rules of the board, is the bottom, and bot/, the search on them, next: neither
 // knows the engine.
 const std::vector<std::string> kGameOrder = {"rules", "bot", "data", "core",    "config",  "player", "action",
-                                             "board", "ui",  "host", "effects", "screens", "app"};
+                                             "board", "ui",  "host", "effects", "screens", "app",    "port"};
 
 // The engine's files, bottom first, by name without folder or extension (a header and its
 // source share their place; "ui/" stands for every file of the widgets' folder). A file

@@ -1,9 +1,8 @@
-#include "DemoPlayer.h"
+#include "port/DemoPlayer.h"
 
 #include <chrono>
 #include <utility>
 
-#include "ScreenScript.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -12,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "player/PlayerAccess.h"
+#include "port/Screen.h"
 #include "ui/FightLayout.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
@@ -32,15 +32,15 @@ bool WindowVisible(const char* name) {
 
 bool TapWidget(const char* name) {
   ge::Vec2 centre;
-  if (!screen_script::FindVisibleWidget(name, centre)) return false;
-  screen_script::TapAt(centre);
+  if (!port::FindVisibleWidget(name, centre)) return false;
+  port::TapAt(centre);
   return true;
 }
 
 // The board waits for a move and nothing is in front of it: a tap on a cell under a
 // window (the player's pause, a question) would press that window's buttons instead.
 bool BoardReady() {
-  return screen_script::BoardTakesTaps();
+  return port::BoardTakesTaps();
 }
 
 // The stars of the game's grid as the bot's board; false when the grid is not one the bot
@@ -231,10 +231,10 @@ void DemoPlayer::Step(float dt) {
         if (config_.onScreenshot) config_.onScreenshot();
       }
       // A cell under something that takes the tap (the balloon crossing) waits for it to pass.
-      if (!screen_script::TapReachesCell(plan_[next_].x, plan_[next_].y)) return;
+      if (!port::TapReachesCell(plan_[next_].x, plan_[next_].y)) return;
       const bot::Cell cell = plan_[next_++];
       pointsTapped_ += expected_.Play(cell);
-      screen_script::TapAt(CCoordTransform::getInstance()->CoordToScreen(cell.x, cell.y));
+      port::TapAt(CCoordTransform::getInstance()->CoordToScreen(cell.x, cell.y));
       stateSince_ = now_;
       waitUntil_ = now_ + config_.tapPause;
       return;

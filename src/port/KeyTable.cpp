@@ -1,4 +1,4 @@
-#include "KeyTable.h"
+#include "port/KeyTable.h"
 
 #include <cstdio>
 #include <map>

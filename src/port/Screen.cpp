@@ -1,0 +1,202 @@
+#include "port/Screen.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/BoardPreview.h"
+#include "board/CoordTransform.h"
+#include "board/Element.h"
+#include "board/ElementMgr.h"
+#include "board/FightUnit.h"
+#include "board/InputMgr.h"
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Node.h"
+#include "engine/ui/Widget.h"
+#include "ui/FightLayout.h"
+#include "ui/LayoutBase.h"
+#include "ui/LayoutMgr.h"
+#include "ui/UIBase.h"
+#include "ui/UIMgr.h"
+
+namespace port {
+namespace {
+
+// A platform's scripted touches use one id of their own.
+constexpr int kScriptTouchId = 0;
+
+// Walks the tree in drawing order (children behind the node, the node, children in front),
+// skipping what is not drawn, and keeps the last widget of the name: the front-most.
+void FindInDrawingOrder(ge::Node* node, const std::string& name, ge::ui::Widget*& found) {
+  if (node == nullptr || !node->isVisible()) return;
+  const ge::NodeList& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    FindInDrawingOrder(children[i], name, found);
+  if (node->getName() == name)
+    if (auto* widget = dynamic_cast<ge::ui::Widget*>(node)) found = widget;
+  for (; i < children.size(); ++i) FindInDrawingOrder(children[i], name, found);
+}
+
+// Collects, in drawing order, the widgets drawn in front of `behind` that would take a
+// touch (touch enabled, shown, in the running scene); `passed` turns true at `behind`.
+void TouchTakersInFront(ge::Node* node, const ge::Node* behind, bool& passed,
+                        std::vector<ge::ui::Widget*>& takers) {
+  if (node == nullptr || !node->isVisible()) return;
+  const ge::NodeList& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    TouchTakersInFront(children[i], behind, passed, takers);
+  if (node == behind) passed = true;
+  if (passed)
+    if (auto* widget = dynamic_cast<ge::ui::Widget*>(node))
+      if (widget->isTouchEnabled() && widget->isRunning()) takers.push_back(widget);
+  for (; i < children.size(); ++i) TouchTakersInFront(children[i], behind, passed, takers);
+}
+
+// Whether a tap on the board's cells reaches the board now: its input is open and the
+// cells are not all under widgets in front of its touch layer that take taps (a dialog's
+// shade covers them all; the balloon crossing the board covers a few, and a tap on the
+// others still reach the board). With `only`, whether a tap on that one cell does.
+bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid, const sCoord* only = nullptr) {
+  CInputMgr* input = unit->GetInputMgr();
+  if (input == nullptr || !input->IsOpen() || input->GetLayer() == nullptr) return false;
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  std::vector<ge::ui::Widget*> takers;
+  bool passed = false;
+  TouchTakersInFront(scene, input->GetLayer(), passed, takers);
+  if (grid == nullptr || takers.empty()) return true;
+  for (int32_t x = 0; x < grid->GetWidth(); ++x)
+    for (int32_t y = 0; y < grid->GetHeight(); ++y) {
+      if (only != nullptr && (only->x != x || only->y != y)) continue;
+      const ge::Vec2 point = CCoordTransform::getInstance()->CoordToScreen(x, y);
+      bool covered = false;
+      for (const ge::ui::Widget* widget : takers)
+        covered = covered || (widget->hitTest(point) && widget->isClippingParentContainsPoint(point));
+      if (!covered) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool BoardTakesTaps() {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  return grid != nullptr && TapReachesBoard(unit, grid);
+}
+
+bool TapReachesCell(int32_t x, int32_t y) {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  const sCoord cell(x, y);
+  return grid != nullptr && grid->isInArea(cell) && TapReachesBoard(unit, grid, &cell);
+}
+
+bool StartGame(StartHow how, int32_t level, std::string& error) {
+  sFightStartData start;
+  start.mode = how == StartHow::kNew        ? FIGHT_START_NEW
+               : how == StartHow::kContinue ? FIGHT_START_CONTINUE
+                                            : FIGHT_START_LEVEL;
+  start.level = how == StartHow::kLevel ? level : 0;
+  CLayoutMgr* layouts = CLayoutMgr::peekInstance();
+  ILayoutBase* board = layouts != nullptr ? layouts->GetLayout(CFightLayout::kName) : nullptr;
+  if (board == nullptr) {
+    error = "there is no board layout yet (log in first, e.g. 'login' then 'wait 1')";
+    return false;
+  }
+  if (!board->Show(&start, sizeof start)) {
+    error = "the board layout could not be shown";
+    return false;
+  }
+  return true;
+}
+
+void TapAt(const ge::Vec2& point) {
+  ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
+  dispatcher->dispatchTouchBegan(kScriptTouchId, point);
+  dispatcher->dispatchTouchEnded(kScriptTouchId, point);
+}
+
+bool FindVisibleWidget(const std::string& name, ge::Vec2& centre) {
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  ge::ui::Widget* found = nullptr;
+  FindInDrawingOrder(scene, name, found);
+  if (found == nullptr) return false;
+  const ge::Size size = found->getContentSize();
+  centre = found->convertToWorldSpace(ge::Vec2(size.width * 0.5f, size.height * 0.5f));
+  return true;
+}
+
+bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
+  if (unit == nullptr || grid == nullptr) {
+    error = "no board is shown (use 'start new' first)";
+    return false;
+  }
+  if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
+      !grid->isInArea(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+    error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
+    return false;
+  }
+  centre = CCoordTransform::getInstance()->CoordToScreen(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return true;
+}
+
+void AddToState(nlohmann::json& state) {
+  nlohmann::json layouts = nlohmann::json::object();
+  if (CLayoutMgr* mgr = CLayoutMgr::peekInstance()) {
+    for (const char* name : {"MainLayout", "FightLayout", "CommonLayout"}) {
+      if (ILayoutBase* layout = mgr->GetLayout(name)) layouts[name] = layout->IsVisable();
+    }
+  }
+  state["layouts"] = layouts;
+
+  nlohmann::json windows = nlohmann::json::array();
+  if (CUIMgr* mgr = CUIMgr::peekInstance()) {
+    for (const auto& entry : mgr->GetAllWnd())
+      if (entry.second != nullptr && entry.second->IsVisable()) windows.push_back(entry.first);
+  }
+  state["windows_visible"] = windows;
+
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
+  if (unit == nullptr) {
+    state["board"] = nullptr;
+    return;
+  }
+  nlohmann::json board;
+  board["input_open"] = TapReachesBoard(unit, grid);
+  std::vector<std::array<int32_t, 3>> stars;
+  if (grid != nullptr) {
+    std::vector<int32_t> ids;
+    grid->GetAllNode(ids);
+    for (int32_t id : ids)
+      if (const CElement* star = grid->GetNode(id))
+        stars.push_back({star->GetCoord().x, star->GetCoord().y, star->GetValue()});
+  }
+  // Column by column, bottom to top: the same board always reads the same.
+  std::sort(stars.begin(), stars.end());
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& s : stars) list.push_back({s[0], s[1], s[2]});
+  board["stars"] = list;
+  // The desktop's cursor and the group a tap would clear now, in the same order as the stars.
+  const CBoardPreview* preview = unit->PeekBoardPreview();
+  board["cursor"] = nullptr;
+  board["highlight"] = nlohmann::json::array();
+  board["highlight_points"] = nullptr;
+  if (preview != nullptr) {
+    if (preview->IsCursorShown()) board["cursor"] = {preview->GetCursor().x, preview->GetCursor().y};
+    std::vector<std::array<int32_t, 2>> lit;
+    for (const sCoord& cell : preview->GetLit().cells) lit.push_back({cell.x, cell.y});
+    std::sort(lit.begin(), lit.end());
+    for (const auto& cell : lit) board["highlight"].push_back({cell[0], cell[1]});
+    if (!preview->GetLit().empty()) board["highlight_points"] = preview->GetLit().points;
+  }
+  state["board"] = board;
+}
+
+}  // namespace port

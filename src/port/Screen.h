@@ -1,0 +1,43 @@
+// The game's screens as a platform drives and reads them: starting a game, a touch at a
+// design point, where a widget or a board cell is, whether a tap reaches the board, and
+// the screens' part of the state dump (which layouts and windows show, and the board).
+// The platforms speak the game's language through this and the keys, never through the
+// screens themselves.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Types.h"
+
+namespace port {
+
+// How a visit to the board starts: a new game, the interrupted level, or a level of the
+// history (a level not in it plays the current one).
+enum class StartHow { kNew, kContinue, kLevel };
+// Shows the board layout with that start request; false with a message before the game
+// has its layouts.
+bool StartGame(StartHow how, int32_t level, std::string& error);
+
+// A touch down and up at a design point.
+void TapAt(const ge::Vec2& point);
+// The centre, in design space, of the front-most widget of that name that is drawn (it and
+// every node above it visible, in the running scene); false when there is none.
+bool FindVisibleWidget(const std::string& name, ge::Vec2& centre);
+// The centre, in design space, of board cell (x, y); false with a message without a board
+// or for a cell off it.
+bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error);
+
+// Whether a tap on a board cell reaches the board now: a board shows, its input is open and
+// no widget in front of it (a dialog, the colour picker) takes a tap on any of its cells.
+bool BoardTakesTaps();
+// Whether a tap on board cell (x, y) reaches the board now; the balloon crossing the board
+// takes the taps of the cells under it.
+bool TapReachesCell(int32_t x, int32_t y);
+
+// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group)
+// to a state dump.
+void AddToState(nlohmann::json& state);
+
+}  // namespace port
