@@ -7,13 +7,13 @@
 #include <set>
 
 #include "DesktopHost.h"
-#include "InstallCheck.h"
-#include "port/KeyTable.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
 #include "TestScenes.h"
+#include "port/KeyTable.h"
 
 #include "app/ClientGlobal.h"
+#include "config/InstallCheck.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"

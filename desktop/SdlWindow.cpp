@@ -10,7 +10,6 @@
 
 #include "DesktopHost.h"
 #include "GameHost.h"
-#include "port/KeyTable.h"
 #include "MessageBox.h"
 #include "SdlRenderer.h"
 #include "app/AppDelegate.h"
@@ -21,6 +20,7 @@
 #include "engine/GLView.h"
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
+#include "port/KeyTable.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "port/KeyTable.h"
 #include "Options.h"
+#include "port/KeyTable.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -12,7 +12,6 @@
 #include <sstream>
 #include <vector>
 
-#include "port/DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
@@ -22,6 +21,7 @@
 #include "TestScenes.h"
 #include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
+#include "port/DemoPlayer.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "port/DemoPlayer.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "board/ElementMgr.h"
 #include "player/PlayerAccess.h"
+#include "port/DemoPlayer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
-#include "port/KeyTable.h"
 #include "Options.h"
 #include "engine/ui/Text.h"
+#include "port/KeyTable.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 #include "screens/UI_Main_Help.h"

@@ -1,8 +1,9 @@
-// The start-up check of an install: every file the program ships is present and readable (a
+// The start-up check of an install: every file the game ships is present and readable (a
 // data file in either of its forms, plain or enciphered), the layout files are JSON objects,
 // the board in config.ini has a size and the game reads its tables and config.ini whole
 // (config/RuleFileCheck.h). A broken install otherwise shows a board that never opens, or
-// plays by a junk table, and says nothing.
+// plays by a junk table, and says nothing. The game's own knowledge of its install, so every
+// platform calls it at launch and tells the player in its own way.
 #pragma once
 
 #include <string>

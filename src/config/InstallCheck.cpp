@@ -1,4 +1,4 @@
-#include "InstallCheck.h"
+#include "config/InstallCheck.h"
 
 #include <nlohmann/json.hpp>
 #include <set>
