@@ -13,14 +13,11 @@
 #include "Screenshot.h"
 #include "ScriptReader.h"
 #include "SdlRenderer.h"
-#include "app/ClientGlobal.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
-#include "player/PlayerAccess.h"
 #include "port/KeyTable.h"
 #include "port/Screen.h"
-#include "screens/SaveNoticeBanner.h"
 
 namespace {
 
@@ -184,45 +181,10 @@ std::string HeadlessRunner::DumpState() const {
   nlohmann::json state;
   state["time"] = std::round(host_.Time() * 1000) / 1000;
   state["frame"] = host_.Frames();
-  state["hub"] = GetClientGlobal() != nullptr;
   state["background"] = host_.InBackground();
-  sPlayerState player;
-  if (ReadPlayerState(GetMainPlayer(), player)) {
-    nlohmann::json p;
-    p["props"] = player.props;
-    p["coins"] = player.coins;
-    p["level"] = player.level;
-    p["cur_grade"] = player.levelGrade;
-    p["carried_grade"] = player.carriedGrade;
-    p["total"] = player.total;
-    p["target"] = player.target;
-    nlohmann::json history = nlohmann::json::array();
-    for (const auto& h : player.history) history.push_back({h.first, h.second});
-    p["history"] = history;
-    nlohmann::json snapshot = nlohmann::json::array();
-    for (const auto& star : player.snapshot) snapshot.push_back({star[0], star[1], star[2]});
-    p["snapshot"] = snapshot;
-    nlohmann::json goods = nlohmann::json::object();
-    for (int c = 0; c < 4; ++c) {
-      if (player.goods[c].empty()) continue;
-      nlohmann::json box = nlohmann::json::object();
-      for (const auto& g : player.goods[c]) box[std::to_string(g.first)] = g.second;
-      goods[std::to_string(c)] = box;
-    }
-    p["goods"] = goods;
-    state["player"] = p;
-  } else {
-    state["player"] = nullptr;
-  }
   port::AddToState(state);
   // The stand-in video is drawn over everything and takes every touch.
   if (state["board"].is_object() && VideoPlaying()) state["board"]["input_open"] = false;
-  // The save notice on screen, if any.
-  state["save_notice"] = nullptr;
-  if (ge::Director* director = ge::Director::peekInstance())
-    if (ge::Scene* scene = director->getRunningScene())
-      if (auto* banner = dynamic_cast<CSaveNoticeBanner*>(scene->getChildByName(CSaveNoticeBanner::kName)))
-        if (!banner->Showing().empty()) state["save_notice"] = banner->Showing();
   return state.dump(2) + "\n";
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "Decimal.h"
-#include "screens/UI_Main.h"  // the piggy bank's refill, inside the clock's margin
+#include "port/Port.h"  // the piggy bank's refill, inside the clock's margin
 
 namespace {
 
@@ -20,7 +20,8 @@ namespace {
 // times at that last second instead of counting on.
 constexpr int64_t kClockMarginSeconds = 86400;
 constexpr int64_t kLatestClockSeconds = INT32_MAX - kClockMarginSeconds;
-static_assert(CUI_Main::kBankFillSeconds < kClockMarginSeconds, "the bank's refill fits the clock's margin");
+static_assert(port::kLongestTimeAheadSeconds < kClockMarginSeconds,
+              "the bank's refill fits the clock's margin");
 
 // The window's size: WIDTHxHEIGHT, two plain decimal numbers of pixels.
 bool ParseSize(std::string_view text, int& width, int& height) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppDelegate.h"
+#include "port/Port.h"
 
 namespace presentation {
 namespace {
@@ -45,7 +45,7 @@ bool Apply(ge::GLView* view, int width, int height, float tallness) {
   const ge::Rect frame = PlaceFrame(width, height, tallness);
   if (!view->setFrameInWindow(ge::Size(static_cast<float>(width), static_cast<float>(height)), frame))
     return false;
-  view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight, PolicyFor(tallness));
+  view->setDesignResolutionSize(port::kDesignWidth, port::kDesignHeight, PolicyFor(tallness));
   return true;
 }
 

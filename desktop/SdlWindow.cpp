@@ -12,7 +12,6 @@
 #include "GameHost.h"
 #include "MessageBox.h"
 #include "SdlRenderer.h"
-#include "app/AppDelegate.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"

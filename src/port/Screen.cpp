@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/ClientGlobal.h"
 #include "board/BoardPreview.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
@@ -13,6 +14,8 @@
 #include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
+#include "player/PlayerAccess.h"
+#include "screens/SaveNoticeBanner.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
@@ -147,6 +150,45 @@ bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
 }
 
 void AddToState(nlohmann::json& state) {
+  state["hub"] = GetClientGlobal() != nullptr;
+  sPlayerState player;
+  if (ReadPlayerState(GetMainPlayer(), player)) {
+    nlohmann::json p;
+    p["props"] = player.props;
+    p["coins"] = player.coins;
+    p["level"] = player.level;
+    p["cur_grade"] = player.levelGrade;
+    p["carried_grade"] = player.carriedGrade;
+    p["total"] = player.total;
+    p["target"] = player.target;
+    nlohmann::json history = nlohmann::json::array();
+    for (const auto& h : player.history) history.push_back({h.first, h.second});
+    p["history"] = history;
+    nlohmann::json snapshot = nlohmann::json::array();
+    for (const auto& star : player.snapshot) snapshot.push_back({star[0], star[1], star[2]});
+    p["snapshot"] = snapshot;
+    nlohmann::json goods = nlohmann::json::object();
+    for (int c = 0; c < 4; ++c) {
+      if (player.goods[c].empty()) continue;
+      nlohmann::json box = nlohmann::json::object();
+      for (const auto& g : player.goods[c]) box[std::to_string(g.first)] = g.second;
+      goods[std::to_string(c)] = box;
+    }
+    p["goods"] = goods;
+    state["player"] = p;
+  } else {
+    state["player"] = nullptr;
+  }
+  // The save notice on screen, if any.
+  state["save_notice"] = nullptr;
+  if (ge::Director* director = ge::Director::peekInstance())
+    if (ge::Scene* scene = director->getRunningScene())
+      if (auto* banner = dynamic_cast<CSaveNoticeBanner*>(scene->getChildByName(CSaveNoticeBanner::kName)))
+        if (!banner->Showing().empty()) state["save_notice"] = banner->Showing();
+  AddScreensToState(state);
+}
+
+void AddScreensToState(nlohmann::json& state) {
   nlohmann::json layouts = nlohmann::json::object();
   if (CLayoutMgr* mgr = CLayoutMgr::peekInstance()) {
     for (const char* name : {"MainLayout", "FightLayout", "CommonLayout"}) {

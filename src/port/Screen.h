@@ -36,8 +36,11 @@ bool BoardTakesTaps();
 // takes the taps of the cells under it.
 bool TapReachesCell(int32_t x, int32_t y);
 
-// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group)
-// to a state dump.
+// Adds the game's part of a state dump: "hub", "player" (its properties, level, scores,
+// history, stored board and goods), "save_notice" (the notice on screen, or null) and the
+// screens' part below.
 void AddToState(nlohmann::json& state);
+// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group).
+void AddScreensToState(nlohmann::json& state);
 
 }  // namespace port
