@@ -12,8 +12,6 @@
 #include <ctime>
 #include <thread>
 
-#include "core/Services.h"
-#include "data/IniReader.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -22,8 +20,6 @@
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
-#include "host/HostCallback.h"
-#include "host/OssEngine.h"
 
 extern char** environ;
 
@@ -212,8 +208,7 @@ void DesktopHost::GoDdiscuss() {
 }
 
 void DesktopHost::OpenPage(const char* key, const char* what) {
-  CIniReader* ini = services::Config();
-  const char* url = ini ? ini->getString("SYSTEM", key) : nullptr;
+  const char* url = port::SystemSetting(key);
   if (!url || !*url) {
     Terminal(std::string("no ") + what + " is set (config.ini, section SYSTEM, key " + key + ")");
     return;
@@ -318,5 +313,5 @@ void DesktopHost::EndVideo() {
   countdown_ = nullptr;
   bar_ = nullptr;
   // Watched to the end: the result goes back the way the Java side's does.
-  PostHostAdCallback(code, kind);
+  port::PostAdResult(code, kind);
 }

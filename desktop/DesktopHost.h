@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
-#include "host/HostBridge.h"
+#include "port/Host.h"
 
 namespace ge {
 class Label;
