@@ -1,3 +1,13 @@
+// Armatures, their bones and their animation (engine/Armature.h).
+//
+// Index of this file:
+// [SECTION] Bone
+// [SECTION] ArmatureAnimation: playing, stopping and moving the play head
+// [SECTION] ArmatureAnimation: a bone's pose between keyframes
+// [SECTION] ArmatureAnimation: poses deferred until the bones are needed
+// [SECTION] ArmatureAnimation: events and the frame's update
+// [SECTION] Armature
+
 #include "engine/Armature.h"
 
 #include <algorithm>
@@ -23,7 +33,7 @@ float lerp(float a, float b, double f) {
 
 }  // namespace
 
-// ---- Bone ----
+// [SECTION] Bone
 
 namespace {
 
@@ -81,7 +91,7 @@ void Bone::leaveArmature() {
   image_ = ownImage_.get();
 }
 
-// ---- ArmatureAnimation ----
+// [SECTION] ArmatureAnimation: playing, stopping and moving the play head
 
 int ArmatureAnimation::getMovementCount() const {
   return armature_ ? static_cast<int>(armature_->data_->movements.size()) : 0;
@@ -199,6 +209,8 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex) {
   paused_ = false;
 }
 
+// [SECTION] ArmatureAnimation: a bone's pose between keyframes
+
 ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe>& track,
                                                   double position) const {
   Pose p;
@@ -247,6 +259,8 @@ void ArmatureAnimation::setBone(size_t index, float x, float y, float sx, float 
     shownImages_[index] = &image;
   }
 }
+
+// [SECTION] ArmatureAnimation: poses deferred until the bones are needed
 
 namespace {
 
@@ -339,6 +353,8 @@ void ArmatureAnimation::applyBlend() {
   }
 }
 
+// [SECTION] ArmatureAnimation: events and the frame's update
+
 bool ArmatureAnimation::interrupted(unsigned generation, bool wasRunning) const {
   return generation != generation_ || (wasRunning && !armature_->isRunning());
 }
@@ -419,7 +435,7 @@ void ArmatureAnimation::update(float dt) {
   }
 }
 
-// ---- Armature ----
+// [SECTION] Armature
 
 Armature::Armature() {
   drawGate_ = DrawGate::NEVER;
