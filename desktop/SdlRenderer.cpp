@@ -1,3 +1,16 @@
+// The SDL2 drawing back end; SdlRenderer.h says what it does and what it holds.
+//
+// Index of this file:
+// [SECTION] Tuning constants and the guard for the X server's errors
+// [SECTION] Making the renderer
+// [SECTION] Putting the picture on screen (a copy of the changed parts, or a swap), and teardown
+// [SECTION] A frame: what changed since the last, drawn again in part
+// [SECTION] Reading the pixels back; the frame's place in the output
+// [SECTION] Drawing a whole frame
+// [SECTION] The backdrop round the frame (and the test for an opaque copy)
+// [SECTION] Upright quads as rectangle copies
+// [SECTION] Uploads and the texture cache
+
 #include "SdlRenderer.h"
 
 #include <SDL.h>
@@ -10,6 +23,8 @@
 #include <cstring>
 
 #include "engine/Log.h"
+
+// [SECTION] Tuning constants and the guard for the X server's errors
 
 namespace {
 
@@ -133,6 +148,8 @@ bool SameRect(const ge::Rect& a, const ge::Rect& b) {
 
 }  // namespace
 
+// [SECTION] Making the renderer
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge::GLView* view,
                                                           std::string& error) {
   if (!window || !view) {
@@ -252,6 +269,8 @@ void SdlRenderer::SetupBackBufferCopy() {
   currentDrawable_ = drawable;
 }
 
+// [SECTION] Putting the picture on screen (a copy of the changed parts, or a swap), and teardown
+
 void SdlRenderer::Show(const std::vector<PixelRect>& changed, int outW, int outH) {
   if (copySubBuffer_) {
     const std::vector<PixelRect>* shown = &changed;
@@ -315,6 +334,8 @@ SdlRenderer::~SdlRenderer() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
+
+// [SECTION] A frame: what changed since the last, drawn again in part
 
 void SdlRenderer::present(const ge::DrawList& list) {
   const std::vector<ge::DrawCommand>& commands = list.commands();
@@ -633,6 +654,8 @@ void SdlRenderer::Redisplay() {
   Show(changed_, outW, outH);
 }
 
+// [SECTION] Reading the pixels back; the frame's place in the output
+
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!hasFrame_) return false;
   if (!frameDrawn_ || !frameTarget_) DrawLastFrame();
@@ -704,6 +727,8 @@ SdlRenderer::PixelRect SdlRenderer::FramePixels(int outW, int outH) const {
   if (r.w <= 0 || r.h <= 0) r = PixelRect{0, 0, outW, outH};
   return r;
 }
+
+// [SECTION] Drawing a whole frame
 
 bool SdlRenderer::EnsureTexture(SDL_Texture*& slot, int width, int height, int access) {
   if (slot) {
@@ -857,6 +882,8 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
 }
+
+// [SECTION] The backdrop round the frame (and the test for an opaque copy)
 
 bool SdlRenderer::RemakeBackdropInBands(const PixelRect& fr, int outW, int outH) {
   MakeBackdrop(fr, outW, outH);
@@ -1049,6 +1076,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   backdropScale_ = scale;
 }
 
+// [SECTION] Upright quads as rectangle copies
+
 bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture* texture,
                                   const ge::Texture2D* picture) {
   // The draw list's quads are bottom-left, bottom-right, top-right, bottom-left, top-right,
@@ -1110,6 +1139,8 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
 }
+
+// [SECTION] Uploads and the texture cache
 
 namespace {
 

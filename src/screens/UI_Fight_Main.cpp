@@ -1,3 +1,12 @@
+// The board HUD (UI_Fight_Main.h): the window laid over the board while a level is played.
+//
+// Index of this file:
+// [SECTION] Tuning constants, and where the screen's edges are
+// [SECTION] Making the HUD: its widgets, events and timers
+// [SECTION] Numbers and tips
+// [SECTION] The pass stamp
+// [SECTION] Buttons: pause, reshuffle, colour change, ads and the balloon
+
 #include "screens/UI_Fight_Main.h"
 
 #include <cstdio>
@@ -26,6 +35,8 @@
 #include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
 #include "ui/FightLayout.h"
+
+// [SECTION] Tuning constants, and where the screen's edges are
 
 namespace {
 
@@ -83,6 +94,8 @@ void AskCoinVideo(const char* pszTips, int32_t nCode) {
 }
 
 }  // namespace
+
+// [SECTION] Making the HUD: its widgets, events and timers
 
 CUI_Fight_Main::CUI_Fight_Main() {
   m_strWndName = "UI_Fight_Main";
@@ -242,7 +255,7 @@ void CUI_Fight_Main::OnTimer(uint32_t dwTimerID) {
   PlayUFOAction();
 }
 
-// ---- numbers and tips ----
+// [SECTION] Numbers and tips
 
 void CUI_Fight_Main::InitInfo() {
   IFightPart* pFight = GetMainFightPart();
@@ -294,7 +307,7 @@ ge::Vec2 CUI_Fight_Main::GetGradePos() {
   return pScore != nullptr ? pScore->getPosition() : ge::Vec2(0, 0);
 }
 
-// ---- the pass stamp ----
+// [SECTION] The pass stamp
 
 void CUI_Fight_Main::PlayPassLevel() {
   if (m_bPassPlaying || m_pPassArmature == nullptr) return;
@@ -328,7 +341,7 @@ void CUI_Fight_Main::UpdatePassLevel() {
   pStamp->setVisible(pFight->IsPassLevel());
 }
 
-// ---- buttons ----
+// [SECTION] Buttons: pause, reshuffle, colour change, ads and the balloon
 
 int32_t CUI_Fight_Main::CoinCount() {
   IContainer* pPack = GetMainPack();
