@@ -383,6 +383,13 @@ bool ArmatureAnimation::emitFrameEvents(int first, int last, unsigned generation
   return true;
 }
 
+// A movement of n frames lasts n frame times and reports COMPLETE when its last frame has
+// had its time; the play head stays on the last frame. Frame events are reported in the
+// update that reaches their frame (all of them, in order, when one update spans several
+// frames) with the frame they sit on and the frame the head is on. START comes with the
+// first update after play, never inside it, so no callback runs inside the caller's own
+// call. Callbacks are copied before they are called (a callback may clear itself), and at
+// most 100 loops are reported in one update; a larger delta skips the rest.
 void ArmatureAnimation::update(float dt) {
   if (!movement_ || !playing_ || paused_) return;
   // The callbacks may remove the armature from its parent; it lives until we are done.
