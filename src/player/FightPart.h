@@ -27,7 +27,11 @@ struct sFightData {
 };
 
 // The board being played, as the board screen holds it. The fight part asks it at every
-// save, so that the board stored beside the score is always the board of that score.
+// save, so that the board stored beside the score is always the board of that score:
+// whatever moment saves, the file holds one state of the game. Were the board stored only
+// on the way to the background, an extra save moment would write an older board beside a
+// newer score, and a game killed then would continue on the older board and score its
+// groups twice.
 class IBoardInPlay {
  public:
   // The board as it must be stored now: new records keyed by id, which the caller frees.

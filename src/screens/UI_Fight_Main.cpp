@@ -47,7 +47,9 @@ constexpr const char* kColorPriceKey = "FIGHT_GOOD_COLOR_PRICE";
 constexpr const char* kChangePriceKey = "FIGHT_GOOD_COLOR_CHANGE";
 constexpr int kColorCount = 5;
 
-// The pass stamp's flight into place, and the tip's fade.
+// The pass stamp's flight into place, and the tip's fade. The pass animation ends showing
+// the stamp at 320 x 213; shrunk to 0.3 it matches the HUD's own stamp picture (240 x 160)
+// shown at 0.4, so the hand-over does not show.
 constexpr float kPassFlySeconds = 0.3f;
 constexpr float kPassStampScale = 0.3f;
 constexpr float kTipInSeconds = 0.3f;
@@ -373,6 +375,12 @@ void CUI_Fight_Main::OnClickPause() {
   screens::ShowWnd("UI_Fight_Pause", nullptr, 0);
 }
 
+// The board's tools wait until the board waits for a move: the reshuffle and the colour
+// picker do nothing, and take no coins, while the board's input is closed (before a new
+// board has landed, while the level window shows, during the clearing at the end of a
+// level). A reshuffle there would end the level a second time, the bonus added twice and
+// the level passed and then failed, or clear the empty board of the level window for the
+// full bonus.
 void CUI_Fight_Main::OnClickChange() {
   int nPrice = 0;
   if (!ReadPrice(kChangePriceKey, nPrice)) return;
