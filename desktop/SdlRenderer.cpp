@@ -150,6 +150,11 @@ bool SameRect(const ge::Rect& a, const ge::Rect& b) {
 
 // [SECTION] Making the renderer
 
+// SDL's OpenGL renderer keeps its shaders. It compiles every program it has when it starts,
+// which Mesa's software rasteriser keeps (19 MiB of heap); through the fixed pipeline
+// (SDL_RENDER_OPENGL_SHADERS=0) the pixels are the same and the window peaks 8 MiB lower,
+// but it took 2 to 8 % more CPU time over five interleaved rounds, and the CPU time is the
+// further from its target.
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge::GLView* view,
                                                           std::string& error) {
   if (!window || !view) {
@@ -500,6 +505,9 @@ int64_t Area(const SdlRenderer::PixelRect& r) {
 
 }  // namespace
 
+// Up to eight changed rectangles a frame (SDL's software renderer keeps one, see Damage):
+// the menu's spinning button and its piggy bank so redraw 26,000 pixels a frame instead of
+// the 66,000 of one rectangle round both.
 void SdlRenderer::MergeParts(std::vector<PixelRect>& parts, size_t most) {
   // Many small changes (a board of falling stars) are one part: what parts save there is
   // less than the sorting out costs.
@@ -1211,7 +1219,11 @@ const SdlRenderer::Uploaded& SdlRenderer::UploadFor(ge::Texture2D* texture) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       up.texture = t;
       up.bytes = data.size();
-      // The upload is then the only copy: it stays while the picture lives.
+      // The upload is then the only copy: it stays while the picture lives. A picture is let
+      // go only here, once drawn: the pictures of windows loaded ahead (the menu builds its
+      // dialogs before they open, 6.6 MiB such as the large panels and the reward's rays)
+      // stay decoded until first shown, since decoding them then would cost the frame that
+      // opens a dialog 4 to 9 ms a picture.
       if (ReleasesPictureCopies() && texture->releasePixels()) {
         up.keptForLife = true;
         up.lifetime = texture->getLifetime();
