@@ -66,7 +66,12 @@ ge::Size WindowSize() {
 }
 
 // The edges of what the screen shows, in design units. They are the design area's on a
-// screen of the design's shape; a taller or wider screen shows more around it.
+// screen of the design's shape; a taller or wider screen shows more around it. The engine
+// lays the 640 x 1136 design area at the bottom left of what such a screen shows; the
+// board screen fills the rest with mirrored copies of its sky and of the HUD band, and the
+// dialogs' shading reaches past the design area. What comes and goes (the balloon, the
+// level window's labels) does so just beyond these edges and meets in the middle of the
+// design area, so on a screen of the design's shape it moves exactly as laid out.
 float VisibleTop() {
   ge::Director* pDirector = ge::Director::getInstance();
   return pDirector->getVisibleOrigin().y + pDirector->getVisibleSize().height;
