@@ -1,3 +1,16 @@
+// The SDL2 drawing back end; SdlRenderer.h says what it does and what it holds.
+//
+// Index of this file:
+// [SECTION] Tuning constants and the guard for the X server's errors
+// [SECTION] Making the renderer
+// [SECTION] Putting the picture on screen (a copy of the changed parts, or a swap), and teardown
+// [SECTION] A frame: what changed since the last, drawn again in part
+// [SECTION] Reading the pixels back; the frame's place in the output
+// [SECTION] Drawing a whole frame
+// [SECTION] The backdrop round the frame (and the test for an opaque copy)
+// [SECTION] Upright quads as rectangle copies
+// [SECTION] Uploads and the texture cache
+
 #include "SdlRenderer.h"
 
 #include <SDL.h>
@@ -10,6 +23,8 @@
 #include <cstring>
 
 #include "engine/Log.h"
+
+// [SECTION] Tuning constants and the guard for the X server's errors
 
 namespace {
 
@@ -133,6 +148,13 @@ bool SameRect(const ge::Rect& a, const ge::Rect& b) {
 
 }  // namespace
 
+// [SECTION] Making the renderer
+
+// SDL's OpenGL renderer keeps its shaders. It compiles every program it has when it starts,
+// which Mesa's software rasteriser keeps (19 MiB of heap); through the fixed pipeline
+// (SDL_RENDER_OPENGL_SHADERS=0) the pixels are the same and the window peaks 8 MiB lower,
+// but it took 2 to 8 % more CPU time over five interleaved rounds, and the CPU time is the
+// further from its target.
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, ge::GLView* view,
                                                           std::string& error) {
   if (!window || !view) {
@@ -252,6 +274,8 @@ void SdlRenderer::SetupBackBufferCopy() {
   currentDrawable_ = drawable;
 }
 
+// [SECTION] Putting the picture on screen (a copy of the changed parts, or a swap), and teardown
+
 void SdlRenderer::Show(const std::vector<PixelRect>& changed, int outW, int outH) {
   if (copySubBuffer_) {
     const std::vector<PixelRect>* shown = &changed;
@@ -315,6 +339,8 @@ SdlRenderer::~SdlRenderer() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
+
+// [SECTION] A frame: what changed since the last, drawn again in part
 
 void SdlRenderer::present(const ge::DrawList& list) {
   const std::vector<ge::DrawCommand>& commands = list.commands();
@@ -479,6 +505,9 @@ int64_t Area(const SdlRenderer::PixelRect& r) {
 
 }  // namespace
 
+// Up to eight changed rectangles a frame (SDL's software renderer keeps one, see Damage):
+// the menu's spinning button and its piggy bank so redraw 26,000 pixels a frame instead of
+// the 66,000 of one rectangle round both.
 void SdlRenderer::MergeParts(std::vector<PixelRect>& parts, size_t most) {
   // Many small changes (a board of falling stars) are one part: what parts save there is
   // less than the sorting out costs.
@@ -633,6 +662,8 @@ void SdlRenderer::Redisplay() {
   Show(changed_, outW, outH);
 }
 
+// [SECTION] Reading the pixels back; the frame's place in the output
+
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!hasFrame_) return false;
   if (!frameDrawn_ || !frameTarget_) DrawLastFrame();
@@ -704,6 +735,8 @@ SdlRenderer::PixelRect SdlRenderer::FramePixels(int outW, int outH) const {
   if (r.w <= 0 || r.h <= 0) r = PixelRect{0, 0, outW, outH};
   return r;
 }
+
+// [SECTION] Drawing a whole frame
 
 bool SdlRenderer::EnsureTexture(SDL_Texture*& slot, int width, int height, int access) {
   if (slot) {
@@ -857,6 +890,8 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
 }
+
+// [SECTION] The backdrop round the frame (and the test for an opaque copy)
 
 bool SdlRenderer::RemakeBackdropInBands(const PixelRect& fr, int outW, int outH) {
   MakeBackdrop(fr, outW, outH);
@@ -1049,6 +1084,8 @@ void SdlRenderer::MakeBackdrop(const PixelRect& fr, int outW, int outH) {
   backdropScale_ = scale;
 }
 
+// [SECTION] Upright quads as rectangle copies
+
 bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture* texture,
                                   const ge::Texture2D* picture) {
   // The draw list's quads are bottom-left, bottom-right, top-right, bottom-left, top-right,
@@ -1110,6 +1147,8 @@ bool SdlRenderer::DrawAsRectangle(const std::vector<SDL_Vertex>& v, SDL_Texture*
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
 }
+
+// [SECTION] Uploads and the texture cache
 
 namespace {
 
@@ -1180,7 +1219,11 @@ const SdlRenderer::Uploaded& SdlRenderer::UploadFor(ge::Texture2D* texture) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       up.texture = t;
       up.bytes = data.size();
-      // The upload is then the only copy: it stays while the picture lives.
+      // The upload is then the only copy: it stays while the picture lives. A picture is let
+      // go only here, once drawn: the pictures of windows loaded ahead (the menu builds its
+      // dialogs before they open, 6.6 MiB such as the large panels and the reward's rays)
+      // stay decoded until first shown, since decoding them then would cost the frame that
+      // opens a dialog 4 to 9 ms a picture.
       if (ReleasesPictureCopies() && texture->releasePixels()) {
         up.keptForLife = true;
         up.lifetime = texture->getLifetime();

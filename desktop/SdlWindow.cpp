@@ -1,3 +1,13 @@
+// The desktop window (SdlWindow.h): where a person plays the game.
+//
+// Index of this file:
+// [SECTION] Tuning constants and helpers
+// [SECTION] Opening the window and attaching the game
+// [SECTION] The frame loop
+// [SECTION] The desktop's events: the window, keys, the pointer and touches
+// [SECTION] Background and foreground
+// [SECTION] The accelerometer's tilt; message boxes
+
 #include "SdlWindow.h"
 
 #include <SDL.h>
@@ -20,6 +30,8 @@
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
 #include "port/KeyTable.h"
+
+// [SECTION] Tuning constants and helpers
 
 namespace {
 
@@ -129,6 +141,8 @@ double Approach(double value, double target, double step) {
 
 }  // namespace
 
+// [SECTION] Opening the window and attaching the game
+
 bool SdlWindow::DisplayAvailable(std::string& why) {
   // Someone who names a video driver knows what they want; otherwise a desktop session
   // announces itself through one of these.
@@ -232,6 +246,8 @@ void SdlWindow::Detach() {
   if (view && renderer_ && view->getBackend() == renderer_.get()) view->setBackend(nullptr);
 }
 
+// [SECTION] The frame loop
+
 int SdlWindow::Run(GameHost& host) {
   ge::Director* director = ge::Director::getInstance();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -318,6 +334,8 @@ int SdlWindow::Run(GameHost& host) {
   Detach();
   return 0;
 }
+
+// [SECTION] The desktop's events: the window, keys, the pointer and touches
 
 void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
   switch (e.type) {
@@ -515,6 +533,8 @@ void SdlWindow::CancelTouch() {
   if (ge::EventDispatcher* dispatcher = Dispatcher()) dispatcher->dispatchTouchCancelled(0);
 }
 
+// [SECTION] Background and foreground
+
 void SdlWindow::Background(GameHost& host, const char* why) {
   // A finger cannot stay down, nor a key held, across a trip to the background.
   CancelTouch();
@@ -530,6 +550,8 @@ void SdlWindow::Foreground(GameHost& host, const char* why) {
   host.EnterForeground();
   if (verbose_) fprintf(stderr, "glimmer: foreground (%s)\n", why);
 }
+
+// [SECTION] The accelerometer's tilt; message boxes
 
 void SdlWindow::UpdateTilt(double dt) {
   const double targetX = ((right_ ? 1 : 0) - (left_ ? 1 : 0)) * kFullTilt;

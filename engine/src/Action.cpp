@@ -1,3 +1,16 @@
+// The base actions, their composition and the action manager (engine/Action.h).
+//
+// Index of this file:
+// [SECTION] Action, ActionInterval and ActionInstant
+// [SECTION] DelayTime
+// [SECTION] CallFunc
+// [SECTION] RemoveSelf
+// [SECTION] ActionSteps: the steps of a sequence or a spawn
+// [SECTION] Sequence
+// [SECTION] Spawn
+// [SECTION] ActionManager: entries by target, adding and removing
+// [SECTION] ActionManager: pausing, the sweep and the frame's step
+
 #include "engine/Action.h"
 
 #include <algorithm>
@@ -9,6 +22,8 @@ namespace {
 // Accumulated float time may fall a hair short of a duration; this much counts as there.
 constexpr float kTimeEpsilon = 1e-5f;
 }  // namespace
+
+// [SECTION] Action, ActionInterval and ActionInstant
 
 void Action::startWithTarget(Node* target) {
   originalTarget_ = target_ = target;
@@ -65,7 +80,7 @@ void ActionInstant::step(float) {
   update(1.0f);
 }
 
-// ---- DelayTime ----
+// [SECTION] DelayTime
 
 DelayTime* DelayTime::create(float d) {
   auto* a = new DelayTime();
@@ -78,7 +93,7 @@ DelayTime* DelayTime::clone() const {
   return create(duration_);
 }
 
-// ---- CallFunc ----
+// [SECTION] CallFunc
 
 CallFunc* CallFunc::create(std::function<void()> func) {
   auto* a = new CallFunc();
@@ -95,7 +110,7 @@ CallFunc* CallFunc::clone() const {
   return create(func_);
 }
 
-// ---- RemoveSelf ----
+// [SECTION] RemoveSelf
 
 RemoveSelf* RemoveSelf::create() {
   auto* a = new RemoveSelf();
@@ -111,7 +126,7 @@ RemoveSelf* RemoveSelf::clone() const {
   return create();
 }
 
-// ---- ActionSteps ----
+// [SECTION] ActionSteps: the steps of a sequence or a spawn
 
 ActionSteps::~ActionSteps() {
   for (FiniteTimeAction* a : *this) a->release();
@@ -133,7 +148,7 @@ void ActionSteps::assign(const std::vector<FiniteTimeAction*>& actions) {
   }
 }
 
-// ---- Sequence ----
+// [SECTION] Sequence
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
   return create(std::vector<FiniteTimeAction*>(actions));
@@ -201,7 +216,7 @@ Sequence* Sequence::clone() const {
   return create(copies);
 }
 
-// ---- Spawn ----
+// [SECTION] Spawn
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   auto* s = new Spawn();
@@ -262,7 +277,7 @@ Spawn* Spawn::clone() const {
   return create(copies);
 }
 
-// ---- ActionManager ----
+// [SECTION] ActionManager: entries by target, adding and removing
 
 ActionManager::ActionManager() = default;
 
@@ -393,6 +408,8 @@ size_t ActionManager::getNumberOfRunningActions() const {
   for (Element* e : elements_) n += e->live;
   return n;
 }
+
+// [SECTION] ActionManager: pausing, the sweep and the frame's step
 
 void ActionManager::pauseTarget(Node* target) {
   Element* e = find(target);

@@ -1,3 +1,19 @@
+// The interval actions and the two repeats (engine/Actions.h).
+//
+// Index of this file:
+// [SECTION] MoveBy
+// [SECTION] MoveTo
+// [SECTION] JumpBy
+// [SECTION] JumpTo
+// [SECTION] ScaleTo
+// [SECTION] RotateTo
+// [SECTION] RotateBy
+// [SECTION] FadeTo, FadeIn, FadeOut
+// [SECTION] TintTo
+// [SECTION] Blink
+// [SECTION] Repeat
+// [SECTION] RepeatForever
+
 #include "engine/Actions.h"
 
 #include <algorithm>
@@ -31,7 +47,7 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 
 }  // namespace
 
-// ---- MoveBy ----
+// [SECTION] MoveBy
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
   auto* a = new MoveBy();
@@ -60,7 +76,7 @@ MoveBy* MoveBy::clone() const {
   return create(duration_, delta_);
 }
 
-// ---- MoveTo ----
+// [SECTION] MoveTo
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
   auto* a = new MoveTo();
@@ -84,7 +100,7 @@ MoveTo* MoveTo::clone() const {
   return create(duration_, end_);
 }
 
-// ---- JumpBy ----
+// [SECTION] JumpBy
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
   auto* a = new JumpBy();
@@ -123,7 +139,7 @@ JumpBy* JumpBy::clone() const {
   return create(duration_, delta_, height_, jumps_);
 }
 
-// ---- JumpTo ----
+// [SECTION] JumpTo
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
   auto* a = new JumpTo();
@@ -156,7 +172,7 @@ JumpTo* JumpTo::clone() const {
   return create(duration_, end_, height_, jumps_);
 }
 
-// ---- ScaleTo ----
+// [SECTION] ScaleTo
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
   return create(duration, scale, scale);
@@ -189,7 +205,7 @@ ScaleTo* ScaleTo::clone() const {
   return create(duration_, endX_, endY_);
 }
 
-// ---- RotateTo ----
+// [SECTION] RotateTo
 
 RotateTo* RotateTo::create(float duration, float degrees) {
   auto* a = new RotateTo();
@@ -217,7 +233,7 @@ RotateTo* RotateTo::clone() const {
   return create(duration_, end_);
 }
 
-// ---- RotateBy ----
+// [SECTION] RotateBy
 
 RotateBy* RotateBy::create(float duration, float degrees) {
   auto* a = new RotateBy();
@@ -240,7 +256,7 @@ RotateBy* RotateBy::clone() const {
   return create(duration_, delta_);
 }
 
-// ---- FadeTo, FadeIn, FadeOut ----
+// [SECTION] FadeTo, FadeIn, FadeOut
 
 void FadeTo::initFade(float duration, uint8_t opacity) {
   initWithDuration(duration);
@@ -287,7 +303,7 @@ FadeOut* FadeOut::clone() const {
   return create(duration_);
 }
 
-// ---- TintTo ----
+// [SECTION] TintTo
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
   auto* a = new TintTo();
@@ -319,7 +335,7 @@ TintTo* TintTo::clone() const {
   return create(duration_, end_);
 }
 
-// ---- Blink ----
+// [SECTION] Blink
 
 Blink* Blink::create(float duration, int times) {
   auto* a = new Blink();
@@ -353,7 +369,7 @@ Blink* Blink::clone() const {
   return create(duration_, times_);
 }
 
-// ---- Repeat ----
+// [SECTION] Repeat
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
   if (!action) {
@@ -431,7 +447,7 @@ Repeat* Repeat::clone() const {
   return create(inner_->clone(), times_);
 }
 
-// ---- RepeatForever ----
+// [SECTION] RepeatForever
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
   if (!action) {

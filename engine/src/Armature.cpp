@@ -1,3 +1,13 @@
+// Armatures, their bones and their animation (engine/Armature.h).
+//
+// Index of this file:
+// [SECTION] Bone
+// [SECTION] ArmatureAnimation: playing, stopping and moving the play head
+// [SECTION] ArmatureAnimation: a bone's pose between keyframes
+// [SECTION] ArmatureAnimation: poses deferred until the bones are needed
+// [SECTION] ArmatureAnimation: events and the frame's update
+// [SECTION] Armature
+
 #include "engine/Armature.h"
 
 #include <algorithm>
@@ -23,7 +33,7 @@ float lerp(float a, float b, double f) {
 
 }  // namespace
 
-// ---- Bone ----
+// [SECTION] Bone
 
 namespace {
 
@@ -81,7 +91,7 @@ void Bone::leaveArmature() {
   image_ = ownImage_.get();
 }
 
-// ---- ArmatureAnimation ----
+// [SECTION] ArmatureAnimation: playing, stopping and moving the play head
 
 int ArmatureAnimation::getMovementCount() const {
   return armature_ ? static_cast<int>(armature_->data_->movements.size()) : 0;
@@ -199,6 +209,8 @@ void ArmatureAnimation::gotoAndPlay(int frameIndex) {
   paused_ = false;
 }
 
+// [SECTION] ArmatureAnimation: a bone's pose between keyframes
+
 ArmatureAnimation::Pose ArmatureAnimation::poseOf(const std::vector<BoneKeyframe>& track,
                                                   double position) const {
   Pose p;
@@ -247,6 +259,8 @@ void ArmatureAnimation::setBone(size_t index, float x, float y, float sx, float 
     shownImages_[index] = &image;
   }
 }
+
+// [SECTION] ArmatureAnimation: poses deferred until the bones are needed
 
 namespace {
 
@@ -339,6 +353,8 @@ void ArmatureAnimation::applyBlend() {
   }
 }
 
+// [SECTION] ArmatureAnimation: events and the frame's update
+
 bool ArmatureAnimation::interrupted(unsigned generation, bool wasRunning) const {
   return generation != generation_ || (wasRunning && !armature_->isRunning());
 }
@@ -367,6 +383,13 @@ bool ArmatureAnimation::emitFrameEvents(int first, int last, unsigned generation
   return true;
 }
 
+// A movement of n frames lasts n frame times and reports COMPLETE when its last frame has
+// had its time; the play head stays on the last frame. Frame events are reported in the
+// update that reaches their frame (all of them, in order, when one update spans several
+// frames) with the frame they sit on and the frame the head is on. START comes with the
+// first update after play, never inside it, so no callback runs inside the caller's own
+// call. Callbacks are copied before they are called (a callback may clear itself), and at
+// most 100 loops are reported in one update; a larger delta skips the rest.
 void ArmatureAnimation::update(float dt) {
   if (!movement_ || !playing_ || paused_) return;
   // The callbacks may remove the armature from its parent; it lives until we are done.
@@ -419,7 +442,7 @@ void ArmatureAnimation::update(float dt) {
   }
 }
 
-// ---- Armature ----
+// [SECTION] Armature
 
 Armature::Armature() {
   drawGate_ = DrawGate::NEVER;

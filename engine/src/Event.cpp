@@ -1,3 +1,12 @@
+// Events, their listeners and the dispatcher (engine/Event.h).
+//
+// Index of this file:
+// [SECTION] The drawing order of the scene, and whether a node takes events
+// [SECTION] Touches and the listeners' kinds
+// [SECTION] EventDispatcher: adding and removing listeners
+// [SECTION] EventDispatcher: the order of the listeners, and dispatch
+// [SECTION] EventDispatcher: touches, one finger at a time
+
 #include "engine/Event.h"
 
 #include <algorithm>
@@ -7,6 +16,9 @@
 #include "engine/Node.h"
 
 namespace ge {
+
+// [SECTION] The drawing order of the scene, and whether a node takes events
+
 namespace {
 
 // Numbers every node of the running scene in drawing order (children below z 0 first,
@@ -27,6 +39,8 @@ bool isNodeActive(const Node* node) {
 }
 
 }  // namespace
+
+// [SECTION] Touches and the listeners' kinds
 
 Touch* Touch::create(int id, const Vec2& location) {
   auto* t = new Touch();
@@ -65,6 +79,8 @@ EventListenerAcceleration* EventListenerAcceleration::create(std::function<void(
 }
 
 EventDispatcher::EventDispatcher() = default;
+
+// [SECTION] EventDispatcher: adding and removing listeners
 
 EventDispatcher::~EventDispatcher() {
   for (EventListener* l : listeners_) {
@@ -170,6 +186,8 @@ void EventDispatcher::purge() {
   }
 }
 
+// [SECTION] EventDispatcher: the order of the listeners, and dispatch
+
 std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type type) const {
   std::vector<EventListener*> out;
   bool anySceneGraph = false;
@@ -271,6 +289,8 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
   e.setUserData(userData);
   dispatchEvent(&e);
 }
+
+// [SECTION] EventDispatcher: touches, one finger at a time
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& p) {
   dispatchTouch(EventTouch::EventCode::BEGAN, id, p);

@@ -10,6 +10,14 @@
 // requests are out. When a reset destroys the scheduler, the pump is destroyed without
 // having run; that is the client's signal that the director is gone, and it drops every
 // response in flight (the generation count moves on, so late answers are thrown away).
+//
+// Index of this file:
+// [SECTION] A request's ticket and the client's shared state
+// [SECTION] Checking a request, and the answer to a failure
+// [SECTION] The worker: every transfer on one multi handle
+// [SECTION] Handing answers to the engine thread: the pump
+// [SECTION] HttpRequestHandle
+// [SECTION] HttpClient
 #include "engine/HttpClient.h"
 
 #include <curl/curl.h>
@@ -28,6 +36,8 @@
 #include "engine/Scheduler.h"
 
 namespace ge {
+
+// [SECTION] A request's ticket and the client's shared state
 
 // One request as the requester's handle and the client share it.
 struct HttpTicket {
@@ -92,6 +102,8 @@ struct HttpClientState {
     wakeWorkerLocked();
   }
 };
+
+// [SECTION] Checking a request, and the answer to a failure
 
 namespace {
 
@@ -158,6 +170,8 @@ HttpResponse failedResponse(const HttpRequest& r, std::string why) {
   out.error = std::move(why);
   return out;
 }
+
+// [SECTION] The worker: every transfer on one multi handle
 
 // One transfer on the worker.
 struct Transfer {
@@ -376,6 +390,8 @@ void workerMain(std::shared_ptr<HttpClientState> state) {
   }
 }
 
+// [SECTION] Handing answers to the engine thread: the pump
+
 // Calls the callback of one answer, unless it was cancelled or dropped meanwhile.
 void deliver(Answer& a) {
   HttpTicket& t = *a.ticket;
@@ -451,6 +467,8 @@ void postPumpLocked(const std::shared_ptr<HttpClientState>& state, Scheduler* sc
 
 }  // namespace
 
+// [SECTION] HttpRequestHandle
+
 HttpRequestHandle::~HttpRequestHandle() {
   cancel();
 }
@@ -477,6 +495,8 @@ void HttpRequestHandle::cancel() {
 bool HttpRequestHandle::isPending() const {
   return ticket_ && !ticket_->cancelled && !ticket_->finished && !isStale(*ticket_);
 }
+
+// [SECTION] HttpClient
 
 HttpClient& HttpClient::getInstance() {
   static HttpClient instance;

@@ -1,3 +1,13 @@
+// Bitmap-font labels and label atlases (engine/Label.h).
+//
+// Index of this file:
+// [SECTION] Reading the .fnt text format
+// [SECTION] BMFontConfiguration: parsing and checking a font
+// [SECTION] BMFontConfiguration: loading, the cache and lookups
+// [SECTION] Label: making one and its settings
+// [SECTION] Label: laying the text out and drawing it
+// [SECTION] LabelAtlas
+
 #include "engine/Label.h"
 
 #include <algorithm>
@@ -14,7 +24,7 @@ namespace {
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 constexpr uint32_t kReplacement = 0xFFFD;
 
-// ---- the .fnt text format ----
+// [SECTION] Reading the .fnt text format
 
 // One line of a .fnt file: its tag and its key=value pairs (values may be quoted).
 struct FntLine {
@@ -158,7 +168,7 @@ std::map<std::string, std::shared_ptr<const BMFontConfiguration>>& fontCache() {
 
 }  // namespace
 
-// ---- BMFontConfiguration ----
+// [SECTION] BMFontConfiguration: parsing and checking a font
 
 bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
   *this = BMFontConfiguration();
@@ -259,6 +269,8 @@ bool BMFontConfiguration::parse(const std::string& text, std::string& error) {
   return true;
 }
 
+// [SECTION] BMFontConfiguration: loading, the cache and lookups
+
 std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::string& fntFile) {
   FileUtils& files = FileUtils::getInstance();
   std::string full = files.fullPathForFilename(fntFile);
@@ -318,7 +330,7 @@ int BMFontConfiguration::getKerning(uint32_t first, uint32_t second) const {
   return it == kernings_.end() ? 0 : it->second;
 }
 
-// ---- Label ----
+// [SECTION] Label: making one and its settings
 
 Label::Label() {
   drawGate_ = DrawGate::WHEN_SEEN;
@@ -383,6 +395,8 @@ void Label::setMaxLineWidth(float width) {
   maxLineWidth_ = width;
   layout();
 }
+
+// [SECTION] Label: laying the text out and drawing it
 
 void Label::layout() {
   letters_.clear();
@@ -504,7 +518,7 @@ void Label::draw(DrawList& list, const AffineTransform& transform) {
   }
 }
 
-// ---- LabelAtlas ----
+// [SECTION] LabelAtlas
 
 LabelAtlas::LabelAtlas() {
   drawGate_ = DrawGate::WHEN_SEEN;

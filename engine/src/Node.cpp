@@ -1,3 +1,18 @@
+// Node, Scene and Layer (engine/Node.h): the tree of nodes, their geometry and looks, their
+// actions and schedules, and the walk that turns the tree into a draw list.
+//
+// Index of this file:
+// [SECTION] Making and freeing a node
+// [SECTION] Children
+// [SECTION] Geometry
+// [SECTION] Appearance: opacity and colour
+// [SECTION] Identity: the name
+// [SECTION] Actions
+// [SECTION] Scheduling
+// [SECTION] Life cycle: entering and leaving the scene
+// [SECTION] Drawing: the walk
+// [SECTION] Scene and Layer
+
 #include "engine/Node.h"
 
 #include <algorithm>
@@ -16,6 +31,8 @@ unsigned g_arrivalCounter = 0;
 constexpr const char* kUpdateKey = "__node_update";
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
+
+// [SECTION] Making and freeing a node
 
 Node::Node() = default;
 
@@ -40,7 +57,7 @@ bool Node::init() {
   return true;
 }
 
-// ---- children ----
+// [SECTION] Children
 
 void Node::insertChild(Node* child, int z) {
   child->retain();
@@ -155,7 +172,7 @@ void Node::setLocalZOrder(int z) {
   if (parent_) parent_->childrenDirty_ = true;
 }
 
-// ---- geometry ----
+// [SECTION] Geometry
 
 void Node::setPosition(const Vec2& p) {
   position_ = p;
@@ -224,7 +241,7 @@ Rect Node::getBoundingBox() const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
-// ---- appearance ----
+// [SECTION] Appearance: opacity and colour
 
 void Node::setOpacity(uint8_t o) {
   uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
@@ -269,7 +286,7 @@ void Node::setCascadeColorEnabled(bool on) {
   for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
 }
 
-// ---- identity ----
+// [SECTION] Identity: the name
 
 void Node::setName(const std::string& name) {
   // Once made the string stays, so a reference from getName() never dangles.
@@ -284,7 +301,7 @@ const std::string& Node::getName() const {
   return name_ ? *name_ : kNone;
 }
 
-// ---- actions ----
+// [SECTION] Actions
 
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
@@ -316,7 +333,7 @@ size_t Node::getNumberOfRunningActions() const {
   return EngineContext::current().actionManager->getNumberOfRunningActionsInTarget(this);
 }
 
-// ---- scheduling ----
+// [SECTION] Scheduling
 
 void Node::scheduleUpdate() {
   if (updateScheduled_) return;
@@ -360,7 +377,7 @@ void Node::resume() {
   EngineContext::current().actionManager->resumeTarget(this);
 }
 
-// ---- life cycle ----
+// [SECTION] Life cycle: entering and leaving the scene
 
 void Node::onEnter() {
   running_ = true;
@@ -403,7 +420,7 @@ void Node::cleanup() {
   for (Node* c : snapshot) c->cleanup();
 }
 
-// ---- drawing ----
+// [SECTION] Drawing: the walk
 
 // The world transform of a node during the walk, worked out the first time a drawing
 // needs it: a subtree that draws nothing (a faded-out picture and its bone) never reads
@@ -485,7 +502,7 @@ void Node::walk(DrawList& list, const WalkTransform& parentWorld) {
   held.resize(base);
 }
 
-// ---- Scene and Layer ----
+// [SECTION] Scene and Layer
 
 Scene* Scene::create() {
   return createNode<Scene>();

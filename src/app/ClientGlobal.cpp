@@ -150,7 +150,10 @@ void CClientGlobal::OnKeyReleased(int keyCode) {
 
 void CClientGlobal::CreateGameScene() {
   CGameScene* scene = CGameScene::create();
-  // A scene that cannot be set up is dropped and the login scene stays on screen.
+  // A scene that cannot be set up (one of its layouts cannot be created) is dropped and the
+  // login scene stays on screen; nothing retries. The player sees the login screen rather
+  // than an empty or half-built menu, and the hub keeps running, so a later version can
+  // offer a retry.
   if (!scene) return;
   ge::Director::getInstance()->replaceScene(scene);
 }

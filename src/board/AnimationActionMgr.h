@@ -43,7 +43,11 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
 
   // Subscribes; its effects go on the layer of the grid "EffectEMgr" (init).
   virtual bool Create();
-  // Stops the trees still running, cancels the subscription and deletes the director.
+  // Stops the trees still running, cancels the subscription and deletes the director. The
+  // elimination controller does the same with its trees, so leaving the board in the middle
+  // of a clearing or a reshuffle calls nothing that is gone: the action channels cancel an
+  // auto action without its callback, and every action holds the node it animates and
+  // checks a life token (CTyAction::LifeToken) before an engine callback reaches it.
   virtual void Release();
   // Stops every tree still running, without its callback; what they showed leaves the layer.
   void StopAll();

@@ -41,6 +41,10 @@ struct sPreviewOwner {
 // for a move and nothing covers it (Refresh says so), from the moment either moves until
 // the next tap. Owns nothing; its owner, the board
 // unit, detaches it before it goes.
+//
+// The lit group is rimmed in gold, as the help page draws a group, and every other star is
+// dimmed: a light laid over the group would wash its colours out. The first step only shows
+// the cursor where it is, so no tap lands unseen.
 class CBoardPreview : public ge::Node {
  public:
   CBoardPreview() = default;

@@ -95,7 +95,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   virtual bool Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows = nullptr);
   // Builds the board screen under the root and asks for the first board. The start request
   // stays the caller's and must live as long as the unit; null plays the fight part's
-  // current level on a fresh board.
+  // current level on a fresh board with its score as it is (as does a record shorter than a
+  // start request), rather than starting a new game: nothing of the player's progress is
+  // thrown away by a caller's slip.
   virtual bool Init(const sFightStartData* pStart);
   // Tears everything down and deletes the unit.
   virtual void Release();
@@ -127,7 +129,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
 
   // True while the board waits for a move: from the controller's ready notice (or the
   // first landed star of a new board) until the next tap, tool or level end. Input is
-  // open only then, whoever opens or closes a window over the board meanwhile.
+  // open only then, whoever opens or closes a window over the board meanwhile: the colour
+  // picker closed from inside a colour change that ends the level leaves the board closed
+  // during its clearing.
   bool IsWaitingForMove() const { return m_bWaitingForMove; }
   // A window over the board (the colour picker) takes the touches for a while.
   void HoldInput();

@@ -17,7 +17,10 @@ class IScriptLoadSink;
 // them it could not read in whole or in part. Such a row is taken as it always was (a cell
 // that holds no number reads as 0, a reward item that is no id=count pair is left out, a
 // missing cell reads as empty, a last row without its line end is never read); the report
-// only tells of it, so that a damaged file can be named.
+// only tells of it, so that a damaged file can be named. Empty lines are no rows; coin and
+// diamond columns left out of the bundle table read as 0 by design, and values a player may
+// choose (any target, price or count) are not judged. A row already read as numbers by an
+// earlier sink of the same file counts as read.
 struct STableReport {
   int rows = 0;        // data rows, a last row that holds data included
   int unreadable = 0;  // of them, rows with a cell the loader could not read, or never read

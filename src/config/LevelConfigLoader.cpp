@@ -61,7 +61,9 @@ int CLevelConfigLoader::GetLevelTarget(int level) {
   if (it != m_Levels.end()) return it->second->target.GetNum();
   // Beyond the table, targets grow from the row with the greatest target (the lowest level
   // among equal targets). Without any row they grow from level 0 at 0 points, so a game whose
-  // table is missing still asks 4500 points a level.
+  // table is missing still asks 4500 points a level (the same growth as beyond the table)
+  // and stays playable, instead of passing every level at once. Targets that would leave
+  // the 32-bit range are held at its limits.
   int baseLevel = 0;
   int baseTarget = 0;
   bool found = false;

@@ -6,7 +6,10 @@
 // (a section that occurs again starts empty); "key = value" stores a value in the current
 // section, the last one of a key winning; key lines before the first section and every other
 // line are ignored. A value of digits only (or an empty value) is an integer when it fits in
-// 2147483647; every other value, a sign or a larger number included, is a text.
+// 2147483647; every other value, a sign or a larger number included, is a text. A value of
+// ten or more digits is a number while it fits (leading zeros are fine); a larger one stays
+// a text, so a setting that wants a number uses its default, as for a negative number or a
+// decimal: a clamped value would silently mean something else than what was written.
 #pragma once
 
 #include <map>

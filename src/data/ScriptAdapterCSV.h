@@ -11,6 +11,12 @@
 // cell with the empty name.
 //
 // CScriptAdapterCSV owns its rows; each row owns the text its cells point into.
+//
+// Blank lines before the header are skipped, so a file of comments alone fails to load
+// whether or not it ends with CR LF (otherwise the empty line that the final CR LF makes
+// would become an empty header). A line longer than 8190 characters fails the whole table,
+// rather than being cut or skipped: a table silently shortened is harder to notice than one
+// that is missing, and glimmer-data check names the line.
 #pragma once
 
 #include <memory>

@@ -19,6 +19,11 @@ class CStringUtil {
   static int ToStrKenize(const char* text, const char* delimiters, std::vector<std::string>& out);
   // True when the bytes are a text as the game's files hold one: UTF-8 without a NUL byte.
   // Random bytes, a file cut inside a character or one saved in another encoding fail.
+  // Strict UTF-8: no overlong forms, surrogates or code points beyond U+10FFFF. Random bytes
+  // nearly always fail it while every script a player can type passes, and a file in another
+  // encoding would show its names as garbage in the game's fonts anyway. The table and INI
+  // readers still read such a file as before; only the start-up check and glimmer-data
+  // check act on the answer.
   static bool IsText(const char* bytes, size_t length);
   // A printf-style text as long as it needs to be ("%d Blocks %d points").
   static std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,8 @@
 // The calls the game makes into the app's host side: ads, analytics, notifications and
 // the store's rating page. On a phone the host is the app's Java side, reached through
 // JNI (jni/JniHost.h); on the desktop it is DesktopHost; in unit tests a recorder. The
-// game never learns what the host did with a call: every call returns at once.
+// game never learns what the host did with a call: every call returns at once. The JNI
+// code is a library of its own, so the game builds and is tested on machines without a JVM.
 //
 // The Helper_* functions are what the game calls. They pass the call to the installed
 // host, and do nothing while none is installed, just as a Java method that cannot be

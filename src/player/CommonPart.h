@@ -96,7 +96,9 @@ class CCommonPart : public ICommonPart, public TimerHandler, public IEventExecut
   static void SetTimeRequestTimeouts(long connectMs, long totalMs);
 
   // The day number in a time server's answer; false when the body does not hold ten
-  // digits at characters 2 to 11.
+  // digits at characters 2 to 11. Only a 2xx answer that holds them counts: any other (an
+  // error status, a short or odd body) leaves the server day as it was instead of setting
+  // day 0. No address in config.ini means no request.
   static bool ParseServerDay(const std::string& body, int32_t& day);
 
  protected:

@@ -28,8 +28,12 @@ struct sFightData {
 };
 
 // The board being played, as the board screen holds it. The fight part asks it at every
-// save, so that the board stored beside the score is always the board of that score. The
-// board screen hands in what to ask; the fight part never calls up into the screen.
+// save, so that the board stored beside the score is always the board of that score:
+// whatever moment saves, the file holds one state of the game. Were the board stored only
+// on the way to the background, an extra save moment would write an older board beside a
+// newer score, and a game killed then would continue on the older board and score its
+// groups twice. The board screen hands in what to ask; the fight part never calls up into
+// the screen.
 struct sBoardInPlay {
   // Who set it, so that only it takes it back.
   const void* owner = nullptr;

@@ -1,6 +1,8 @@
 // The player's way to the host bridge's ads. The platform system installs the function
 // that reaches its ads engine; until it does, and whenever the service hub has no platform
-// system, no ad is asked for.
+// system, no ad is asked for. The banner goes through it too: when nothing is asked, the
+// banner count does not advance, so the rotation 8, 7, 8, 7 starts with the first banner
+// actually asked for.
 #pragma once
 
 #include <cstdint>

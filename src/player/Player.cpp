@@ -206,7 +206,9 @@ int CPlayer::Save() {
     }
     // The file this save replaces becomes the backup first: at every moment one of the
     // two is a whole record of the latest or the previous state. A backup that cannot be
-    // written leaves the older backup; the save itself goes on.
+    // written leaves the older backup; the save itself goes on. It is written as a copy,
+    // not by renaming the save, so the save file is never missing even for a moment, a
+    // symbolic link keeps working, and only a whole file ever becomes the backup.
     files.writeStringToFile(current, CPlayerSaveFile::BackupPath());
   }
   if (path.empty()) why = "there is no data folder";

@@ -27,6 +27,10 @@ void RequestMainPlayerSave() {
   if (auto* player = dynamic_cast<CPlayer*>(GetMainPlayer())) player->RequestSave();
 }
 
+// The one way to the main player and its parts: the board, the screens and the host all ask
+// here. The fight and pack parts are found by dynamic_cast, so a part of another kind
+// answers null rather than being misused, and a player installed by a test stands in for
+// the main player everywhere.
 ISL_Player* GetMainPlayer() {
   if (g_pTestPlayer != nullptr) return g_pTestPlayer;
   CEntitySystem* entities = services::Entities();

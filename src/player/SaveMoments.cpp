@@ -44,7 +44,8 @@ void CSaveMoments::Request() {
   ITimerAxis* timers = services::Timers();
   // The save is made once the handler that asked for it has returned, never inside it: a
   // revive pays its coins before it deals the next board, a colour change before it
-  // paints the star, and a save in between would store half of the change.
+  // paints the star, and a save in between would store half of the change (the coins
+  // spent, what they bought lost).
   int64_t waitMicros = 0;
   const int64_t now = NowMicros();
   if (m_bHasSaved && now >= m_nLastSaveMicros) waitMicros = m_nLastSaveMicros + kMinGapMicros - now;

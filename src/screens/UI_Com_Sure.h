@@ -33,7 +33,9 @@ struct sComSureData {
 // button, and the caller's callback for the answer. The dialog hides before it calls
 // back, so a callback may show it again at once with a new question. In the quit mode the
 // first answer stores the board being played (when there is one), saves the player and
-// ends the process. Owns the copies of the callback and the board records of a quit.
+// ends the process: coins paid by a video since the last save live only in memory, so the
+// quit saves on the menu too. Owns the copies of the callback and the board records of a
+// quit.
 class CUI_Com_Sure : public CUIBase {
  public:
   CUI_Com_Sure();

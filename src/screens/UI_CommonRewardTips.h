@@ -16,6 +16,11 @@
 // Confirming hides it and, when coins were part of the reward, adds a notice of them.
 // Owns its copy of the goods shown and holds the effect armature (a child of its
 // "Panel_Box").
+//
+// It always reveals its items: a plain burst (or no effect) shows the items' panel even when
+// an earlier gift box was closed before it burst, and a new reward replaces the fill still
+// pending from the last. The OK button sits with the items, so a gift box can be confirmed
+// only once it has opened.
 class CUI_CommonRewardTips : public CUIBase {
  public:
   // Item panels exist for one to six kinds of goods.

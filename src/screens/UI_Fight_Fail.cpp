@@ -134,7 +134,8 @@ void CUI_Fight_Fail::OnClickClose() {
 }
 
 int CUI_Fight_Fail::GetPercent(int nLevel) {
-  // Whole-number arithmetic: every fraction is truncated toward zero.
+  // Whole-number arithmetic: every fraction is truncated toward zero, so truncation never
+  // lands one below a whole number through the rounding of 0.3, 0.15 or 0.05.
   if (nLevel <= 10) return 3 * nLevel;
   if (nLevel <= 20) return 2 * (nLevel + 5);
   if (nLevel <= 50) return nLevel + 30;

@@ -1,3 +1,12 @@
+// The board HUD (UI_Fight_Main.h): the window laid over the board while a level is played.
+//
+// Index of this file:
+// [SECTION] Tuning constants, and where the screen's edges are
+// [SECTION] Making the HUD: its widgets, events and timers
+// [SECTION] Numbers and tips
+// [SECTION] The pass stamp
+// [SECTION] Buttons: pause, reshuffle, colour change, ads and the balloon
+
 #include "screens/UI_Fight_Main.h"
 
 #include <cstdio>
@@ -27,6 +36,8 @@
 #include "screens/UI_Com_Sure.h"
 #include "ui/FightLayout.h"
 
+// [SECTION] Tuning constants, and where the screen's edges are
+
 namespace {
 
 constexpr const char* kPassFile = "Ani_pass.ExportJson";
@@ -36,7 +47,9 @@ constexpr const char* kColorPriceKey = "FIGHT_GOOD_COLOR_PRICE";
 constexpr const char* kChangePriceKey = "FIGHT_GOOD_COLOR_CHANGE";
 constexpr int kColorCount = 5;
 
-// The pass stamp's flight into place, and the tip's fade.
+// The pass stamp's flight into place, and the tip's fade. The pass animation ends showing
+// the stamp at 320 x 213; shrunk to 0.3 it matches the HUD's own stamp picture (240 x 160)
+// shown at 0.4, so the hand-over does not show.
 constexpr float kPassFlySeconds = 0.3f;
 constexpr float kPassStampScale = 0.3f;
 constexpr float kTipInSeconds = 0.3f;
@@ -53,7 +66,12 @@ ge::Size WindowSize() {
 }
 
 // The edges of what the screen shows, in design units. They are the design area's on a
-// screen of the design's shape; a taller or wider screen shows more around it.
+// screen of the design's shape; a taller or wider screen shows more around it. The engine
+// lays the 640 x 1136 design area at the bottom left of what such a screen shows; the
+// board screen fills the rest with mirrored copies of its sky and of the HUD band, and the
+// dialogs' shading reaches past the design area. What comes and goes (the balloon, the
+// level window's labels) does so just beyond these edges and meets in the middle of the
+// design area, so on a screen of the design's shape it moves exactly as laid out.
 float VisibleTop() {
   ge::Director* pDirector = ge::Director::getInstance();
   return pDirector->getVisibleOrigin().y + pDirector->getVisibleSize().height;
@@ -83,6 +101,8 @@ void AskCoinVideo(const char* pszTips, int32_t nCode) {
 }
 
 }  // namespace
+
+// [SECTION] Making the HUD: its widgets, events and timers
 
 CUI_Fight_Main::CUI_Fight_Main() {
   m_strWndName = "UI_Fight_Main";
@@ -242,7 +262,7 @@ void CUI_Fight_Main::OnTimer(uint32_t dwTimerID) {
   PlayUFOAction();
 }
 
-// ---- numbers and tips ----
+// [SECTION] Numbers and tips
 
 void CUI_Fight_Main::InitInfo() {
   IFightPart* pFight = GetMainFightPart();
@@ -294,7 +314,7 @@ ge::Vec2 CUI_Fight_Main::GetGradePos() {
   return pScore != nullptr ? pScore->getPosition() : ge::Vec2(0, 0);
 }
 
-// ---- the pass stamp ----
+// [SECTION] The pass stamp
 
 void CUI_Fight_Main::PlayPassLevel() {
   if (m_bPassPlaying || m_pPassArmature == nullptr) return;
@@ -328,7 +348,7 @@ void CUI_Fight_Main::UpdatePassLevel() {
   pStamp->setVisible(pFight->IsPassLevel());
 }
 
-// ---- buttons ----
+// [SECTION] Buttons: pause, reshuffle, colour change, ads and the balloon
 
 int32_t CUI_Fight_Main::CoinCount() {
   IContainer* pPack = GetMainPack();
@@ -360,6 +380,12 @@ void CUI_Fight_Main::OnClickPause() {
   screens::ShowWnd("UI_Fight_Pause", nullptr, 0);
 }
 
+// The board's tools wait until the board waits for a move: the reshuffle and the colour
+// picker do nothing, and take no coins, while the board's input is closed (before a new
+// board has landed, while the level window shows, during the clearing at the end of a
+// level). A reshuffle there would end the level a second time, the bonus added twice and
+// the level passed and then failed, or clear the empty board of the level window for the
+// full bonus.
 void CUI_Fight_Main::OnClickChange() {
   int nPrice = 0;
   if (!ReadPrice(kChangePriceKey, nPrice)) return;

@@ -1,4 +1,15 @@
 // The board HUD: the window laid over the board while a level is played.
+//
+// Its numbers and buttons lie above the effects, while the HUD band, the capsules behind
+// the numbers and the board's tray belong to the board screen's own layout, under them:
+// the point labels fly over the band and land under the score they add to, and the band,
+// drawn above the star layer, lets a new board's stars come out from under it. The HUD's
+// root and the picker's holder ("panel_Select", which may stay visible after the picker has
+// slid away) take no touch, so a tap between the HUD's buttons reaches the board; the
+// dialogs over the board (the level window, the failed and pause windows) are full-screen
+// and shaded and take every touch that begins on them. The colour picker's five buttons
+// are the star pictures themselves, the chosen one in its dimmed look. On a taller screen
+// the band and the numbers move up to the real top edge and the picker parks beyond it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,13 @@
 // check and show: the game's tables and config.ini as the game's loaders read them.
+//
+// Index of this file:
+// [SECTION] Kinds of file and their columns
+// [SECTION] The report, and numbers as the game reads them
+// [SECTION] check: text and line ends
+// [SECTION] check: tables
+// [SECTION] check: config.ini
+// [SECTION] show: tables and config.ini as JSON or text
+// [SECTION] The commands
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +30,9 @@
 #include "data/StringUtil.h"
 
 namespace glimmer_data {
+
+// [SECTION] Kinds of file and their columns
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,6 +115,8 @@ std::vector<Column> ColumnsOf(Kind kind) {
   }
 }
 
+// [SECTION] The report, and numbers as the game reads them
+
 // Collects what a check finds, in order.
 class Report {
  public:
@@ -168,6 +182,8 @@ std::string Quote(const char* text) {
   return out + "\"";
 }
 
+// [SECTION] check: text and line ends
+
 // The file's text as the game sees it (deciphered when it begins with the marker).
 bool DecodedText(const std::string& path, std::string& text) {
   std::string bytes;
@@ -224,6 +240,8 @@ void CheckIsText(const std::string& text, Report& report) {
         "as damaged");
   }
 }
+
+// [SECTION] check: tables
 
 std::string Str(const char* text) {
   return text ? std::string(text) : std::string();
@@ -401,6 +419,8 @@ int CheckTable(Kind kind, const std::string& path, Report& report) {
   return kExitOk;
 }
 
+// [SECTION] check: config.ini
+
 // The board's side: its grid and the save file's board record are fixed at this size.
 constexpr int kBoardSide = 10;
 
@@ -495,7 +515,7 @@ int CheckConfig(const std::string& path, Report& report) {
   return kExitOk;
 }
 
-// ---- show ----
+// [SECTION] show: tables and config.ini as JSON or text
 
 json TableJson(Kind kind, const std::string& path, CScriptAdapterCSV& csv) {
   basic_path name(fs::path(path).filename().string());
@@ -663,6 +683,8 @@ void PrintTable(Kind kind, const json& t) {
 }
 
 }  // namespace
+
+// [SECTION] The commands
 
 int RunCheck(const Options& options) {
   int status = kExitOk;

@@ -39,6 +39,12 @@ struct FrameEventData {
   int bone = 0;  // index into the armature's bones
 };
 
+// A movement plays once unless its file says "loop": true, at 60 frames a second unless the
+// file gives a rate or a frame duration, and blends in only when played with a durationTo
+// or when the file gives one. A forgotten loop flag then ends a movement rather than
+// looping it, so whatever waits for its end (a level's last explosion) still gets it. Bones
+// are flat, each posed in the armature's own space; a keyframe lists only what changes, the
+// rest carrying over from the keyframe before (the first from the rest pose).
 struct MovementData {
   std::string name;
   int frameCount = 1;               // frames 0 .. frameCount − 1

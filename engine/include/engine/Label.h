@@ -82,7 +82,9 @@ class Label : public Node {
   bool setBMFontFilePath(const std::string& fntFile);
   const std::string& getBMFontFilePath() const { return fontFile_; }
 
-  // UTF-8 text; characters the font lacks are skipped (and reported once per text).
+  // UTF-8 text; characters the font lacks are skipped (and reported once per text, a
+  // warning rather than an error). Empty text has no size; a line's width includes the
+  // advance of its last character, so trailing spaces count.
   void setString(const std::string& text);
   const std::string& getString() const { return text_; }
   void setAlignment(TextHAlignment alignment);

@@ -9,8 +9,10 @@
 // their lists) are placed the same way in 16-byte steps, so they share lines instead of
 // each taking a chunk somewhere in the heap.
 // Freed places are used again by the next of the same size; blocks are kept for the life
-// of the program. Built for the address checker, everything comes from the heap as usual
-// so that it still sees each allocation.
+// of the program, never given back to the system: the game's node count has a small
+// ceiling, and the pool costs less than the heap. Objects over 1 KiB (nodes) or 256 bytes
+// (the rest) come from the heap. Built for the address checker, everything comes from the
+// heap as usual so that it still sees each allocation (and use after free is still caught).
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,13 @@
+// The layout reader (engine/ui/LayoutReader.h): layout files checked and built into widgets.
+//
+// Index of this file:
+// [SECTION] Reporting a problem with its JSON path
+// [SECTION] Field kinds and their checks
+// [SECTION] Widget kinds: their fields and how each is applied
+// [SECTION] Building the tree
+// [SECTION] Nesting depth, checked before the text is parsed
+// [SECTION] Loading a file or a text
+
 #include "engine/ui/LayoutReader.h"
 
 #include <cctype>
@@ -27,7 +37,7 @@ namespace {
 
 using nlohmann::json;
 
-// ---- reporting ----
+// [SECTION] Reporting a problem with its JSON path
 
 // Text from the file, made safe to print: control and non-ASCII bytes escaped (a
 // broken file may hold any byte), long text cut.
@@ -73,7 +83,7 @@ std::string element(const std::string& path, size_t index) {
   return path + "[" + std::to_string(index) + "]";
 }
 
-// ---- field kinds ----
+// [SECTION] Field kinds and their checks
 
 enum class Kind {
   String,    // any string
@@ -256,7 +266,7 @@ const json* find(const json& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-// ---- widget kinds ----
+// [SECTION] Widget kinds: their fields and how each is applied
 
 // Fields every widget takes; docs/layout-format.md lists their meaning and defaults.
 const Field kCommonFields[] = {
@@ -453,6 +463,8 @@ const Field* fieldNamed(const WidgetKind& kind, const std::string& name) {
   return nullptr;
 }
 
+// [SECTION] Building the tree
+
 void applyCommon(Widget* w, const json& obj) {
   if (const json* v = find(obj, "name")) w->setName(v->get<std::string>());
   if (const json* v = find(obj, "tag")) w->setTag(v->get<int>());
@@ -524,6 +536,8 @@ Widget* build(const json& obj, const std::string& path, int depth, const Reader&
   return widget;
 }
 
+// [SECTION] Nesting depth, checked before the text is parsed
+
 // Refuses text whose brackets nest deeper than the limit, before any parsing.
 bool nestingWithin(const std::string& text, int limit, size_t& lineOut) {
   int depth = 0;
@@ -555,6 +569,8 @@ bool nestingWithin(const std::string& text, int limit, size_t& lineOut) {
 }
 
 }  // namespace
+
+// [SECTION] Loading a file or a text
 
 Widget* LayoutReader::loadFile(const std::string& fileName) {
   FileUtils& files = FileUtils::getInstance();
