@@ -134,6 +134,8 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
   }
   SoundScope sound(options.sound);
   GameHost host(options);
+  // The desktop's test scenes, for `--test-scene` and the script's `scene`.
+  host.SetTestSceneFactory(MakeTestScene);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
@@ -191,6 +193,8 @@ int RunWindow(const RunOptions& given) {
   // would otherwise hold the window blank. Declared first, it outlives the game.
   std::optional<SoundScope> sound;
   GameHost host(options);
+  // The desktop's test scenes, for `--test-scene` and the script's `scene`.
+  host.SetTestSceneFactory(MakeTestScene);
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     window.ShowMessage(error, true);
