@@ -27,7 +27,7 @@ const Library kLibraries[] = {
     {"src", "GAME_SOURCES", ".", true, "rules/;bot/"},  // the rules core's and the bot's own libraries
     {"src", "RULES_SOURCES", "rules", true, ""},
     {"src", "BOT_SOURCES", "bot", true, ""},
-    {"desktop", "DESKTOP_SOURCES", ".", false, "main.cpp"},  // the program's own target
+    {"desktop", "DESKTOP_SOURCES", ".", false, "main.cpp;NoTestScenes.cpp"},  // the program's own target
 };
 
 // The entries of `set(NAME ...)` in a CMake file, one a line.
