@@ -9,7 +9,6 @@
 #include "DesktopHost.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
-#include "TestScenes.h"
 #include "port/KeyTable.h"
 
 #include "app/ClientGlobal.h"
@@ -226,7 +225,11 @@ void GameHost::Advance(double seconds) {
 }
 
 bool GameHost::ShowTestScene(const std::string& name, std::string& error) {
-  ge::Scene* scene = MakeTestScene(name, error);
+  if (!testScenes_) {
+    error = "this program has no test scenes; they are for the tests";
+    return false;
+  }
+  ge::Scene* scene = testScenes_(name, error);
   if (!scene) return false;
   ge::Director::getInstance()->replaceScene(scene);
   return true;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "DataLock.h"
 #include "Options.h"
@@ -15,6 +17,7 @@
 namespace ge {
 class GLView;
 class ManualClock;
+class Scene;
 }  // namespace ge
 
 class SdlRenderer;
@@ -51,8 +54,19 @@ class GameHost {
   // Runs frames until `seconds` of manual time have passed.
   void Advance(double seconds);
 
-  // Replaces the running scene with one of the desktop's test scenes (TestScenes.h) at the
-  // next frame. False with a message for an unknown name or a game not logged in yet.
+  // Makes the test scene of a name (a new, autoreleased scene), or answers null with a
+  // message.
+  using TestSceneFactory = std::function<ge::Scene*(const std::string& name, std::string& error)>;
+  // The test scenes ShowTestScene (the script's `scene NAME`) can show. Test scenes are the
+  // tests' own (tests/support/scenes/) and stay out of the shipped program: they assemble
+  // the board from the game's internals, which a player has no use for and which would tie
+  // the desktop library to them. So the desktop knows only this hook; the tests, and the
+  // tests' build of the program, hand their scenes in through it, and a host given none
+  // says so.
+  void SetTestSceneFactory(TestSceneFactory factory) { testScenes_ = std::move(factory); }
+  // Replaces the running scene with the test scene of that name at the next frame. False
+  // with a message when no test scenes were handed in, or the factory refuses (an unknown
+  // name, a game not logged in yet).
   bool ShowTestScene(const std::string& name, std::string& error);
 
   void EnterBackground();
@@ -93,6 +107,7 @@ class GameHost {
   std::unique_ptr<SdlRenderer> offscreen_;  // outlives the director, which it draws for
   std::unique_ptr<DesktopHost> host_;
   AppDelegate app_;
+  TestSceneFactory testScenes_;  // empty: the program has no test scenes
   long frames_ = 0;
   float tallness_ = 0;
   bool background_ = false;

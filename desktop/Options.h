@@ -20,10 +20,12 @@ struct RunOptions {
   // The size is a phone's whole screen: the game meets its shape itself, with no frame
   // placed in a window (tests of the game on the phones' other screens).
   bool phoneScreen = false;
-  std::string testScene;  // a desktop test scene to show in place of the game's ("board")
-  bool sound = false;     // headless: play sound (a window always does)
-  bool verbose = false;   // window: life-cycle and input lines on standard error
-  bool demo = false;      // the bot plays (headless: also without a script)
+  // A test scene to show in place of the game's (--test-scene, not in --help): only a
+  // program built with test scenes shows one (ProgramScenes.h); the shipped one refuses it.
+  std::string testScene;
+  bool sound = false;    // headless: play sound (a window always does)
+  bool verbose = false;  // window: life-cycle and input lines on standard error
+  bool demo = false;     // the bot plays (headless: also without a script)
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.

@@ -15,10 +15,10 @@
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "ProgramScenes.h"
 #include "ScriptReader.h"
 #include "SdlAudio.h"
 #include "SdlWindow.h"
-#include "TestScenes.h"
 #include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
 #include "port/DemoPlayer.h"
@@ -134,6 +134,7 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
   }
   SoundScope sound(options.sound);
   GameHost host(options);
+  host.SetTestSceneFactory(ProgramTestScenes(options));
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
@@ -191,6 +192,7 @@ int RunWindow(const RunOptions& given) {
   // would otherwise hold the window blank. Declared first, it outlives the game.
   std::optional<SoundScope> sound;
   GameHost host(options);
+  host.SetTestSceneFactory(ProgramTestScenes(options));
   if (!host.Launch(error, warning)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     window.ShowMessage(error, true);
@@ -218,7 +220,6 @@ int RunWindow(const RunOptions& given) {
   // The desktop has no account to sign in to: its login is done at once, so nobody
   // waits for the fallback.
   host.ReportLogin();
-  SetTestSceneVerbose(options.verbose);
   if (!options.testScene.empty() && !host.ShowTestScene(options.testScene, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 1;
@@ -254,8 +255,14 @@ int main(int argc, char** argv) {
     printf("glimmer %s\n", GLIMMER_VERSION);
     return 0;
   }
+  // The option is read everywhere, so that the shipped program refuses it by name.
+  if (!options.testScene.empty() && !ProgramTestScenes(options)) {
+    fprintf(stderr, "glimmer: --test-scene: this program has no test scenes; they are for the tests\n");
+    return 2;
+  }
   if (options.demo && (!options.script.empty() || !options.testScene.empty())) {
-    fprintf(stderr, "glimmer: --demo plays the game by itself; it takes neither --script nor --test-scene\n");
+    fprintf(stderr, "glimmer: --demo plays the game by itself; it takes no %s\n",
+            options.script.empty() ? "--test-scene" : "--script");
     return 2;
   }
   if (options.headless) return RunHeadless(options, "");

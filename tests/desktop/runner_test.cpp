@@ -86,6 +86,8 @@ TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
       {"hover a b", "'hover' needs a design point"},
       {"hover-cell 1", "'hover-cell' needs a column and a row"},
       {"hover-cell 1 1", "no board is shown"},
+      // The test scenes are the tests' to hand in; this host was given none.
+      {"login\nscene board", "line 2: this program has no test scenes; they are for the tests"},
   };
   for (const Case& c : kCases) {
     std::string error;

@@ -29,6 +29,8 @@
 namespace {
 
 const std::string kProgram = GLIMMER_BINARY_DIR "/desktop/glimmer";
+// The same program as the tests build it, with the test scenes.
+const std::string kProgramForTests = GLIMMER_BINARY_DIR "/tests/glimmer_for_tests";
 
 RunOptions Headless(const std::string& data, const std::string& assets = glimmer_test::SourcePath("assets")) {
   RunOptions o = glimmer_test::HeadlessOptions(data);
@@ -43,9 +45,10 @@ std::string ReadFile(const std::string& path) {
 
 // Runs the program with a shell command line; answers its exit status and what it wrote to
 // standard error.
-int RunProgram(const std::string& args, std::string& stderrText, const std::string& scratch) {
+int RunProgram(const std::string& args, std::string& stderrText, const std::string& scratch,
+               const std::string& program = kProgram) {
   const std::string errFile = scratch + "/stderr.txt";
-  const std::string command = "'" + kProgram + "' " + args + " </dev/null >/dev/null 2>'" + errFile + "'";
+  const std::string command = "'" + program + "' " + args + " </dev/null >/dev/null 2>'" + errFile + "'";
   int status = std::system(command.c_str());
   stderrText = ReadFile(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -370,6 +373,37 @@ TEST(ScriptReaderTest, TheProgramRefusesAScriptItCannotRead) {
                  text, dir.Path()),
       0)
       << text;
+}
+
+// The shipped program carries no test scenes: it refuses --test-scene by name, and a
+// script's `scene` stops the run as any command it cannot carry out does, even with the
+// game logged in. The tests' build of the same program shows them either way.
+TEST(TestSceneProgramTest, OnlyTheTestsBuildOfTheProgramShowsTestScenes) {
+  struct Case {
+    const std::string& program;
+    const char* options;
+    const char* script;
+    int status;
+    const char* says;  // in standard error ("" for nothing to find)
+  };
+  const char* kNone = "this program has no test scenes; they are for the tests";
+  const Case kCases[] = {
+      {kProgram, "--test-scene board", "wait 0.1\n", 2, kNone},
+      {kProgram, "", "login\nscene board\nwait 0.1\n", 1, "script line 2: this program has no test scenes"},
+      {kProgramForTests, "--test-scene board --seed 7", "wait 2\n", 0, ""},
+      {kProgramForTests, "", "login\nscene board\nwait 2\n", 0, ""},
+      {kProgramForTests, "", "login\nscene nothing\n", 1, "script line 2: unknown test scene 'nothing'"},
+  };
+  for (const Case& c : kCases) {
+    glimmer_test::TempDir dir;
+    std::ofstream(dir.File("script.txt")) << c.script;
+    std::string text;
+    const std::string args = "--headless --data-dir '" + dir.File("data") + "' " + c.options + " --script '" +
+                             dir.File("script.txt") + "'";
+    EXPECT_EQ(RunProgram(args, text, dir.Path(), c.program), c.status)
+        << c.program << " " << args << ": " << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.program << " " << args << ": " << text;
+  }
 }
 
 TEST(ScreenshotTest, OnlyRegularFilesAreWritten) {

@@ -19,6 +19,7 @@
 #include "Screenshot.h"
 #include "SdlRenderer.h"
 #include "SolidPicture.h"
+#include "TestScenes.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -653,8 +654,10 @@ TEST_F(ScreenshotTest, WritesTheLastFrameAsPng) {
 
 // The board test scene, as a person looks at it with `scene board` and `screenshot`: the
 // game's grid filled by the elimination controller, each cell centre showing the centre of
-// its own star picture once the stars have dropped in; a tap on a group plays it.
+// its own star picture once the stars have dropped in; a tap on a group plays it. The
+// scenes are the tests' own, handed to the host here.
 TEST_F(ScreenshotTest, TheBoardTestSceneShowsAHundredStarsAndPlays) {
+  host->SetTestSceneFactory(MakeTestScene);
   std::string error;
   EXPECT_EQ(Run("wait 0.1\nscene board", error), 1) << "needs the hub";
   EXPECT_NE(error.find("log in first"), std::string::npos) << error;

@@ -4,9 +4,11 @@
 # and regaining the focus send the game to the background and back, and leaving (Ctrl+Q,
 # then SIGTERM in a second run) goes through the background path, which saves the player
 # (PlayerData.db), before a clean exit; Escape closes the sign-in. A third run plays the
-# board in a landscape window, in full screen (F11) and back in the window.
+# board test scene in a landscape window, in full screen (F11) and back in the window: the
+# scene is the tests' own, so that run starts the tests' build of the program
+# (GLIMMER_FOR_TESTS, the same main.cpp with the test scenes), the others the shipped one.
 #
-#   window_test.sh GLIMMER [LSAN_SUPPRESSIONS]
+#   window_test.sh GLIMMER GLIMMER_FOR_TESTS [LSAN_SUPPRESSIONS]
 #
 # Exits 77 (CTest's "skipped") only when Xvfb, xdotool or evilwm is missing; every other
 # problem is a failure. The small window manager is there because full screen is the
@@ -14,8 +16,9 @@
 # the X window keeps its size.
 set -uo pipefail
 
-glimmer="${1:?usage: window_test.sh GLIMMER [LSAN_SUPPRESSIONS]}"
-suppressions="${2:-}"
+glimmer="${1:?usage: window_test.sh GLIMMER GLIMMER_FOR_TESTS [LSAN_SUPPRESSIONS]}"
+glimmer_for_tests="${2:?usage: window_test.sh GLIMMER GLIMMER_FOR_TESTS [LSAN_SUPPRESSIONS]}"
+suppressions="${3:-}"
 
 for tool in Xvfb xdotool evilwm; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -82,16 +85,22 @@ our_leaks() {
     END { if (inblock && ours) count++; print count + 0 }' "$1"
 }
 
-# Starts the game with a fresh data directory ($1) and waits for its window.
-start_game() {
-  local data="$1" log="$2"
-  shift 2
+# Starts the program $3 with a fresh data directory ($1) and waits for its window.
+start_program() {
+  local data="$1" log="$2" program="$3"
+  shift 3
   mkdir -p "$data"
-  "$glimmer" --data-dir "$data" --verbose "$@" >"$log" 2>&1 &
+  "$program" --data-dir "$data" --verbose "$@" >"$log" 2>&1 &
   game_pid=$!
   wait_for_line "glimmer: window " 150 "$log" || fail "no window was opened"
   window="$(xdotool search --sync --onlyvisible --name '^Glimmer$' | head -n1)"
   [ -n "$window" ] || fail "the window cannot be found on the display"
+}
+# The same with the shipped program.
+start_game() {
+  local data="$1" log="$2"
+  shift 2
+  start_program "$data" "$log" "$glimmer" "$@"
 }
 
 # The save the game keeps in its data directory; it is written at start-up and again on
@@ -156,7 +165,7 @@ echo "window test: SIGTERM left cleanly after $frames frames"
 # the frame again at once and keeps the board playable. The board test scene deals the
 # game's own 10 x 10 board of 64-unit cells from (0, 160) in design units; the frame's
 # size and place, which the program reports on every change, give each cell's pixel.
-start_game "$work/data3" "$work/run3.log" --test-scene board --seed 7 --size 1200x700
+start_program "$work/data3" "$work/run3.log" "$glimmer_for_tests" --test-scene board --seed 7 --size 1200x700
 grep -q "glimmer: window 1200x700 " "$work/run3.log" || fail "the window did not open at 1200x700"
 sleep 2  # the stars drop in
 

@@ -1,5 +1,7 @@
-// Scenes the desktop program can show in place of the game's own, to look at the renderer
-// and to measure it with a known amount of drawing:
+// Scenes the tests show in place of the game's own, to look at the renderer and to
+// measure it with a known amount of drawing. They belong to the tests, not to the shipped
+// program: a test hands MakeTestScene to the headless host (GameHost::SetTestSceneFactory),
+// and the tests' build of the program (glimmer_for_tests) offers them to `--test-scene`.
 //
 //   board   a full board on a plain layer over the fight background: the game's own
 //           star grid of 10 × 10 filled by the elimination controller, as a level
