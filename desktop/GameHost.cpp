@@ -4,15 +4,14 @@
 
 #include <climits>
 #include <cstdio>
-#include <set>
 
 #include "DesktopHost.h"
 #include "Presentation.h"
 #include "SdlRenderer.h"
+#include "port/Host.h"
 #include "port/KeyTable.h"
+#include "port/Port.h"
 
-#include "app/ClientGlobal.h"
-#include "config/InstallCheck.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -20,12 +19,6 @@
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Node.h"
-#include "host/HostBridge.h"
-#include "host/HostCallback.h"
-#include "player/SaveFolder.h"
-#include "player/SaveNotice.h"
-#include "screens/UI_Main_Help.h"
-#include "ui/LayoutTeardown.h"
 
 namespace {
 
@@ -44,8 +37,6 @@ std::string AbsolutePath(const std::string& path) {
 GameHost::GameHost(const RunOptions& options) : options_(options) {}
 
 GameHost::~GameHost() {
-  SetSaveNoticeSink(nullptr);
-  SetSaveFolderClaimer(nullptr);
   // The view may outlive this host (a launch that failed half-way); it must not keep
   // pointing at a back end that goes with it.
   if (ge::GLView* view = View())
@@ -54,15 +45,8 @@ GameHost::~GameHost() {
     if (!options_.headless) ge::Application::setUrlOpener(nullptr);
     host_.reset();  // uninstalls itself and takes its overlay away
   }
-  if (!launched_) return;
-  // The screens go first, while the hub they unsubscribe from still exists.
-  ReleaseLayoutsAndWindows();
-  if (IClientGlobal* hub = GetClientGlobal()) hub->Release();
-  ge::Director::reset();
-  ge::FileUtils::getInstance().reset();
-  ge::setClock(nullptr);
-  ClearSaveNotices();
-  CUI_Main_Help::SetShowsDesktopKeys(false);
+  // The game goes with its screens, its hub and the engine's director (a launched one).
+  game_.reset();
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -101,28 +85,24 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     case DataFolderLock::Result::Locked:
       break;
   }
-  SetSaveFolderClaimer(
-      [this](const std::string& folder, std::string& whyNot) { return ClaimFolder(folder, whyNot); });
-  // An install found whole is not read again by a later launch in the same process (the
-  // tests launch hundreds of times; the game once).
-  static std::set<std::string> wholeInstalls;
-  std::string installProblem;
-  if (wholeInstalls.count(assets) == 0 && CheckInstall(assets, installProblem)) wholeInstalls.insert(assets);
+  std::string installProblem = port::Game::CheckInstall(assets);
   if (!installProblem.empty()) {
     // The game runs as it would without the file, but never without saying so.
     warning += (warning.empty() ? "" : "; ") + installProblem;
     installProblem_ = installProblem;
   }
+  port::Game::Setup setup;
+  setup.folderClaimer = [this](const std::string& folder, std::string& whyNot) {
+    return ClaimFolder(folder, whyNot);
+  };
   // What the player is told about the save file goes to standard error too, with its path
   // and reason.
-  ClearSaveNotices();
-  SetSaveNoticeSink([](const std::string& text) { fprintf(stderr, "glimmer: %s\n", text.c_str()); });
-
-  if (options_.hasSeed) CClientGlobal::SetFixedSeed(true, options_.seed);
+  setup.noticeSink = [](const std::string& text) { fprintf(stderr, "glimmer: %s\n", text.c_str()); };
+  setup.fixedSeed = options_.hasSeed;
+  setup.seed = options_.seed;
   // This is the desktop: the help page lists its keys.
-  CUI_Main_Help::SetShowsDesktopKeys(true);
-
-  app_.initGLContextAttrs();
+  setup.keyboard = true;
+  game_->Prepare(setup);
   ge::Director* director = ge::Director::getInstance();
   ge::GLView* view = ge::GLView::createWithRect(
       "client", ge::Rect(0, 0, static_cast<float>(options_.width), static_cast<float>(options_.height)));
@@ -149,11 +129,10 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     tallness_ = presentation::TallnessFor(options_.width, options_.height);
     presentation::Apply(view, options_.width, options_.height, tallness_);
   }
-  if (!app_.applicationDidFinishLaunching()) {
+  if (!game_->Launch()) {
     error = "the game could not start";
     return false;
   }
-  launched_ = true;
   // The game picks the fit policy of a phone of the frame's shape; a frame a fraction of
   // a pixel off the design's shape still shows the design area whole.
   if (!options_.phoneScreen) presentation::Apply(view, options_.width, options_.height, tallness_);
@@ -187,7 +166,7 @@ eSaveFolderClaim GameHost::ClaimFolder(const std::string& folder, std::string& w
 
 bool GameHost::PresentIn(int width, int height) {
   ge::GLView* view = View();
-  if (!launched_ || !view || width <= 0 || height <= 0) return false;
+  if (!game_->Launched() || !view || width <= 0 || height <= 0) return false;
   // Headless, the picture takes the new size too.
   if (offscreen_) {
     std::string why;
@@ -196,8 +175,8 @@ bool GameHost::PresentIn(int width, int height) {
   if (options_.phoneScreen) {
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     view->setDesignResolutionSize(
-        AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-        AppDelegate::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
+        port::kDesignWidth, port::kDesignHeight,
+        port::Game::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
     return true;
   }
   return presentation::Apply(view, width, height, tallness_);
@@ -209,7 +188,7 @@ ge::GLView* GameHost::View() const {
 }
 
 void GameHost::BeforeFrame() {
-  if (launched_) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+  if (game_->Launched()) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
 }
 
 void GameHost::StepFrame() {
@@ -236,25 +215,21 @@ bool GameHost::ShowTestScene(const std::string& name, std::string& error) {
 }
 
 void GameHost::EnterBackground() {
-  if (background_) return;
-  background_ = true;
-  app_.applicationDidEnterBackground();
+  game_->EnterBackground();
 }
 
 void GameHost::EnterForeground() {
-  if (!background_) return;
-  background_ = false;
-  app_.applicationWillEnterForeground();
+  game_->EnterForeground();
 }
 
 // What the app's Java side does when its login completes, or an ad paid out: its native
 // callback, whose engine-thread half runs here at once (this is the engine thread).
 void GameHost::ReportLogin() {
-  DispatchHostLoginCallback();
+  port::DispatchLoginDone();
 }
 
 void GameHost::ReportAd(int32_t code, int32_t adType) {
-  DispatchHostAdCallback(code, adType);
+  port::DispatchAdResult(code, adType);
 }
 
 void GameHost::KeyReleased(int keyCode) {

@@ -11,8 +11,7 @@
 
 #include "DataLock.h"
 #include "Options.h"
-#include "app/AppDelegate.h"
-#include "player/SaveFolder.h"
+#include "port/Game.h"
 
 namespace ge {
 class GLView;
@@ -85,8 +84,7 @@ class GameHost {
   // Seconds of game time since launch, and frames run.
   double Time() const { return frames_ * kFrameSeconds; }
   long Frames() const { return frames_; }
-  bool InBackground() const { return background_; }
-  AppDelegate& App() { return app_; }
+  bool InBackground() const { return game_ && game_->InBackground(); }
   // The first problem the start-up check found in the install ("" when none).
   const std::string& InstallProblem() const { return installProblem_; }
 
@@ -106,10 +104,9 @@ class GameHost {
   std::shared_ptr<ge::ManualClock> clock_;
   std::unique_ptr<SdlRenderer> offscreen_;  // outlives the director, which it draws for
   std::unique_ptr<DesktopHost> host_;
-  AppDelegate app_;
+  // The game itself; taken down in the destructor after the host, before the renderer.
+  std::unique_ptr<port::Game> game_ = std::make_unique<port::Game>();
   TestSceneFactory testScenes_;  // empty: the program has no test scenes
   long frames_ = 0;
   float tallness_ = 0;
-  bool background_ = false;
-  bool launched_ = false;
 };
