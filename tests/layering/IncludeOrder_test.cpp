@@ -169,9 +169,12 @@ std::string QuotedRule(const std::string& file, const std::string& target) {
     if (toRank > fromRank) return from + "/ may not include " + to + "/, which stands above it";
     return "";
   }
-  // The desktop program stands above everything it includes, but only of the three trees.
-  if (StartsWith(target, "desktop/") || StartsWith(target, "src/")) return "";
-  return "the desktop program includes only desktop/, src/ and the engine's public headers";
+  // A platform speaks to the game through its port only: of src/ it includes src/port/.
+  if (StartsWith(target, "desktop/") || StartsWith(target, "src/port/")) return "";
+  if (StartsWith(target, "src/"))
+    return "a platform reaches the game only through its port: include src/port/ and the engine's public "
+           "headers";
+  return "the desktop program includes only desktop/, src/port/ and the engine's public headers";
 }
 
 std::string WrappedRule(const std::string& file, const std::string& name) {
@@ -288,6 +291,8 @@ TEST(IncludeOrder, NamesAnEngineFileIncludingTheDirectorByFileAndLine) {
 TEST(IncludeOrder, NamesEachUpwardIncludeOfASmallTreeByFileAndLine) {
   const std::vector<Violation> found = CheckTree(fs::path(GLIMMER_SOURCE_DIR) / "tests/fixtures/layering");
   const std::vector<Violation> expected = {
+      {"desktop/Port.cpp", 4, "", ""},     // a platform reaching past the game's port
+      {"desktop/Window.cpp", 2, "", ""},   // and again, to the composition root
       {"desktop/Window.cpp", 3, "", ""},   // SDL outside its wrappers
       {"desktop/Window.cpp", 4, "", ""},   // the engine's internals
       {"engine/src/Node.cpp", 4, "", ""},  // the engine reaching into the game
