@@ -2,7 +2,6 @@
 
 #include "action/MoveToAction.h"
 #include "board/CoordTransform.h"
-#include "board/ElementMgr.h"
 #include "config/MathUtil.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
@@ -32,11 +31,11 @@ bool CElement::Create(int32_t x, int32_t y) {
   return true;
 }
 
-bool CElement::InsertToMgr(CElementMgr* pMgr) {
+bool CElement::InsertToMgr(CElementGrid* pMgr) {
   if (pMgr == nullptr) return false;
   m_pMgr = pMgr;
-  m_nId = pMgr->GenerateID();
-  return pMgr->InsertNode(this);
+  m_nId = pMgr->m_Hooks.fnGenerateID();
+  return pMgr->m_Hooks.fnInsertNode(this);
 }
 
 bool CElement::compare(const CElement* pOther) const {
@@ -93,7 +92,7 @@ void CElement::UpdateValue(int32_t nValue) {
 }
 
 bool CElement::MoveToCoord(int32_t x, int32_t y) {
-  if (m_pMgr == nullptr || !m_pMgr->UpdataElementCoord(this, x, y)) return false;
+  if (m_pMgr == nullptr || !m_pMgr->m_Hooks.fnUpdataElementCoord(this, x, y)) return false;
   m_Coord = sCoord(x, y);
   return true;
 }
@@ -132,10 +131,10 @@ void CElement::MoveTo() {
 }
 
 CMoveToAction* CElement::ResetCoord(const sCoord& cell) {
-  if (m_pMgr == nullptr || m_pMgr->GetNode(cell) != nullptr) return nullptr;
+  if (m_pMgr == nullptr || m_pMgr->m_Hooks.fnGetNode(cell) != nullptr) return nullptr;
   m_Coord = cell;
   m_PrevCoord = cell;
-  if (!m_pMgr->InsertNode(this)) return nullptr;
+  if (!m_pMgr->m_Hooks.fnInsertNode(this)) return nullptr;
   return CMoveToAction::create(m_pSprite.get(), CCoordTransform::getInstance()->CoordToScreen(cell));
 }
 
@@ -186,7 +185,7 @@ void CElement::Destroy() {
 }
 
 void CElement::Release() {
-  if (m_pMgr != nullptr) m_pMgr->RemoveNode(this);
+  if (m_pMgr != nullptr) m_pMgr->m_Hooks.fnRemoveNode(this);
   m_pMgr = nullptr;
   // The sprite belongs to the layer: left there, hidden, it would outlive the star, and a
   // board screen would gather a hundred of them a level.

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "board/BoardDefine.h"
+#include "board/ElementGrid.h"
 #include "core/EventEngine.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 
-class CElementMgr;
 class CMoveToAction;
 
 // One star: its colour, its cell in the grid's model and its picture on the screen with
@@ -31,8 +31,9 @@ class CElement : public IEventExecuteSink, public ge::Node {
   virtual bool Create(int32_t x, int32_t y);
   // Removes the star from its manager, takes its sprite off the layer and deletes the star.
   virtual void Release();
-  // Takes an id from the manager and stores the star in it; false when the cell is taken.
-  virtual bool InsertToMgr(CElementMgr* pMgr);
+  // Takes an id from the grid (a CElementMgr) and stores the star in it; false when the cell
+  // is taken.
+  virtual bool InsertToMgr(CElementGrid* pMgr);
   // Puts the sprite at the centre of the star's cell at once.
   virtual void SysFacadeCrood();
   // True when both stars have the same colour.
@@ -53,7 +54,7 @@ class CElement : public IEventExecuteSink, public ge::Node {
   int32_t GetClass() const { return m_nClass; }
   int32_t GetEffect() const { return m_nEffect; }
   bool IsClosed() const { return m_bClosed; }
-  CElementMgr* GetMgr() const { return m_pMgr; }
+  CElementGrid* GetMgr() const { return m_pMgr; }
   ge::Sprite* GetRootNode() const { return m_pSprite.get(); }
 
   // The colour, without touching the picture.
@@ -96,7 +97,7 @@ class CElement : public IEventExecuteSink, public ge::Node {
  private:
   static void OnInitEnd();
 
-  CElementMgr* m_pMgr = nullptr;  // not owned
+  CElementGrid* m_pMgr = nullptr;  // not owned
   int32_t m_nId = 0;
   sCoord m_Coord;
   int32_t m_nClass = 0;

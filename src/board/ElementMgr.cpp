@@ -4,6 +4,20 @@
 
 std::map<std::string, CElementMgr*> CElementMgr::s_mapMgr;
 
+CElementMgr::CElementMgr(const std::string& name) : CElementGrid(HooksOf(this)), m_strName(name) {}
+
+CElementGrid::sHooks CElementMgr::HooksOf(CElementMgr* pMgr) {
+  sHooks hooks;
+  hooks.fnGenerateID = [pMgr] { return pMgr->GenerateID(); };
+  hooks.fnGetNode = [pMgr](const sCoord& cell) { return pMgr->GetNode(cell); };
+  hooks.fnInsertNode = [pMgr](CElement* pElement) { return pMgr->InsertNode(pElement); };
+  hooks.fnRemoveNode = [pMgr](CElement* pElement) { pMgr->RemoveNode(pElement); };
+  hooks.fnUpdataElementCoord = [pMgr](CElement* pElement, int32_t x, int32_t y) {
+    return pMgr->UpdataElementCoord(pElement, x, y);
+  };
+  return hooks;
+}
+
 CElementMgr* CElementMgr::GetElementMgr(const std::string& name) {
   auto found = s_mapMgr.find(name);
   if (found != s_mapMgr.end()) return found->second;

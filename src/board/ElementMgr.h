@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/BoardDefine.h"
+#include "board/ElementGrid.h"
 
 namespace ge {
 class Node;
@@ -18,8 +19,9 @@ class CElement;
 // "EffectEMgr" only carries the layer the board animations draw on). The registry owns the
 // managers. A manager does not free its stars on its own: stars free themselves through
 // their Release, and Clear asks every live star to do so. Closed stars are invisible to
-// every lookup.
-class CElementMgr {
+// every lookup. A star reaches its manager only through the grid's hooks, which the manager
+// fills with its own operations; the manager alone reads the star.
+class CElementMgr : public CElementGrid {
  public:
   // The registered manager of that name; a new empty one is made and registered when
   // there is none.
@@ -68,12 +70,14 @@ class CElementMgr {
   size_t GetElementCount() const { return m_Elements.size(); }
 
  protected:
-  explicit CElementMgr(const std::string& name) : m_strName(name) {}
+  explicit CElementMgr(const std::string& name);
   virtual ~CElementMgr() = default;
   CElementMgr(const CElementMgr&) = delete;
   CElementMgr& operator=(const CElementMgr&) = delete;
 
  private:
+  // The hooks through which a star reaches this manager: its own operations.
+  static sHooks HooksOf(CElementMgr* pMgr);
   // Frees the grid (stars are not touched).
   void FreeGrid();
   CElement*& Cell(int32_t x, int32_t y) { return m_Grid[static_cast<size_t>(x)][static_cast<size_t>(y)]; }

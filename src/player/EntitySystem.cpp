@@ -1,11 +1,13 @@
 #include "player/EntitySystem.h"
 
 #include <new>
+#include <utility>
 
 #include "config/CommonRewardConfig.h"
 #include "player/Container.h"
 #include "player/PackPart.h"
 #include "player/Player.h"
+#include "player/SLObject.h"
 
 namespace {
 
@@ -33,12 +35,18 @@ CEntitySystem* CreateEntitySystem() {
 
 CEntitySystem::CEntitySystem() {
   g_pEntitySystem = this;
+  sEntityRegistrar registrar;
+  registrar.fnGenerateUID = [this] { return GenerateUID(); };
+  registrar.fnInsertEntity = [this](ISL_Object* pEntity) { InsertEntity(pEntity); };
+  registrar.fnRemoveEntity = [this](ISL_Object* pEntity) { RemoveEntity(pEntity); };
+  sEntityRegistrar::SetCurrent(std::move(registrar));
   SetRewardGrantFn(&GrantToMainPlayer);
 }
 
 CEntitySystem::~CEntitySystem() {
   if (g_pEntitySystem == this) {
     g_pEntitySystem = nullptr;
+    sEntityRegistrar::SetCurrent(sEntityRegistrar());
     SetRewardGrantFn(RewardGrantFn());
   }
 }

@@ -1,5 +1,6 @@
 // The registry of the game's entities and the owner of the one main player. There is one
-// entity system per process, made by CreateEntitySystem and held by the service hub; it also
+// entity system per process, made by CreateEntitySystem and held by the service hub; while
+// it lives it hands entities the registrar through which they register themselves, and it
 // answers for the player when a reward bundle grants goods.
 #pragma once
 
@@ -32,7 +33,8 @@ class CEntitySystem : public IEntitySystem {
   // The record name under which the main player is loaded.
   static constexpr const char* kMainPlayerRecord = "PLAYERDB";
 
-  // Records itself as the process-wide entity system and installs the reward grant.
+  // Records itself as the process-wide entity system and installs the entities' registrar
+  // and the reward grant.
   CEntitySystem();
   CEntitySystem(const CEntitySystem&) = delete;
   CEntitySystem& operator=(const CEntitySystem&) = delete;

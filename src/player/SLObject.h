@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class IEntityPart;
 
@@ -47,4 +48,27 @@ class ISL_Player : public ISL_Unit {
 
  protected:
   ~ISL_Player() override = default;
+};
+
+// How an entity takes its UID and its entry in the registry, and leaves it again. The keeper
+// of the registry (the entity system) hands these down for as long as it lives, so that an
+// entity registers itself without knowing who keeps the registry; while none are handed down
+// an entity keeps UID 0 and is registered nowhere.
+struct sEntityRegistrar {
+  std::function<uint64_t()> fnGenerateUID;          // the next UID
+  std::function<void(ISL_Object*)> fnInsertEntity;  // registers the entity under its UID
+  std::function<void(ISL_Object*)> fnRemoveEntity;  // forgets the entity's entry, if present
+
+  bool IsSet() const { return fnGenerateUID && fnInsertEntity && fnRemoveEntity; }
+
+  // The registrar in place (an empty one while there is none).
+  static const sEntityRegistrar& Current() { return Slot(); }
+  // Puts a registrar in place (an empty one: none).
+  static void SetCurrent(sEntityRegistrar registrar) { Slot() = std::move(registrar); }
+
+ private:
+  static sEntityRegistrar& Slot() {
+    static sEntityRegistrar s_Current;
+    return s_Current;
+  }
 };

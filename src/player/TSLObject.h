@@ -1,32 +1,35 @@
 // The object level of every entity, over its interface I: the entity type, the UID with
 // which it sits in the entity registry, numeric properties 0 and 1, and a part slot of its
-// own that no part ever fills. Create registers the entity, Release unregisters and frees it.
+// own that no part ever fills. Create registers the entity through the registrar in place,
+// Release unregisters and frees it.
 #pragma once
 
 #include <cstdint>
 
 #include "config/Inte.h"
 #include "player/EntityPart.h"
-#include "player/EntitySystem.h"
 #include "player/PlayerDBContext.h"
+#include "player/SLObject.h"
 
 template <class I>
 class TSL_Object : public I {
  public:
-  // Object-level creation: a UID from the entity system and an entry in its registry.
-  // Without an entity system the UID stays 0 and creation still succeeds.
+  // Object-level creation: a UID and an entry in the registry, through the registrar in
+  // place. Without one (no entity system) the UID stays 0 and creation still succeeds.
   int Create(const char* pData, int nLen) override {
     (void)pData;
     (void)nLen;
-    if (CEntitySystem* system = CEntitySystem::GetInstance()) {
-      m_uUID = system->GenerateUID();
-      system->InsertEntity(this);
+    const sEntityRegistrar& registrar = sEntityRegistrar::Current();
+    if (registrar.IsSet()) {
+      m_uUID = registrar.fnGenerateUID();
+      registrar.fnInsertEntity(this);
     }
     return 1;
   }
 
   void Release() override {
-    if (CEntitySystem* system = CEntitySystem::GetInstance()) system->RemoveEntity(this);
+    const sEntityRegistrar& registrar = sEntityRegistrar::Current();
+    if (registrar.IsSet()) registrar.fnRemoveEntity(this);
     delete this;
   }
 

@@ -151,6 +151,12 @@ TEST_F(EntitySystemTest, ReleaseEndsThePlayerAndForgetsTheInstance) {
   EXPECT_EQ(hub.Timers().GetTimerCount(), 0u) << "the common part stopped its timer";
   EXPECT_FALSE(CRewardNode(1000, 1).ExReward());
   hub.FireLogin();  // nobody is subscribed any more
+
+  // With the entity system gone an entity registers nowhere: it keeps UID 0.
+  auto* after = new CPlayer();
+  EXPECT_TRUE(after->Create(nullptr, 0));
+  EXPECT_EQ(after->GetUID(), 0u);
+  after->Release();
 }
 
 TEST_F(EntitySystemTest, TheMainPlayerAndItsPartsAreReachedThroughTheHub) {
