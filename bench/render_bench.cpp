@@ -16,13 +16,13 @@
 
 #include "GameHost.h"
 #include "Presentation.h"
-#include "Screenshot.h"
-#include "SdlRenderer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "headless/Screenshot.h"
+#include "sdl/SdlRenderer.h"
 
 extern char** environ;
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "GameHost.h"
-#include "SdlRenderer.h"
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
 #include "board/InputMgr.h"
 #include "screens/UI_Fight_Pass.h"
+#include "sdl/SdlRenderer.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"

@@ -7,10 +7,10 @@
 
 #include "DesktopHost.h"
 #include "Presentation.h"
-#include "SdlRenderer.h"
 #include "port/Host.h"
 #include "port/KeyTable.h"
 #include "port/Port.h"
+#include "sdl/SdlRenderer.h"
 
 #include "engine/Application.h"
 #include "engine/Clock.h"

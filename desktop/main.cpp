@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "GameHost.h"
-#include "HeadlessRunner.h"
 #include "Options.h"
 #include "ProgramScenes.h"
-#include "ScriptReader.h"
-#include "SdlAudio.h"
-#include "SdlWindow.h"
 #include "engine/FileUtils.h"
 #include "engine/SimpleAudio.h"
+#include "headless/HeadlessRunner.h"
+#include "headless/ScriptReader.h"
 #include "port/DemoPlayer.h"
+#include "sdl/SdlAudio.h"
+#include "sdl/SdlWindow.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "board/ElementMgr.h"
+#include "headless/HeadlessRunner.h"
 #include "player/PlayerAccess.h"
 #include "port/DemoPlayer.h"
 

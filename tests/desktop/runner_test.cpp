@@ -9,9 +9,9 @@
 #include "DesktopHost.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
+#include "headless/HeadlessRunner.h"
 
 namespace {
 

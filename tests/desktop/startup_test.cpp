@@ -17,14 +17,14 @@
 #include "DataLock.h"
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
-#include "Screenshot.h"
-#include "ScriptReader.h"
 #include "TestSupport.h"
 #include "config/GameDataCenter.h"
 #include "config/LevelConfigLoader.h"
 #include "core/Services.h"
 #include "engine/FileUtils.h"
+#include "headless/HeadlessRunner.h"
+#include "headless/Screenshot.h"
+#include "headless/ScriptReader.h"
 
 namespace {
 

@@ -60,7 +60,7 @@ struct WrappedHeader {
   const char* allowed;  // a regular expression over the including file's path, or "" for none
 };
 const WrappedHeader kWrapped[] = {
-    {"SDL", "^desktop/Sdl[A-Za-z]*\\.(cpp|h)$"},
+    {"SDL", "^desktop/sdl/Sdl[A-Za-z]*\\.(cpp|h)$"},
     {"curl/", "^engine/src/HttpClient\\.cpp$"},
     {"jni.h", ""},
 };

@@ -28,7 +28,7 @@ const Library kLibraries[] = {
     {"src", "RULES_SOURCES", "rules", true, ""},
     {"src", "BOT_SOURCES", "bot", true, ""},
     {"src", "PORT_SOURCES", "port", true, ""},
-    {"desktop", "DESKTOP_SOURCES", ".", false, "main.cpp;NoTestScenes.cpp"},  // the program's own target
+    {"desktop", "DESKTOP_SOURCES", ".", true, "main.cpp;NoTestScenes.cpp"},  // the program's own target
 };
 
 // The entries of `set(NAME ...)` in a CMake file, one a line.

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "SdlAudio.h"
 #include "TestSupport.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SimpleAudio.h"
+#include "sdl/SdlAudio.h"
 
 namespace {
 

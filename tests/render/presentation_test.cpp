@@ -13,9 +13,7 @@
 
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
 #include "Presentation.h"
-#include "SdlRenderer.h"
 #include "SolidPicture.h"
 #include "TestSupport.h"
 #include "engine/Director.h"
@@ -25,6 +23,8 @@
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "headless/HeadlessRunner.h"
+#include "sdl/SdlRenderer.h"
 
 namespace {
 

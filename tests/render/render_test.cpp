@@ -15,9 +15,6 @@
 
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
-#include "Screenshot.h"
-#include "SdlRenderer.h"
 #include "SolidPicture.h"
 #include "TestScenes.h"
 #include "TestSupport.h"
@@ -30,6 +27,9 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "headless/HeadlessRunner.h"
+#include "headless/Screenshot.h"
+#include "sdl/SdlRenderer.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "GameHost.h"
 #include "HeadlessOptions.h"
-#include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/ui/Text.h"
+#include "headless/HeadlessRunner.h"
 #include "player/Container.h"
 #include "player/FightPart.h"
 #include "player/PlayerAccess.h"

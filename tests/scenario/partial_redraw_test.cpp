@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "GameTestSupport.h"
-#include "SdlRenderer.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
+#include "sdl/SdlRenderer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "GameHost.h"
-#include "HeadlessRunner.h"
 #include "TestSupport.h"
+#include "headless/HeadlessRunner.h"
 
 namespace {
 

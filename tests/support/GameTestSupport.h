@@ -21,7 +21,6 @@
 
 #include "../host/HostTestSupport.h"  // the recording host
 #include "GameHost.h"
-#include "HeadlessRunner.h"
 #include "TestSupport.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
@@ -31,6 +30,7 @@
 #include "config/GoodsDefine.h"
 #include "engine/SimpleAudio.h"
 #include "engine/ui/Widget.h"
+#include "headless/HeadlessRunner.h"
 #include "host/HostBridge.h"
 #include "player/Container.h"
 #include "player/FightPart.h"

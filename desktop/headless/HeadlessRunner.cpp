@@ -12,12 +12,12 @@
 #include "ScreenScript.h"
 #include "Screenshot.h"
 #include "ScriptReader.h"
-#include "SdlRenderer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "port/KeyTable.h"
 #include "port/Screen.h"
+#include "sdl/SdlRenderer.h"
 
 namespace {
 
