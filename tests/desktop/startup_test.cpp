@@ -232,12 +232,7 @@ INSTANTIATE_TEST_SUITE_P(WhatStandsAtTheLock, DataFolderLockCaseTest, ::testing:
 // A copy of the shipped assets to break.
 class InstallCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(
-        glimmer_test::SourcePath("assets"), assets.Path(),
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-  glimmer_test::TempDir assets;
+  glimmer_test::AssetsCopy assets;
   glimmer_test::TempDir data;
 };
 

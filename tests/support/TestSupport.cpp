@@ -74,4 +74,10 @@ ProgramRun RunProgram(const std::string& path, std::vector<std::string> args, co
   return run;
 }
 
+AssetsCopy::AssetsCopy() {
+  std::filesystem::copy(
+      SourcePath("assets"), Path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace glimmer_test

@@ -23,6 +23,12 @@ class TempDir {
   std::string path_;
 };
 
+// A copy of the shipped assets in a temporary folder of its own, for a test to break.
+class AssetsCopy : public TempDir {
+ public:
+  AssetsCopy();
+};
+
 // Everything in the file at `path` ("" when it cannot be read).
 std::string ReadWholeFile(const std::string& path);
 
