@@ -58,4 +58,11 @@ bool ParseFraction(std::string_view text, double min, double max, double& out) {
   return true;
 }
 
+bool ParseInt32(std::string_view text, long& out) {
+  int64_t value = 0;
+  if (!ParseWhole(text, INT32_MIN, INT32_MAX, value)) return false;
+  out = static_cast<long>(value);
+  return true;
+}
+
 }  // namespace decimal

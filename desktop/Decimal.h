@@ -13,6 +13,9 @@ namespace decimal {
 // A whole number from min to max; false for anything else.
 bool ParseWhole(std::string_view text, int64_t min, int64_t max, int64_t& out);
 
+// A whole number that fits 32 bits, the most a script's number means.
+bool ParseInt32(std::string_view text, long& out);
+
 // A number with an optional fraction ("2", "2.5") from min to max; false for anything else.
 bool ParseFraction(std::string_view text, double min, double max, double& out);
 

@@ -21,12 +21,7 @@
 
 namespace {
 
-bool ParseInt32(const std::string& text, long& out) {
-  int64_t v = 0;
-  if (!decimal::ParseWhole(text, INT32_MIN, INT32_MAX, v)) return false;
-  out = static_cast<long>(v);
-  return true;
-}
+using decimal::ParseInt32;
 
 // The highest engine key code a script may send.
 constexpr int64_t kMaxKeyCode = 1000;

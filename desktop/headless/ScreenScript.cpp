@@ -8,10 +8,7 @@ namespace screen_script {
 namespace {
 
 bool ParseInt(const std::string& text, long& out) {
-  int64_t value = 0;
-  if (!decimal::ParseWhole(text, INT32_MIN, INT32_MAX, value)) return false;
-  out = static_cast<long>(value);
-  return true;
+  return decimal::ParseInt32(text, out);
 }
 
 // Far beyond any screen is a typo, not a touch.
