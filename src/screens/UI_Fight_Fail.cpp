@@ -48,7 +48,7 @@ void CUI_Fight_Fail::Subscribe(bool bOn) {
   m_bSubscribed = bOn;
 }
 
-bool CUI_Fight_Fail::OnLoadWiget() {
+bool CUI_Fight_Fail::OnLoadWidget() {
   if (ge::ui::Widget* pRevive = GetNode("Bt_Revive")) {
     pRevive->addTouchEventListener([this](ge::Ref*, ge::ui::TouchEventType eType) {
       if (eType != ge::ui::TouchEventType::ENDED) return;

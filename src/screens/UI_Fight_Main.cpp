@@ -143,7 +143,7 @@ void CUI_Fight_Main::SetText(const char* pszName, const std::string& strText) {
   if (auto* pText = dynamic_cast<ge::ui::Text*>(GetNode(pszName))) pText->setString(strText);
 }
 
-bool CUI_Fight_Main::OnLoadWiget() {
+bool CUI_Fight_Main::OnLoadWidget() {
   BindButton("Bt_Pause", "click", [this] { OnClickPause(); });
   BindButton("Bt_Change", "click", [this] { OnClickChange(); });
   BindButton("Bt_Mofa", "click", [this] { OnClickMofa(); });
@@ -195,7 +195,7 @@ bool CUI_Fight_Main::OnLoadWiget() {
   return true;
 }
 
-void CUI_Fight_Main::OnFreeWiget() {
+void CUI_Fight_Main::OnFreeWidget() {
   if (m_pPassArmature != nullptr) {
     m_pPassArmature->getAnimation()->setMovementEventCallFunc(nullptr);
     m_pPassArmature->removeFromParentAndCleanup(true);

@@ -54,8 +54,8 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
 
   CUI_Fight_Main();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHideEnd() override;
   void OnRelease() override;

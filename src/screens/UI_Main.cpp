@@ -55,7 +55,7 @@ CUI_Main::~CUI_Main() {
   Subscribe(false);
 }
 
-bool CUI_Main::OnLoadWiget() {
+bool CUI_Main::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   struct Handler {
     const char* name;
@@ -82,7 +82,7 @@ bool CUI_Main::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main::OnFreeWiget() {
+void CUI_Main::OnFreeWidget() {
   StopTimer();
 }
 

@@ -36,7 +36,7 @@ CUI_Main_Levels::CUI_Main_Levels() {
   m_strLayoutName = "UI_Main_Levels.json";
 }
 
-bool CUI_Main_Levels::OnLoadWiget() {
+bool CUI_Main_Levels::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
   m_pListView = GetNodeAs<ge::ui::ListView>("listview");
@@ -49,7 +49,7 @@ bool CUI_Main_Levels::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main_Levels::OnFreeWiget() {
+void CUI_Main_Levels::OnFreeWidget() {
   m_pListView = nullptr;
 }
 

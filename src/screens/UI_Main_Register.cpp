@@ -48,7 +48,7 @@ bool CUI_Main_Register::CanClaim() {
          player->GetNumProp(PROP_SIGN_COUNT) < kCycleDays;
 }
 
-bool CUI_Main_Register::OnLoadWiget() {
+bool CUI_Main_Register::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Get"), [this] {
     OnClickSure();
@@ -59,7 +59,7 @@ bool CUI_Main_Register::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main_Register::OnFreeWiget() {
+void CUI_Main_Register::OnFreeWidget() {
   Subscribe(false);
 }
 

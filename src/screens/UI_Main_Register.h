@@ -19,8 +19,8 @@ class CUI_Main_Register : public CUIBase, public IEventExecuteSink {
 
   CUI_Main_Register();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;
   void OnRelease() override;

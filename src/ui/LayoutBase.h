@@ -54,7 +54,7 @@ class ILayoutBase {
 //   class CMainLayout : public CLayoutBase {
 //    public:
 //     CMainLayout() { m_strName = "MainLayout"; m_bMutex = true; }
-//     void OnPreLoad(void*, int) override { PreLoadLogic([this] { ...LoadWiget... }); }
+//     void OnPreLoad(void*, int) override { PreLoadLogic([this] { ...LoadWidget... }); }
 //     void OnShow(void* pData, int nSize) override { ... }
 //   };
 class CLayoutBase : public ge::Ref, public ILayoutBase {

@@ -203,7 +203,7 @@ class ScreensTest : public ::testing::Test {
   T* Make(bool dialog = false, int z = 0) {
     T* window = new T();
     EXPECT_TRUE(window->Create());
-    EXPECT_TRUE(window->LoadWiget(dialog ? dialogLayer : mainLayer, z)) << window->GetWndName();
+    EXPECT_TRUE(window->LoadWidget(dialog ? dialogLayer : mainLayer, z)) << window->GetWndName();
     return window;
   }
   // The three common dialogs, as the common layout loads them.
