@@ -72,8 +72,8 @@ const char* CAnimationActionMgr::ExplodeArmatureOf(int32_t nValue) {
 
 bool CAnimationActionMgr::Create() {
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
-                      "元素死亡");
+    pEvents->Subscribe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
+                       "元素死亡");
   }
   return true;
 }
@@ -109,7 +109,7 @@ void CAnimationActionMgr::Release() {
   StopAll();
   m_Pool.Clear();
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
+    pEvents->UnSubscribe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
   }
   release();
 }

@@ -121,9 +121,9 @@ void CUI_Fight_Main::Subscribe(bool bOn) {
   if (pEvents == nullptr) return;
   for (uint16_t wEvent : {EVENT_GRADE_CHANGED, EVENT_LEVEL_PASSED, EVENT_PACK_CHANGED}) {
     if (bOn)
-      pEvents->Subscibe(this, wEvent, EVENT_SRC_GAME, 0, "UI_Fight_Main");
+      pEvents->Subscribe(this, wEvent, EVENT_SRC_GAME, 0, "UI_Fight_Main");
     else
-      pEvents->UnSubscibe(this, wEvent, EVENT_SRC_GAME, 0);
+      pEvents->UnSubscribe(this, wEvent, EVENT_SRC_GAME, 0);
   }
   m_bSubscribed = bOn;
 }

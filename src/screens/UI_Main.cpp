@@ -101,11 +101,11 @@ void CUI_Main::Subscribe(bool bOn) {
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn) {
-    events->Subscibe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
-    events->Subscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
+    events->Subscribe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
+    events->Subscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
   } else {
-    events->UnSubscibe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0);
-    events->UnSubscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
   }
   m_bSubscribed = bOn;
 }

@@ -73,9 +73,9 @@ void CUI_Main_Register::Subscribe(bool bOn) {
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn)
-    events->Subscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "");
+    events->Subscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "");
   else
-    events->UnSubscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
   m_bSubscribed = bOn;
 }
 
