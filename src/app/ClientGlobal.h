@@ -35,7 +35,7 @@ class CClientGlobal : public IClientGlobal {
   ITimerAxis* GetTimerAxis() override { return m_pTimerAxis; }
   IFrameListener* GetFrameListener() override { return m_pFrameListener; }
   ITrusteeshipEngine* GetTrusteeshipEngine() override { return m_pTrusteeshipEngine; }
-  IAsynManage* GetAsynManage() override { return m_pAsynManage; }
+  IAsyncManage* GetAsyncManage() override { return m_pAsyncManage; }
   IAudioEngine* GetAudioEngine() override { return m_pAudioEngine; }
   CGameDataCenter* GetGameDataCenter() override { return m_pGameDataCenter; }
   CEntitySystem* GetEntitySystem() override { return m_pEntitySystem; }
@@ -58,7 +58,7 @@ class CClientGlobal : public IClientGlobal {
   ITimerAxis* m_pTimerAxis = nullptr;
   IFrameListener* m_pFrameListener = nullptr;
   ITrusteeshipEngine* m_pTrusteeshipEngine = nullptr;
-  IAsynManage* m_pAsynManage = nullptr;
+  IAsyncManage* m_pAsyncManage = nullptr;
   CGameDataCenter* m_pGameDataCenter = nullptr;
   CPlatformSystem* m_pPlatformSystem = nullptr;
   CEntitySystem* m_pEntitySystem = nullptr;

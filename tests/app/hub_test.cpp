@@ -12,7 +12,7 @@
 #include "app/AppDelegate.h"
 #include "app/BaseCore.h"
 #include "app/ClientGlobal.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
@@ -106,7 +106,7 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   ASSERT_NE(hub->GetTimerAxis(), nullptr);
   ASSERT_NE(hub->GetFrameListener(), nullptr);
   ASSERT_NE(hub->GetScriptLoader(), nullptr);
-  ASSERT_NE(hub->GetAsynManage(), nullptr);
+  ASSERT_NE(hub->GetAsyncManage(), nullptr);
   ASSERT_NE(hub->GetTrusteeshipEngine(), nullptr);
   ASSERT_NE(hub->GetAudioEngine(), nullptr);
   ASSERT_NE(hub->GetGameDataCenter(), nullptr);
@@ -142,7 +142,7 @@ class ListeningCore : public IBaseCore {
   bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override {
     return real_.CreateTrusteeshipEngine(out);
   }
-  bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
+  bool CreateAsyncManage(IAsyncManage** out) override { return real_.CreateAsyncManage(out); }
   bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
 
  private:
@@ -262,7 +262,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   } frame;
   frame.order = &order;
   hub->GetFrameListener()->SubEngineCallBack(&frame);
-  hub->GetAsynManage()->DelayOneFrame([&](int n) { order.push_back("delayed " + std::to_string(n)); }, 3);
+  hub->GetAsyncManage()->DelayOneFrame([&](int n) { order.push_back("delayed " + std::to_string(n)); }, 3);
   host->StepFrame();
   EXPECT_EQ(order, (std::vector<std::string>{"frame", "delayed 3"}));
   host->StepFrame();
@@ -292,7 +292,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   hub->GetFrameListener()->SubEngineCallBack(&frame);
   EXPECT_EQ(hubDue(), 0.0f);
   hub->GetFrameListener()->UnSubEngineCallBack(&frame);
-  hub->GetAsynManage()->DelayOneFrame([](int) {}, 0);
+  hub->GetAsyncManage()->DelayOneFrame([](int) {}, 0);
   EXPECT_EQ(hubDue(), 0.0f);
   host->StepFrame();
   EXPECT_GT(hubDue(), 0.0f);

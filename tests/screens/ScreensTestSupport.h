@@ -25,7 +25,7 @@
 #include "board/FightUnit.h"
 #include "config/GameDataCenter.h"
 #include "config/GoodsDefine.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/AudioEngine.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -141,7 +141,7 @@ class ScreensHub : public glimmer_test::TestHub {
   CEventEngine* events_ = new CEventEngine();
   TimerAxis* timers_ = new TimerAxis();
   CFrameListener* frames_ = new CFrameListener();
-  CAsynManage* tasks_ = new CAsynManage();
+  CAsyncManage* tasks_ = new CAsyncManage();
   CScriptLoader* loader_ = new CScriptLoader();
   CAudioEngine* audio_ = new CAudioEngine();
   CGameDataCenter* data_ = nullptr;

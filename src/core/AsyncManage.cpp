@@ -1,4 +1,4 @@
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,44 +20,44 @@ class UpdatingScope {
 
 }  // namespace
 
-CAsynManage::~CAsynManage() {
+CAsyncManage::~CAsyncManage() {
   Clear();
 }
 
-bool CAsynManage::Create() {
+bool CAsyncManage::Create() {
   Clear();
   return true;
 }
 
-void CAsynManage::Release() {
+void CAsyncManage::Release() {
   delete this;
 }
 
-void CAsynManage::Clear() {
+void CAsyncManage::Clear() {
   // Queued tasks are owned here, so they are ended, though their work is not done.
   for (TaskQueue& queue : m_Tasks) {
     TaskQueue tasks;
     tasks.swap(queue);
-    for (IAsynTaskHandler* pTask : tasks) pTask->Release();
+    for (IAsyncTaskHandler* pTask : tasks) pTask->Release();
   }
   for (ArrayQueue* arrays : {&m_ThreadArrays, &m_FrameArrays}) {
     ArrayQueue taken;
     taken.swap(*arrays);
     for (TaskQueue& tasks : taken) {
-      for (IAsynTaskHandler* pTask : tasks) pTask->Release();
+      for (IAsyncTaskHandler* pTask : tasks) pTask->Release();
     }
   }
   m_Delayed.clear();
   m_nPending = 0;
 }
 
-void CAsynManage::ThrowInTask(EASYNTASKLEVEL eLevel, IAsynTaskHandler* pTask) {
+void CAsyncManage::ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) {
   if (pTask == nullptr || !IsLevel(eLevel)) return;
   m_Tasks[eLevel - 1].push_front(pTask);
   ++m_nPending;
 }
 
-void CAsynManage::ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) {
+void CAsyncManage::ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) {
   if (!IsLevel(eLevel)) return;
   // A null entry is no task; dropping it keeps the array's walk from calling nothing.
   tasks.erase(std::remove(tasks.begin(), tasks.end(), nullptr), tasks.end());
@@ -66,32 +66,32 @@ void CAsynManage::ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskH
   arrays.emplace_front(tasks.begin(), tasks.end());
 }
 
-void CAsynManage::DelayOneFrame(std::function<void(int)> callback, int nParam) {
+void CAsyncManage::DelayOneFrame(std::function<void(int)> callback, int nParam) {
   sDalayOneFrame call;
   call.callback = std::move(callback);
   call.nParam = nParam;
   m_Delayed.push_back(std::move(call));
 }
 
-void CAsynManage::WorkOff(IAsynTaskHandler* pTask) {
+void CAsyncManage::WorkOff(IAsyncTaskHandler* pTask) {
   pTask->OnStart();
   pTask->OnRun();
   pTask->OnEnd();
   pTask->Release();
 }
 
-bool CAsynManage::WorkOffOldest(EASYNTASKLEVEL eLevel) {
+bool CAsyncManage::WorkOffOldest(EASYNTASKLEVEL eLevel) {
   TaskQueue& queue = m_Tasks[eLevel - 1];
   if (queue.empty()) return false;
   // Taken out before it runs, so that a task queuing another one sees a consistent queue.
-  IAsynTaskHandler* pTask = queue.back();
+  IAsyncTaskHandler* pTask = queue.back();
   queue.pop_back();
   --m_nPending;
   WorkOff(pTask);
   return true;
 }
 
-void CAsynManage::OnEngineCallBack() {
+void CAsyncManage::OnEngineCallBack() {
   if (m_bUpdating) return;
   UpdatingScope scope(m_bUpdating);
 
@@ -99,7 +99,7 @@ void CAsynManage::OnEngineCallBack() {
   // next update instead of being dropped with the emptied queue.
   TaskQueue all;
   all.swap(m_Tasks[ASYN_LEVEL_FRAME_ALL - 1]);
-  for (IAsynTaskHandler* pTask : all) {
+  for (IAsyncTaskHandler* pTask : all) {
     --m_nPending;
     WorkOff(pTask);
   }
@@ -115,7 +115,7 @@ void CAsynManage::OnEngineCallBack() {
   // Every array advances by one task. Arrays added meanwhile go to the front, behind
   // this walk, and start at the next update.
   for (auto it = m_FrameArrays.begin(); it != m_FrameArrays.end();) {
-    IAsynTaskHandler* pTask = it->front();
+    IAsyncTaskHandler* pTask = it->front();
     it->pop_front();
     WorkOff(pTask);
     if (it->empty()) {

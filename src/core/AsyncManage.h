@@ -19,7 +19,7 @@ enum EASYNTASKLEVEL {
 };
 
 // A task. Working it off calls OnStart, OnRun and OnEnd, then Release, which ends its life.
-class IAsynTaskHandler {
+class IAsyncTaskHandler {
  public:
   virtual void Release() = 0;
   virtual void OnStart() = 0;
@@ -28,7 +28,7 @@ class IAsynTaskHandler {
 
  protected:
   // A task ends itself through Release.
-  ~IAsynTaskHandler() = default;
+  ~IAsyncTaskHandler() = default;
 };
 
 // One delayed call: the callable and the integer to pass it.
@@ -39,15 +39,15 @@ struct sDalayOneFrame {
 
 // The task manager as the rest of the game sees it. The service hub drives OnEngineCallBack
 // once per update, after the frame listener and the timer axis.
-class IAsynManage {
+class IAsyncManage {
  public:
   // Frees the manager; queued tasks are not worked off.
   virtual void Release() = 0;
   // Queues a task at its level; nothing for a null task or an unknown level.
-  virtual void ThrowInTask(EASYNTASKLEVEL eLevel, IAsynTaskHandler* pTask) = 0;
+  virtual void ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) = 0;
   // Queues an array that advances by one task per update (levels 2 to 4; level-1 arrays
   // are kept for a worker thread). Nothing for an empty array or an unknown level.
-  virtual void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) = 0;
+  virtual void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) = 0;
   // Runs callback(nParam) at the next pass over the delayed calls.
   virtual void DelayOneFrame(std::function<void(int)> callback, int nParam) = 0;
   // One update's worth of work.
@@ -58,27 +58,27 @@ class IAsynManage {
 
  protected:
   // Ended through Release only.
-  ~IAsynManage() = default;
+  ~IAsyncManage() = default;
 };
 
 // Owns the queues, the task arrays handed over and the delayed calls. A task is owned from
 // the moment it is queued until it is worked off, when it releases itself; tasks still
 // queued when the manager goes are released without being worked off.
-class CAsynManage final : public IAsynManage {
+class CAsyncManage final : public IAsyncManage {
  public:
   // Tasks of level ASYN_LEVEL_FRAME_FIVE worked off per update.
   static constexpr int kFiveTasksPerUpdate = 5;
 
-  CAsynManage() = default;
-  CAsynManage(const CAsynManage&) = delete;
-  CAsynManage& operator=(const CAsynManage&) = delete;
-  ~CAsynManage();
+  CAsyncManage() = default;
+  CAsyncManage(const CAsyncManage&) = delete;
+  CAsyncManage& operator=(const CAsyncManage&) = delete;
+  ~CAsyncManage();
 
   // Empties every queue; true.
   bool Create();
   void Release() override;
-  void ThrowInTask(EASYNTASKLEVEL eLevel, IAsynTaskHandler* pTask) override;
-  void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) override;
+  void ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) override;
+  void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) override;
   void DelayOneFrame(std::function<void(int)> callback, int nParam) override;
   void OnEngineCallBack() override;
   bool HasUpdateWork() const override {
@@ -92,13 +92,13 @@ class CAsynManage final : public IAsynManage {
   std::size_t GetDelayedCount() const { return m_Delayed.size(); }
 
  private:
-  using TaskQueue = std::deque<IAsynTaskHandler*>;  // newest at the front
-  using ArrayQueue = std::list<TaskQueue>;          // newest array at the front
+  using TaskQueue = std::deque<IAsyncTaskHandler*>;  // newest at the front
+  using ArrayQueue = std::list<TaskQueue>;           // newest array at the front
 
   static bool IsLevel(EASYNTASKLEVEL eLevel) {
     return eLevel >= ASYN_LEVEL_THREAD && eLevel <= ASYN_LEVEL_FRAME_ONE;
   }
-  static void WorkOff(IAsynTaskHandler* pTask);
+  static void WorkOff(IAsyncTaskHandler* pTask);
   // Works off the oldest task of a level's queue; false when it is empty.
   bool WorkOffOldest(EASYNTASKLEVEL eLevel);
   void Clear();

@@ -1,6 +1,6 @@
 // The task manager: delayed calls, the rates of the task levels, task arrays, and what
 // happens to tasks still queued when it goes.
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 // A task that logs each of its operations as "<name>.<op>" and deletes itself on Release.
-class LoggingTask final : public IAsynTaskHandler {
+class LoggingTask final : public IAsyncTaskHandler {
  public:
   LoggingTask(std::string name, Log* log) : m_Name(std::move(name)), m_Log(log) {}
   std::function<void()> onRun;
@@ -48,10 +48,10 @@ Log Worked(const Log& log) {
   return names;
 }
 
-class AsynManageTest : public ::testing::Test {
+class AsyncManageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    manager = new CAsynManage();
+    manager = new CAsyncManage();
     ASSERT_TRUE(manager->Create());
   }
   void TearDown() override {
@@ -66,11 +66,11 @@ class AsynManageTest : public ::testing::Test {
     return Worked(log);
   }
 
-  CAsynManage* manager = nullptr;
+  CAsyncManage* manager = nullptr;
   Log log;
 };
 
-TEST_F(AsynManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
+TEST_F(AsyncManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
   std::vector<int> seen;
   for (int n : {10, 20, 30}) manager->DelayOneFrame([&](int v) { seen.push_back(v); }, n);
   manager->DelayOneFrame(nullptr, 99);  // an empty callable is skipped
@@ -83,7 +83,7 @@ TEST_F(AsynManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST_F(AsynManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
+TEST_F(AsyncManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
   std::vector<int> seen;
   std::function<void(int)> chain = [&](int v) {
     seen.push_back(v);
@@ -97,7 +97,7 @@ TEST_F(AsynManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(AsynManageTest, LevelsAreWorkedOffAtTheirRates) {
+TEST_F(AsyncManageTest, LevelsAreWorkedOffAtTheirRates) {
   struct Case {
     EASYNTASKLEVEL level;
     int tasks;
@@ -123,18 +123,18 @@ TEST_F(AsynManageTest, LevelsAreWorkedOffAtTheirRates) {
     }
     // A fresh manager for the next case; it ends what it still holds.
     manager->Release();
-    manager = new CAsynManage();
+    manager = new CAsyncManage();
     ASSERT_TRUE(manager->Create());
   }
 }
 
-TEST_F(AsynManageTest, WorkingOffCallsTheOperationsInOrder) {
+TEST_F(AsyncManageTest, WorkingOffCallsTheOperationsInOrder) {
   manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("t"));
   Update();
   EXPECT_EQ(log, (Log{"t.start", "t.run", "t.end", "t.release"}));
 }
 
-TEST_F(AsynManageTest, OneUpdateWorksTheQueuesInOrder) {
+TEST_F(AsyncManageTest, OneUpdateWorksTheQueuesInOrder) {
   manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
   manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {Task("array")});
   manager->ThrowInTask(ASYN_LEVEL_FRAME_FIVE, Task("five"));
@@ -143,7 +143,7 @@ TEST_F(AsynManageTest, OneUpdateWorksTheQueuesInOrder) {
   EXPECT_EQ(Update(), (Log{"all", "five", "one", "array", "delayed"}));
 }
 
-TEST_F(AsynManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
+TEST_F(AsyncManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
   manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2"), Task("a3")});
   manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_FIVE, {Task("b1"), nullptr, Task("b2")});
   manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {});
@@ -158,7 +158,7 @@ TEST_F(AsynManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
   EXPECT_EQ(manager->GetPendingCount(), 0);
 }
 
-TEST_F(AsynManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
+TEST_F(AsyncManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
   LoggingTask* first = Task("first");
   first->onRun = [&] { manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, Task("second")); };
   LoggingTask* arrayed = Task("arrayed");
@@ -172,7 +172,7 @@ TEST_F(AsynManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
   EXPECT_EQ(manager->GetPendingCount(), 0);
 }
 
-TEST_F(AsynManageTest, IgnoresNullTasksAndUnknownLevels) {
+TEST_F(AsyncManageTest, IgnoresNullTasksAndUnknownLevels) {
   manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, nullptr);
   LoggingTask* stray = Task("stray");
   manager->ThrowInTask(static_cast<EASYNTASKLEVEL>(5), stray);
@@ -183,14 +183,14 @@ TEST_F(AsynManageTest, IgnoresNullTasksAndUnknownLevels) {
   stray->Release();  // never handed over
 }
 
-TEST_F(AsynManageTest, ReleaseEndsQueuedTasksWithoutWorkingThemOff) {
+TEST_F(AsyncManageTest, ReleaseEndsQueuedTasksWithoutWorkingThemOff) {
   manager->ThrowInTask(ASYN_LEVEL_THREAD, Task("thread"));
   manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
   manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2")});
   bool delayedRan = false;
   manager->DelayOneFrame([&](int) { delayedRan = true; }, 0);
   log.clear();
-  static_cast<IAsynManage*>(manager)->Release();
+  static_cast<IAsyncManage*>(manager)->Release();
   manager = nullptr;
 
   EXPECT_FALSE(delayedRan);
