@@ -5,7 +5,7 @@
 
 #include "action/ArmatureAction.h"
 #include "action/AudioEffectAction.h"
-#include "action/TyDalayTime.h"
+#include "action/TyDelayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
 #include "board/ArmatureEleAction.h"
@@ -228,7 +228,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
   CTyParallel* pFirst = CTyParallel::create();
   CTyParallel* pRest = CTyParallel::create();
   CTySerial* pRoot = new CTySerial();
-  pRoot->PushBack(CTyDalayTime::create(kAllDeadStill));
+  pRoot->PushBack(CTyDelayTime::create(kAllDeadStill));
   for (size_t i = 0; i < pBatch->list.size(); ++i) {
     const sElement_Dead* pDead = pBatch->list[i];
     ge::Armature* pArmature = m_Pool.TakeArmature(ExplodeArmatureOf(pDead->value));
@@ -241,7 +241,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
     }
     if (i < kStaggeredCount) {
       CTySerial* pOne = new CTySerial();
-      pOne->PushBack(CTyDalayTime::create(static_cast<float>(i + 1) * kAllDeadStagger));
+      pOne->PushBack(CTyDelayTime::create(static_cast<float>(i + 1) * kAllDeadStagger));
       pOne->PushBack(CAudioEffectAction::create("broken", nullptr, 0.0f));
       pOne->PushBack(pExplosion);
       pFirst->PushBack(pOne);
@@ -253,7 +253,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
   }
   pRoot->PushBack(pFirst);
   pRoot->PushBack(pRest);
-  pRoot->PushBack(CTyDalayTime::create(kAllDeadAfter));
+  pRoot->PushBack(CTyDelayTime::create(kAllDeadAfter));
   Run(pRoot, [this](void* pData) { PlayAllEleDeadCall(pData); });
 }
 

@@ -67,7 +67,7 @@ void CAsyncManage::ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTas
 }
 
 void CAsyncManage::DelayOneFrame(std::function<void(int)> callback, int nParam) {
-  sDalayOneFrame call;
+  sDelayOneFrame call;
   call.callback = std::move(callback);
   call.nParam = nParam;
   m_Delayed.push_back(std::move(call));
@@ -126,9 +126,9 @@ void CAsyncManage::OnEngineCallBack() {
   }
 
   // The delayed calls made so far; calls added while these run wait for the next update.
-  std::vector<sDalayOneFrame> calls;
+  std::vector<sDelayOneFrame> calls;
   calls.swap(m_Delayed);
-  for (sDalayOneFrame& call : calls) {
+  for (sDelayOneFrame& call : calls) {
     if (call.callback) call.callback(call.nParam);
   }
 }

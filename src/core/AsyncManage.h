@@ -32,7 +32,7 @@ class IAsyncTaskHandler {
 };
 
 // One delayed call: the callable and the integer to pass it.
-struct sDalayOneFrame {
+struct sDelayOneFrame {
   std::function<void(int)> callback;
   int nParam = 0;
 };
@@ -107,7 +107,7 @@ class CAsyncManage final : public IAsyncManage {
   TaskQueue m_Tasks[4];  // by level, 1 to 4
   ArrayQueue m_ThreadArrays;
   ArrayQueue m_FrameArrays;               // shared by levels 2 to 4
-  std::vector<sDalayOneFrame> m_Delayed;  // in the order added
+  std::vector<sDelayOneFrame> m_Delayed;  // in the order added
   // True during an update; an update started from inside one does nothing.
   bool m_bUpdating = false;
 };
