@@ -137,7 +137,7 @@ void CClientGlobal::OnKeyReleased(int keyCode) {
   // The Back key asks whether to quit, except while a reward is being shown.
   CUIMgr* windows = CUIMgr::getInstance();
   CUIBase* reward = windows->GetWnd("UI_CommonRewardTips");
-  if (reward && reward->IsVisable()) return;
+  if (reward && reward->IsVisible()) return;
   CUIBase* dialog = windows->GetWnd("UI_Com_Sure");
   if (!dialog) return;
   sComSureData quit;

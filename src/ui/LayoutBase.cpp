@@ -106,7 +106,7 @@ ge::Layer* CLayoutBase::GetLayer() {
   return m_pLayer;
 }
 
-bool CLayoutBase::IsVisable() {
+bool CLayoutBase::IsVisible() {
   return m_pLayer && m_pLayer->isVisible();
 }
 

@@ -132,7 +132,7 @@ ge::ui::Widget* CUIBase::GetNode(const std::string& strName) {
   return dynamic_cast<ge::ui::Widget*>(SeekNodeFromRootNode(m_pRootWidget, strName));
 }
 
-bool CUIBase::IsVisable() {
+bool CUIBase::IsVisible() {
   return m_pRootWidget && m_pRootWidget->isVisible();
 }
 

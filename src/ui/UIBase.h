@@ -92,7 +92,7 @@ class CUIBase : public ge::Ref {
   // The first widget of that name in the tree (see SeekNodeFromRootNode), or null.
   virtual ge::ui::Widget* GetNode(const std::string& strName);
   // False while not loaded, else whether the tree is visible.
-  virtual bool IsVisable();
+  virtual bool IsVisible();
 
   // ---- the window's animation ----
   // An armature animation attached to the window (none of the game's windows has one):

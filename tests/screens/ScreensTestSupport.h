@@ -236,7 +236,7 @@ class ScreensTest : public ::testing::Test {
   CUIBase* Wnd(const std::string& name) { return CUIMgr::getInstance()->GetWnd(name); }
   bool Visible(const std::string& name) {
     CUIBase* w = Wnd(name);
-    return w && w->IsVisable();
+    return w && w->IsVisible();
   }
   ge::ui::Widget* Node(const std::string& window, const std::string& name) {
     CUIBase* w = Wnd(window);

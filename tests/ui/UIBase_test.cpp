@@ -86,7 +86,7 @@ TEST_F(WindowTest, HooksRunInOrderOverAFullCycle) {
   ge::Layer* pFather = Layer();
   pWnd->SetFather(pFather, 3);
   EXPECT_EQ(pWnd->GetRootNode(), nullptr);  // SetFather loads nothing
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
 
   char payload[4] = {1, 2, 3, 4};
   EXPECT_TRUE(pWnd->Show(payload, 4));  // loads first, then shows
@@ -95,11 +95,11 @@ TEST_F(WindowTest, HooksRunInOrderOverAFullCycle) {
   ASSERT_NE(pWnd->GetRootNode(), nullptr);
   EXPECT_EQ(pWnd->GetRootNode()->getParent(), pFather);
   EXPECT_EQ(pWnd->GetRootNode()->getLocalZOrder(), 3);
-  EXPECT_TRUE(pWnd->IsVisable());
+  EXPECT_TRUE(pWnd->IsVisible());
   EXPECT_TRUE(pWnd->Show(nullptr, 0));  // shown already: no hook
   pWnd->Hide();
   pWnd->Hide();  // hidden already: no hook
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
   EXPECT_TRUE(pWnd->Show(nullptr, 0));
   pWnd->Release();  // hides, frees, releases
 
@@ -115,7 +115,7 @@ TEST_F(WindowTest, HidingOrFreeingAWindowNeverLoadedDoesNothing) {
   log.clear();
   pWnd->Hide();
   pWnd->FreeWidget();
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
   EXPECT_EQ(pWnd->GetNode("Panel_Root"), nullptr);
   EXPECT_TRUE(log.empty());
   // Without a father a window cannot load itself.
@@ -189,7 +189,7 @@ TEST_F(WindowTest, AFileThatCannotBeLoadedMakesTheLoadFail) {
     EXPECT_EQ(pWnd->GetRootNode(), nullptr);
     pWnd->SetFather(pFather, 0);
     EXPECT_FALSE(pWnd->Show(nullptr, 0));
-    EXPECT_FALSE(pWnd->IsVisable());
+    EXPECT_FALSE(pWnd->IsVisible());
     EXPECT_EQ(pFather->getChildrenCount(), 0u);
     EXPECT_EQ(log, (Log{"OnCreate"}));  // OnLoadWidget never ran
     pWnd->Release();
@@ -213,7 +213,7 @@ TEST_F(WindowTest, AWindowHiddenFromItsOwnShowEndsHidden) {
   pWnd->bHideInShowPre = true;  // a window that refuses its payload
   log.clear();
   EXPECT_TRUE(pWnd->Show(nullptr, 0));
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
   EXPECT_EQ(log, (Log{"OnLoadWidget:hidden", "OnShowPre:hidden", "OnShowEnd:shown", "OnHidePre:shown",
                       "OnHideEnd:hidden"}));
   pWnd->Release();
