@@ -86,7 +86,7 @@ bool CClientGlobal::Create() {
   if (!m_pEntitySystem) return false;
 
   ge::Scheduler* scheduler = ge::Director::getInstance()->getScheduler();
-  scheduler->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval, false, kUpdateKey);
+  scheduler->schedule([this](float dt) { Update(dt); }, this, kUpdateInterval, false, kUpdateKey);
   // The update has work only while a per-frame handler listens, a deferred task waits or a
   // timer comes due; between those a window may sleep.
   scheduler->setDueQuery(kUpdateKey, this, [this] { return SecondsToNextUpdateWork(); });
@@ -99,7 +99,7 @@ bool CClientGlobal::Create() {
   return true;
 }
 
-void CClientGlobal::UpDate(float dt) {
+void CClientGlobal::Update(float dt) {
   if (m_pFrameListener) m_pFrameListener->OnFrame(dt);
   if (m_pTimerAxis) m_pTimerAxis->CheckTimer();
   if (m_pAsyncManage) m_pAsyncManage->OnEngineCallBack();

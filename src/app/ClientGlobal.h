@@ -23,8 +23,8 @@ class CClientGlobal : public IClientGlobal {
   // The start-up sequence; false at the first step that fails.
   bool Create();
   // Drives the frame listener, the timer axis and the deferred tasks once.
-  void UpDate(float dt);
-  // Seconds until UpDate next has work (0: the next update; infinity: only input can bring it).
+  void Update(float dt);
+  // Seconds until Update next has work (0: the next update; infinity: only input can bring it).
   float SecondsToNextUpdateWork() const;
   void InitHelper();
   void CreateGameScene();

@@ -56,7 +56,7 @@ void CUI_Main_Levels::OnFreeWidget() {
 void CUI_Main_Levels::OnShowPre(void* pData, int nSize) {
   (void)pData;
   (void)nSize;
-  OnUpDateUI();
+  OnUpdateUI();
   SlideInPanel(GetNode("Img_Bg"), m_BgHome, kSlideSeconds);
 }
 
@@ -64,7 +64,7 @@ void CUI_Main_Levels::OnHidePre() {
   if (m_pListView) m_pListView->removeAllItems();
 }
 
-void CUI_Main_Levels::OnUpDateUI() {
+void CUI_Main_Levels::OnUpdateUI() {
   if (!m_pListView) return;
   m_pListView->removeAllItems();
   IFightPart* fight = GetMainFightPart();

@@ -29,7 +29,7 @@ class CUI_Main_Levels : public CUIBase {
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;
 
-  void OnUpDateUI();
+  void OnUpdateUI();
   void OnClickEnter(int32_t nLevel);
   void OnPlayAd();
   void OnClickClose();

@@ -27,7 +27,7 @@ class CUI_Main_Register : public CUIBase, public IEventExecuteSink {
   void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                  int nLen) override;
 
-  void OnUpDateUI();
+  void OnUpdateUI();
   // Claims today's reward, when a claim is possible.
   void OnClickSure();
   void OnClickClose();

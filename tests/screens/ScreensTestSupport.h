@@ -125,7 +125,7 @@ class ScreensHub : public glimmer_test::TestHub {
     slots.entities = entities_ = CreateEntitySystem();
     return data_ && platform_ && entities_ && entities_->CreateMainPlayer() != 0;
   }
-  void UpDate(float dt) {
+  void Update(float dt) {
     frames_->OnFrame(dt);
     timers_->CheckTimer();
     tasks_->OnEngineCallBack();
@@ -170,7 +170,7 @@ class ScreensTest : public ::testing::Test {
     scene = ge::Scene::create();
     director->runWithScene(scene);
     hub = std::make_unique<ScreensHub>();
-    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    director->getScheduler()->schedule([this](float dt) { hub->Update(dt); }, this, 0, false, "UpDataKey");
     ASSERT_TRUE(hub->Start());
     // The start-up's login: the sign-in cycle and the bank's first ready time.
     hub->GetEventEngine()->FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0);

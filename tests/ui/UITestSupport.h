@@ -55,7 +55,7 @@ class UiServices {
   }
 
   // What the real hub's update does with these two services.
-  void UpDate(float dt) {
+  void Update(float dt) {
     m_pFrameListener->OnFrame(dt);
     m_pAsyncManage->OnEngineCallBack();
   }
@@ -78,7 +78,7 @@ class UITest : public ::testing::Test {
     scene = ge::Scene::create();
     director->runWithScene(scene);
     hub = std::make_unique<UiServices>();
-    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    director->getScheduler()->schedule([this](float dt) { hub->Update(dt); }, this, 0, false, "UpDataKey");
     Frame();  // the scene is entered
     frames = 0;
   }
