@@ -127,7 +127,7 @@ class Bench : public IFightUnit {
     for (int32_t id : ids) {
       CElement* star = grid_->GetNode(id);
       star->GetRootNode()->stopAllActions();
-      star->SysFacadeCrood();
+      star->SysFacadeCoord();
     }
     ge::AutoreleasePool::current().clear();
   }

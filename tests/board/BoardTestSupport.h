@@ -160,7 +160,7 @@ class TestUnit final : public IFightUnit {
     star->SetValue(value);
     if (star->LoadFacade(grid_->GetLayer())) {
       star->GetRootNode()->stopAllActions();
-      star->SysFacadeCrood();
+      star->SysFacadeCoord();
     }
     return star;
   }
