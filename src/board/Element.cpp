@@ -92,7 +92,7 @@ void CElement::UpdateValue(int32_t nValue) {
 }
 
 bool CElement::MoveToCoord(int32_t x, int32_t y) {
-  if (m_pMgr == nullptr || !m_pMgr->m_Hooks.fnUpdataElementCoord(this, x, y)) return false;
+  if (m_pMgr == nullptr || !m_pMgr->m_Hooks.fnUpdateElementCoord(this, x, y)) return false;
   m_Coord = sCoord(x, y);
   return true;
 }
