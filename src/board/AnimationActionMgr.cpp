@@ -152,9 +152,9 @@ ge::Label* CAnimationActionMgr::AddLabel(const std::string& font, const std::str
   return pLabel;
 }
 
-void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
+void CAnimationActionMgr::PlayEliminateAction(const sAllDeadData* pBatch) {
   if (pBatch == nullptr) return;
-  m_ElimateCallback = pBatch->callback;
+  m_EliminateCallback = pBatch->callback;
   // Everything is checked before anything is made, so that a batch that cannot be played
   // leaves nothing behind on the layer and no star leaves the grid.
   IFightMainWnd* pHud = FindFightMainWnd();
@@ -212,11 +212,11 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
   // Counted before the labels start: one without a picture lands at once.
   m_nFlyingPoints += nBatchPoints;
   if (!Run(pEffects, nullptr)) m_nFlyingPoints -= nBatchPoints;
-  Run(pExplosions, [this](void* pData) { PlayElimateCall(pData); });
+  Run(pExplosions, [this](void* pData) { PlayEliminateCall(pData); });
 }
 
-void CAnimationActionMgr::PlayElimateCall(void* pData) {
-  if (m_ElimateCallback) m_ElimateCallback(pData);
+void CAnimationActionMgr::PlayEliminateCall(void* pData) {
+  if (m_EliminateCallback) m_EliminateCallback(pData);
 }
 
 void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {

@@ -305,7 +305,7 @@ bool CFightUnit::StoreForLeaving() {
   return true;
 }
 
-void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
+void CFightUnit::EliminateCtrlCall(sCtrlNotice* pNotice) {
   if (pNotice == nullptr) return;
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;

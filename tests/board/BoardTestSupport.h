@@ -134,7 +134,7 @@ class TestUnit final : public IFightUnit {
 
   CElementMgr* GetElementMgr(const std::string& name) override { return CElementMgr::GetElementMgr(name); }
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
-  void ElimentCtrlCall(sCtrlNotice* pNotice) override {
+  void EliminateCtrlCall(sCtrlNotice* pNotice) override {
     notices.push_back(*pNotice);
     noticeTimes.push_back(stage_.Now());
   }
