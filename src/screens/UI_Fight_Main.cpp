@@ -58,7 +58,6 @@ constexpr float kTipOutSeconds = 0.5f;
 constexpr float kTipStartScale = 0.8f;
 // A preview leaves the tip line quickly: the pointer has moved on.
 constexpr float kPreviewOutSeconds = 0.15f;
-// The picker slides in and out in 0.3 s.
 constexpr float kSelectSlideSeconds = 0.3f;
 
 ge::Size WindowSize() {

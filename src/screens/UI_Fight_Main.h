@@ -41,7 +41,6 @@ class CFightUnit;
 class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHandler, public IFightMainWnd {
  public:
   static constexpr uint32_t kUfoTimer = 1;
-  // The balloon comes every 50 s and takes 15 s to cross.
   static constexpr uint32_t kUfoIntervalMs = 50000;
   static constexpr float kUfoFlightSeconds = 15.0f;
   // Coins the gift gives.

@@ -31,7 +31,6 @@ constexpr const char* kPropDesc = "玩家属性发生变化";
 // The coin video of the menu, and the more-games page.
 constexpr int32_t kCoinVideoCode = 5;
 constexpr int32_t kMoreGamesCode = 0;
-// "Bt_More" turns once every five seconds while the menu shows.
 constexpr float kMoreTurnSeconds = 5;
 // A full bank's button jumps in place twice within 0.8 s, once per display tick.
 constexpr float kBankJumpSeconds = 0.8f;
