@@ -51,18 +51,18 @@ void CAsyncManage::Clear() {
   m_nPending = 0;
 }
 
-void CAsyncManage::ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) {
+void CAsyncManage::ThrowInTask(EASYNCTASKLEVEL eLevel, IAsyncTaskHandler* pTask) {
   if (pTask == nullptr || !IsLevel(eLevel)) return;
   m_Tasks[eLevel - 1].push_front(pTask);
   ++m_nPending;
 }
 
-void CAsyncManage::ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) {
+void CAsyncManage::ThrowInTaskArray(EASYNCTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) {
   if (!IsLevel(eLevel)) return;
   // A null entry is no task; dropping it keeps the array's walk from calling nothing.
   tasks.erase(std::remove(tasks.begin(), tasks.end(), nullptr), tasks.end());
   if (tasks.empty()) return;
-  ArrayQueue& arrays = eLevel == ASYN_LEVEL_THREAD ? m_ThreadArrays : m_FrameArrays;
+  ArrayQueue& arrays = eLevel == ASYNC_LEVEL_THREAD ? m_ThreadArrays : m_FrameArrays;
   arrays.emplace_front(tasks.begin(), tasks.end());
 }
 
@@ -80,7 +80,7 @@ void CAsyncManage::WorkOff(IAsyncTaskHandler* pTask) {
   pTask->Release();
 }
 
-bool CAsyncManage::WorkOffOldest(EASYNTASKLEVEL eLevel) {
+bool CAsyncManage::WorkOffOldest(EASYNCTASKLEVEL eLevel) {
   TaskQueue& queue = m_Tasks[eLevel - 1];
   if (queue.empty()) return false;
   // Taken out before it runs, so that a task queuing another one sees a consistent queue.
@@ -98,17 +98,17 @@ void CAsyncManage::OnEngineCallBack() {
   // Every task queued at this level, newest first. Tasks queued by these wait for the
   // next update instead of being dropped with the emptied queue.
   TaskQueue all;
-  all.swap(m_Tasks[ASYN_LEVEL_FRAME_ALL - 1]);
+  all.swap(m_Tasks[ASYNC_LEVEL_FRAME_ALL - 1]);
   for (IAsyncTaskHandler* pTask : all) {
     --m_nPending;
     WorkOff(pTask);
   }
 
   for (int i = 0; i < kFiveTasksPerUpdate; ++i) {
-    if (!WorkOffOldest(ASYN_LEVEL_FRAME_FIVE)) break;
+    if (!WorkOffOldest(ASYNC_LEVEL_FRAME_FIVE)) break;
   }
 
-  WorkOffOldest(ASYN_LEVEL_FRAME_ONE);
+  WorkOffOldest(ASYNC_LEVEL_FRAME_ONE);
 
   // Level-1 tasks stay queued: there is no worker thread.
 

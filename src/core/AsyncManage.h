@@ -11,11 +11,11 @@
 #include <vector>
 
 // How the tasks of a level are worked off.
-enum EASYNTASKLEVEL {
-  ASYN_LEVEL_THREAD = 1,      // never: reserved for a worker thread the game does not run
-  ASYN_LEVEL_FRAME_ALL = 2,   // every queued task at the next update
-  ASYN_LEVEL_FRAME_FIVE = 3,  // up to 5 per update, oldest first
-  ASYN_LEVEL_FRAME_ONE = 4,   // 1 per update, oldest first
+enum EASYNCTASKLEVEL {
+  ASYNC_LEVEL_THREAD = 1,      // never: reserved for a worker thread the game does not run
+  ASYNC_LEVEL_FRAME_ALL = 2,   // every queued task at the next update
+  ASYNC_LEVEL_FRAME_FIVE = 3,  // up to 5 per update, oldest first
+  ASYNC_LEVEL_FRAME_ONE = 4,   // 1 per update, oldest first
 };
 
 // A task. Working it off calls OnStart, OnRun and OnEnd, then Release, which ends its life.
@@ -44,10 +44,10 @@ class IAsyncManage {
   // Frees the manager; queued tasks are not worked off.
   virtual void Release() = 0;
   // Queues a task at its level; nothing for a null task or an unknown level.
-  virtual void ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) = 0;
+  virtual void ThrowInTask(EASYNCTASKLEVEL eLevel, IAsyncTaskHandler* pTask) = 0;
   // Queues an array that advances by one task per update (levels 2 to 4; level-1 arrays
   // are kept for a worker thread). Nothing for an empty array or an unknown level.
-  virtual void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) = 0;
+  virtual void ThrowInTaskArray(EASYNCTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) = 0;
   // Runs callback(nParam) at the next pass over the delayed calls.
   virtual void DelayOneFrame(std::function<void(int)> callback, int nParam) = 0;
   // One update's worth of work.
@@ -66,7 +66,7 @@ class IAsyncManage {
 // queued when the manager goes are released without being worked off.
 class CAsyncManage final : public IAsyncManage {
  public:
-  // Tasks of level ASYN_LEVEL_FRAME_FIVE worked off per update.
+  // Tasks of level ASYNC_LEVEL_FRAME_FIVE worked off per update.
   static constexpr int kFiveTasksPerUpdate = 5;
 
   CAsyncManage() = default;
@@ -77,8 +77,8 @@ class CAsyncManage final : public IAsyncManage {
   // Empties every queue; true.
   bool Create();
   void Release() override;
-  void ThrowInTask(EASYNTASKLEVEL eLevel, IAsyncTaskHandler* pTask) override;
-  void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) override;
+  void ThrowInTask(EASYNCTASKLEVEL eLevel, IAsyncTaskHandler* pTask) override;
+  void ThrowInTaskArray(EASYNCTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) override;
   void DelayOneFrame(std::function<void(int)> callback, int nParam) override;
   void OnEngineCallBack() override;
   bool HasUpdateWork() const override {
@@ -95,12 +95,12 @@ class CAsyncManage final : public IAsyncManage {
   using TaskQueue = std::deque<IAsyncTaskHandler*>;  // newest at the front
   using ArrayQueue = std::list<TaskQueue>;           // newest array at the front
 
-  static bool IsLevel(EASYNTASKLEVEL eLevel) {
-    return eLevel >= ASYN_LEVEL_THREAD && eLevel <= ASYN_LEVEL_FRAME_ONE;
+  static bool IsLevel(EASYNCTASKLEVEL eLevel) {
+    return eLevel >= ASYNC_LEVEL_THREAD && eLevel <= ASYNC_LEVEL_FRAME_ONE;
   }
   static void WorkOff(IAsyncTaskHandler* pTask);
   // Works off the oldest task of a level's queue; false when it is empty.
-  bool WorkOffOldest(EASYNTASKLEVEL eLevel);
+  bool WorkOffOldest(EASYNCTASKLEVEL eLevel);
   void Clear();
 
   int32_t m_nPending = 0;

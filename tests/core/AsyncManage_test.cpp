@@ -99,17 +99,17 @@ TEST_F(AsyncManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
 
 TEST_F(AsyncManageTest, LevelsAreWorkedOffAtTheirRates) {
   struct Case {
-    EASYNTASKLEVEL level;
+    EASYNCTASKLEVEL level;
     int tasks;
     std::vector<Log> perUpdate;
   };
   const Case kCases[] = {
-      {ASYN_LEVEL_FRAME_FIVE, 7, {{"t0", "t1", "t2", "t3", "t4"}, {"t5", "t6"}, {}}},
-      {ASYN_LEVEL_FRAME_ONE, 3, {{"t0"}, {"t1"}, {"t2"}, {}}},
+      {ASYNC_LEVEL_FRAME_FIVE, 7, {{"t0", "t1", "t2", "t3", "t4"}, {"t5", "t6"}, {}}},
+      {ASYNC_LEVEL_FRAME_ONE, 3, {{"t0"}, {"t1"}, {"t2"}, {}}},
       // Every task at once, newest first.
-      {ASYN_LEVEL_FRAME_ALL, 4, {{"t3", "t2", "t1", "t0"}, {}}},
+      {ASYNC_LEVEL_FRAME_ALL, 4, {{"t3", "t2", "t1", "t0"}, {}}},
       // No worker thread: never.
-      {ASYN_LEVEL_THREAD, 2, {{}, {}, {}}},
+      {ASYNC_LEVEL_THREAD, 2, {{}, {}, {}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.level);
@@ -129,25 +129,25 @@ TEST_F(AsyncManageTest, LevelsAreWorkedOffAtTheirRates) {
 }
 
 TEST_F(AsyncManageTest, WorkingOffCallsTheOperationsInOrder) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("t"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("t"));
   Update();
   EXPECT_EQ(log, (Log{"t.start", "t.run", "t.end", "t.release"}));
 }
 
 TEST_F(AsyncManageTest, OneUpdateWorksTheQueuesInOrder) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {Task("array")});
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_FIVE, Task("five"));
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, Task("all"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("one"));
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ONE, {Task("array")});
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_FIVE, Task("five"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, Task("all"));
   manager->DelayOneFrame([&](int) { log.push_back("delayed.run"); }, 0);
   EXPECT_EQ(Update(), (Log{"all", "five", "one", "array", "delayed"}));
 }
 
 TEST_F(AsyncManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2"), Task("a3")});
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_FIVE, {Task("b1"), nullptr, Task("b2")});
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {});
-  manager->ThrowInTaskArray(ASYN_LEVEL_THREAD, {Task("thread")});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("a1"), Task("a2"), Task("a3")});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_FIVE, {Task("b1"), nullptr, Task("b2")});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ONE, {});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_THREAD, {Task("thread")});
   EXPECT_EQ(manager->GetPendingCount(), 0) << "arrays are not counted as pending tasks";
 
   // The newest array first; each gives one task per update.
@@ -160,11 +160,11 @@ TEST_F(AsyncManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
 
 TEST_F(AsyncManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
   LoggingTask* first = Task("first");
-  first->onRun = [&] { manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, Task("second")); };
+  first->onRun = [&] { manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, Task("second")); };
   LoggingTask* arrayed = Task("arrayed");
-  arrayed->onRun = [&] { manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("next-array")}); };
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, first);
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {arrayed});
+  arrayed->onRun = [&] { manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("next-array")}); };
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, first);
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {arrayed});
 
   EXPECT_EQ(Update(), (Log{"first", "arrayed"}));
   EXPECT_EQ(manager->GetPendingCount(), 1);
@@ -173,20 +173,20 @@ TEST_F(AsyncManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
 }
 
 TEST_F(AsyncManageTest, IgnoresNullTasksAndUnknownLevels) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, nullptr);
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, nullptr);
   LoggingTask* stray = Task("stray");
-  manager->ThrowInTask(static_cast<EASYNTASKLEVEL>(5), stray);
-  manager->ThrowInTask(static_cast<EASYNTASKLEVEL>(0), stray);
-  manager->ThrowInTaskArray(static_cast<EASYNTASKLEVEL>(9), {stray});
+  manager->ThrowInTask(static_cast<EASYNCTASKLEVEL>(5), stray);
+  manager->ThrowInTask(static_cast<EASYNCTASKLEVEL>(0), stray);
+  manager->ThrowInTaskArray(static_cast<EASYNCTASKLEVEL>(9), {stray});
   EXPECT_EQ(manager->GetPendingCount(), 0);
   EXPECT_EQ(Update(), Log{});
   stray->Release();  // never handed over
 }
 
 TEST_F(AsyncManageTest, ReleaseEndsQueuedTasksWithoutWorkingThemOff) {
-  manager->ThrowInTask(ASYN_LEVEL_THREAD, Task("thread"));
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2")});
+  manager->ThrowInTask(ASYNC_LEVEL_THREAD, Task("thread"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("one"));
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("a1"), Task("a2")});
   bool delayedRan = false;
   manager->DelayOneFrame([&](int) { delayedRan = true; }, 0);
   log.clear();
