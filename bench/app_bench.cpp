@@ -27,7 +27,7 @@ void BM_IdleHubUpdate(benchmark::State& state) {
   }
   for (auto _ : state) {
     clock->advanceMicros(16667);
-    hub->UpDate(1.0f / 60);
+    hub->Update(1.0f / 60);
   }
   hub->Release();
   ge::Director::reset();

@@ -127,7 +127,7 @@ class Bench : public IFightUnit {
     for (int32_t id : ids) {
       CElement* star = grid_->GetNode(id);
       star->GetRootNode()->stopAllActions();
-      star->SysFacadeCrood();
+      star->SysFacadeCoord();
     }
     ge::AutoreleasePool::current().clear();
   }
@@ -178,7 +178,7 @@ class Bench : public IFightUnit {
 
   CElementMgr* GetElementMgr(const std::string& name) override { return CElementMgr::GetElementMgr(name); }
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
-  void ElimentCtrlCall(sCtrlNotice*) override {}
+  void EliminateCtrlCall(sCtrlNotice*) override {}
 
  private:
   glimmer_test::TestHub hub_{glimmer_test::TestHub::kInstallLater};

@@ -40,10 +40,10 @@ void BM_FireExecuteTenWildcard(benchmark::State& state) {
   CEventEngine* engine = new CEventEngine();
   engine->Create();
   std::vector<CountingSink> sinks(10);
-  for (CountingSink& sink : sinks) engine->Subscibe(&sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "bench");
+  for (CountingSink& sink : sinks) engine->Subscribe(&sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "bench");
   // Other keys in the map, as in the game.
   std::vector<CountingSink> others(8);
-  for (uint16_t i = 0; i < others.size(); ++i) engine->Subscibe(&others[i], i, EVENT_SRC_SYSTEM, 0, "bench");
+  for (uint16_t i = 0; i < others.size(); ++i) engine->Subscribe(&others[i], i, EVENT_SRC_SYSTEM, 0, "bench");
 
   sEventPackChanged change{0, 1000, 3, 4};
   for (auto _ : state) {

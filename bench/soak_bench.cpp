@@ -115,7 +115,7 @@ void TapPoint(const ge::Vec2& point) {
 bool DismissDialog() {
   for (const auto& entry : CUIMgr::getInstance()->GetAllWnd()) {
     CUIBase* wnd = entry.second;
-    if (wnd == nullptr || !wnd->IsVisable() || entry.first == "UI_Fight_Main" ||
+    if (wnd == nullptr || !wnd->IsVisible() || entry.first == "UI_Fight_Main" ||
         entry.first == "UI_Fight_Pass")
       continue;
     for (const char* name : {"Bt_Sure2", "Bt_Close", "Bt_Ok"}) {
@@ -185,7 +185,7 @@ void BM_Soak400Levels(benchmark::State& state) {
                      unit != nullptr && unit->GetInputMgr()->IsOpen() ? "open" : "closed",
                      unit != nullptr ? "shown" : "gone");
         for (const auto& entry : CUIMgr::getInstance()->GetAllWnd())
-          if (entry.second != nullptr && entry.second->IsVisable())
+          if (entry.second != nullptr && entry.second->IsVisible())
             std::fprintf(stderr, "  %s\n", entry.first.c_str());
         state.SkipWithError("a level did not end within ten minutes of play");
         return;

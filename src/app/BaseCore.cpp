@@ -1,6 +1,6 @@
 #include "app/BaseCore.h"
 
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/AudioEngine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
@@ -63,8 +63,8 @@ bool CBaseCore::CreateScriptLoader(IScriptLoader** out) {
 bool CBaseCore::CreateTrusteeshipEngine(ITrusteeshipEngine** out) {
   return MakeService<CTrusteeshipEngine>(out);
 }
-bool CBaseCore::CreateAsynManage(IAsynManage** out) {
-  return MakeService<CAsynManage>(out);
+bool CBaseCore::CreateAsyncManage(IAsyncManage** out) {
+  return MakeService<CAsyncManage>(out);
 }
 bool CBaseCore::CreateAudioEngine(IAudioEngine** out) {
   return MakeService<CAudioEngine>(out);

@@ -6,7 +6,7 @@ class ITimerAxis;
 class IEventEngine;
 class IFrameListener;
 class IScriptLoader;
-class IAsynManage;
+class IAsyncManage;
 class ITrusteeshipEngine;
 class IAudioEngine;
 
@@ -19,7 +19,7 @@ class IBaseCore {
   virtual bool CreateFrameListener(IFrameListener** out) = 0;
   virtual bool CreateScriptLoader(IScriptLoader** out) = 0;
   virtual bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) = 0;
-  virtual bool CreateAsynManage(IAsynManage** out) = 0;
+  virtual bool CreateAsyncManage(IAsyncManage** out) = 0;
   virtual bool CreateAudioEngine(IAudioEngine** out) = 0;
 
  protected:
@@ -35,7 +35,7 @@ class CBaseCore : public IBaseCore {
   bool CreateFrameListener(IFrameListener** out) override;
   bool CreateScriptLoader(IScriptLoader** out) override;
   bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override;
-  bool CreateAsynManage(IAsynManage** out) override;
+  bool CreateAsyncManage(IAsyncManage** out) override;
   bool CreateAudioEngine(IAudioEngine** out) override;
 };
 

@@ -7,7 +7,7 @@
 #include "app/BaseCore.h"
 #include "app/GameScene.h"
 #include "config/GameDataCenter.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/AudioEngine.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -73,7 +73,7 @@ bool CClientGlobal::Create() {
   if (!core->CreateTimerAxis(&m_pTimerAxis)) return false;
   if (!core->CreateScriptLoader(&m_pScriptLoader)) return false;
   if (!core->CreateTrusteeshipEngine(&m_pTrusteeshipEngine)) return false;
-  if (!core->CreateAsynManage(&m_pAsynManage)) return false;
+  if (!core->CreateAsyncManage(&m_pAsyncManage)) return false;
   if (!core->CreateAudioEngine(&m_pAudioEngine)) return false;
 
   m_pGameDataCenter = CreateGameDataCenter();
@@ -86,7 +86,7 @@ bool CClientGlobal::Create() {
   if (!m_pEntitySystem) return false;
 
   ge::Scheduler* scheduler = ge::Director::getInstance()->getScheduler();
-  scheduler->schedule([this](float dt) { UpDate(dt); }, this, kUpdateInterval, false, kUpdateKey);
+  scheduler->schedule([this](float dt) { Update(dt); }, this, kUpdateInterval, false, kUpdateKey);
   // The update has work only while a per-frame handler listens, a deferred task waits or a
   // timer comes due; between those a window may sleep.
   scheduler->setDueQuery(kUpdateKey, this, [this] { return SecondsToNextUpdateWork(); });
@@ -99,15 +99,15 @@ bool CClientGlobal::Create() {
   return true;
 }
 
-void CClientGlobal::UpDate(float dt) {
+void CClientGlobal::Update(float dt) {
   if (m_pFrameListener) m_pFrameListener->OnFrame(dt);
   if (m_pTimerAxis) m_pTimerAxis->CheckTimer();
-  if (m_pAsynManage) m_pAsynManage->OnEngineCallBack();
+  if (m_pAsyncManage) m_pAsyncManage->OnEngineCallBack();
 }
 
 float CClientGlobal::SecondsToNextUpdateWork() const {
   if ((m_pFrameListener && m_pFrameListener->HasHandlers()) ||
-      (m_pAsynManage && m_pAsynManage->HasUpdateWork()))
+      (m_pAsyncManage && m_pAsyncManage->HasUpdateWork()))
     return 0.0f;
   const uint32_t ms = m_pTimerAxis ? m_pTimerAxis->GetMsToNextTimer() : ITimerAxis::kNoTimerDue;
   if (ms == ITimerAxis::kNoTimerDue) return std::numeric_limits<float>::infinity();
@@ -137,7 +137,7 @@ void CClientGlobal::OnKeyReleased(int keyCode) {
   // The Back key asks whether to quit, except while a reward is being shown.
   CUIMgr* windows = CUIMgr::getInstance();
   CUIBase* reward = windows->GetWnd("UI_CommonRewardTips");
-  if (reward && reward->IsVisable()) return;
+  if (reward && reward->IsVisible()) return;
   CUIBase* dialog = windows->GetWnd("UI_Com_Sure");
   if (!dialog) return;
   sComSureData quit;
@@ -186,7 +186,7 @@ void CClientGlobal::Release() {
   ReleaseService(m_pFrameListener);
   ReleaseService(m_pScriptLoader);
   ReleaseService(m_pTrusteeshipEngine);
-  ReleaseService(m_pAsynManage);
+  ReleaseService(m_pAsyncManage);
   if (GetClientGlobal() == this) SetClientGlobalForTesting(nullptr);
   delete this;
 }

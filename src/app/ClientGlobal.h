@@ -23,8 +23,8 @@ class CClientGlobal : public IClientGlobal {
   // The start-up sequence; false at the first step that fails.
   bool Create();
   // Drives the frame listener, the timer axis and the deferred tasks once.
-  void UpDate(float dt);
-  // Seconds until UpDate next has work (0: the next update; infinity: only input can bring it).
+  void Update(float dt);
+  // Seconds until Update next has work (0: the next update; infinity: only input can bring it).
   float SecondsToNextUpdateWork() const;
   void InitHelper();
   void CreateGameScene();
@@ -35,7 +35,7 @@ class CClientGlobal : public IClientGlobal {
   ITimerAxis* GetTimerAxis() override { return m_pTimerAxis; }
   IFrameListener* GetFrameListener() override { return m_pFrameListener; }
   ITrusteeshipEngine* GetTrusteeshipEngine() override { return m_pTrusteeshipEngine; }
-  IAsynManage* GetAsynManage() override { return m_pAsynManage; }
+  IAsyncManage* GetAsyncManage() override { return m_pAsyncManage; }
   IAudioEngine* GetAudioEngine() override { return m_pAudioEngine; }
   CGameDataCenter* GetGameDataCenter() override { return m_pGameDataCenter; }
   CEntitySystem* GetEntitySystem() override { return m_pEntitySystem; }
@@ -58,7 +58,7 @@ class CClientGlobal : public IClientGlobal {
   ITimerAxis* m_pTimerAxis = nullptr;
   IFrameListener* m_pFrameListener = nullptr;
   ITrusteeshipEngine* m_pTrusteeshipEngine = nullptr;
-  IAsynManage* m_pAsynManage = nullptr;
+  IAsyncManage* m_pAsyncManage = nullptr;
   CGameDataCenter* m_pGameDataCenter = nullptr;
   CPlatformSystem* m_pPlatformSystem = nullptr;
   CEntitySystem* m_pEntitySystem = nullptr;

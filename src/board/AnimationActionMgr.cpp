@@ -5,7 +5,7 @@
 
 #include "action/ArmatureAction.h"
 #include "action/AudioEffectAction.h"
-#include "action/TyDalayTime.h"
+#include "action/TyDelayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
 #include "board/ArmatureEleAction.h"
@@ -72,8 +72,8 @@ const char* CAnimationActionMgr::ExplodeArmatureOf(int32_t nValue) {
 
 bool CAnimationActionMgr::Create() {
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
-                      "元素死亡");
+    pEvents->Subscribe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0,
+                       "元素死亡");
   }
   return true;
 }
@@ -109,7 +109,7 @@ void CAnimationActionMgr::Release() {
   StopAll();
   m_Pool.Clear();
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
+    pEvents->UnSubscribe(static_cast<IEventExecuteSink*>(this), EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
   }
   release();
 }
@@ -152,9 +152,9 @@ ge::Label* CAnimationActionMgr::AddLabel(const std::string& font, const std::str
   return pLabel;
 }
 
-void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
+void CAnimationActionMgr::PlayEliminateAction(const sAllDeadData* pBatch) {
   if (pBatch == nullptr) return;
-  m_ElimateCallback = pBatch->callback;
+  m_EliminateCallback = pBatch->callback;
   // Everything is checked before anything is made, so that a batch that cannot be played
   // leaves nothing behind on the layer and no star leaves the grid.
   IFightMainWnd* pHud = FindFightMainWnd();
@@ -212,11 +212,11 @@ void CAnimationActionMgr::PlayElimateAction(const sAllDeadData* pBatch) {
   // Counted before the labels start: one without a picture lands at once.
   m_nFlyingPoints += nBatchPoints;
   if (!Run(pEffects, nullptr)) m_nFlyingPoints -= nBatchPoints;
-  Run(pExplosions, [this](void* pData) { PlayElimateCall(pData); });
+  Run(pExplosions, [this](void* pData) { PlayEliminateCall(pData); });
 }
 
-void CAnimationActionMgr::PlayElimateCall(void* pData) {
-  if (m_ElimateCallback) m_ElimateCallback(pData);
+void CAnimationActionMgr::PlayEliminateCall(void* pData) {
+  if (m_EliminateCallback) m_EliminateCallback(pData);
 }
 
 void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
@@ -228,7 +228,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
   CTyParallel* pFirst = CTyParallel::create();
   CTyParallel* pRest = CTyParallel::create();
   CTySerial* pRoot = new CTySerial();
-  pRoot->PushBack(CTyDalayTime::create(kAllDeadStill));
+  pRoot->PushBack(CTyDelayTime::create(kAllDeadStill));
   for (size_t i = 0; i < pBatch->list.size(); ++i) {
     const sElement_Dead* pDead = pBatch->list[i];
     ge::Armature* pArmature = m_Pool.TakeArmature(ExplodeArmatureOf(pDead->value));
@@ -241,7 +241,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
     }
     if (i < kStaggeredCount) {
       CTySerial* pOne = new CTySerial();
-      pOne->PushBack(CTyDalayTime::create(static_cast<float>(i + 1) * kAllDeadStagger));
+      pOne->PushBack(CTyDelayTime::create(static_cast<float>(i + 1) * kAllDeadStagger));
       pOne->PushBack(CAudioEffectAction::create("broken", nullptr, 0.0f));
       pOne->PushBack(pExplosion);
       pFirst->PushBack(pOne);
@@ -253,7 +253,7 @@ void CAnimationActionMgr::PlayAllEleDead(const sAllDeadData* pBatch) {
   }
   pRoot->PushBack(pFirst);
   pRoot->PushBack(pRest);
-  pRoot->PushBack(CTyDalayTime::create(kAllDeadAfter));
+  pRoot->PushBack(CTyDelayTime::create(kAllDeadAfter));
   Run(pRoot, [this](void* pData) { PlayAllEleDeadCall(pData); });
 }
 

@@ -56,7 +56,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
 
   // Animates a removed group (in group order). When it returns the group's stars are out of
   // the grid. Without the HUD, an effect layer or a valid colour, nothing starts at all.
-  void PlayElimateAction(const sAllDeadData* pBatch);
+  void PlayEliminateAction(const sAllDeadData* pBatch);
   // Clears the stars left at the end of a level (in reading order): 2 s of blinking, the
   // first ten exploding 0.1 s apart, then the rest together with one "boom", then 1.5 s;
   // then the batch's callback.
@@ -84,7 +84,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   ~CAnimationActionMgr() override = default;
 
  private:
-  void PlayElimateCall(void* pData);
+  void PlayEliminateCall(void* pData);
   void PlayAllEleDeadCall(void* pData);
   // Runs a tree on the action channels and keeps it until its end; false without channels.
   bool Run(ITyAction* pTree, std::function<void(void*)> onEnd);
@@ -93,7 +93,7 @@ class CAnimationActionMgr : public IEventExecuteSink, public ge::Ref {
   ge::Label* AddLabel(const std::string& font, const std::string& text, const ge::Vec2& point, float fScale);
 
   ge::Node* m_pEffectLayer = nullptr;  // not owned
-  std::function<void(void*)> m_ElimateCallback;
+  std::function<void(void*)> m_EliminateCallback;
   std::function<void(void*)> m_AllDeadCallback;
   std::set<ITyAction*> m_Running;
   CEffectNodePool m_Pool;

@@ -42,7 +42,7 @@ bool CElement::compare(const CElement* pOther) const {
   return pOther != nullptr && pOther->m_nValue == m_nValue;
 }
 
-void CElement::SysFacadeCrood() {
+void CElement::SysFacadeCoord() {
   if (m_pSprite) m_pSprite->setPosition(CCoordTransform::getInstance()->CoordToScreen(m_Coord));
 }
 
@@ -56,7 +56,7 @@ bool CElement::LoadFacade(ge::Node* pLayer, bool bEntrance) {
   m_pSprite = ge::Sprite::create(pszPicture);
   if (!m_pSprite) return false;
   pLayer->addChild(m_pSprite.get());
-  SysFacadeCrood();
+  SysFacadeCoord();
   if (!bEntrance) {
     m_pSprite->setOpacity(0);
     m_pSprite->runAction(ge::Sequence::create(ge::FadeIn::create(kEntranceSeconds),
@@ -92,7 +92,7 @@ void CElement::UpdateValue(int32_t nValue) {
 }
 
 bool CElement::MoveToCoord(int32_t x, int32_t y) {
-  if (m_pMgr == nullptr || !m_pMgr->m_Hooks.fnUpdataElementCoord(this, x, y)) return false;
+  if (m_pMgr == nullptr || !m_pMgr->m_Hooks.fnUpdateElementCoord(this, x, y)) return false;
   m_Coord = sCoord(x, y);
   return true;
 }

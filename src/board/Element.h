@@ -35,7 +35,7 @@ class CElement : public IEventExecuteSink, public ge::Node {
   // is taken.
   virtual bool InsertToMgr(CElementGrid* pMgr);
   // Puts the sprite at the centre of the star's cell at once.
-  virtual void SysFacadeCrood();
+  virtual void SysFacadeCoord();
   // True when both stars have the same colour.
   virtual bool compare(const CElement* pOther) const;
   // Announces the death (EVENT_ELEMENT_DEAD), then Release.

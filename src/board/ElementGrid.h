@@ -24,7 +24,7 @@ class CElementGrid {
     std::function<CElement*(const sCoord&)> fnGetNode;
     std::function<bool(CElement*)> fnInsertNode;
     std::function<void(CElement*)> fnRemoveNode;
-    std::function<bool(CElement*, int32_t, int32_t)> fnUpdataElementCoord;
+    std::function<bool(CElement*, int32_t, int32_t)> fnUpdateElementCoord;
   };
 
   explicit CElementGrid(sHooks hooks) : m_Hooks(std::move(hooks)) {}

@@ -12,8 +12,8 @@ CElementGrid::sHooks CElementMgr::HooksOf(CElementMgr* pMgr) {
   hooks.fnGetNode = [pMgr](const sCoord& cell) { return pMgr->GetNode(cell); };
   hooks.fnInsertNode = [pMgr](CElement* pElement) { return pMgr->InsertNode(pElement); };
   hooks.fnRemoveNode = [pMgr](CElement* pElement) { pMgr->RemoveNode(pElement); };
-  hooks.fnUpdataElementCoord = [pMgr](CElement* pElement, int32_t x, int32_t y) {
-    return pMgr->UpdataElementCoord(pElement, x, y);
+  hooks.fnUpdateElementCoord = [pMgr](CElement* pElement, int32_t x, int32_t y) {
+    return pMgr->UpdateElementCoord(pElement, x, y);
   };
   return hooks;
 }
@@ -115,7 +115,7 @@ CElement* CElementMgr::RemoveNode(CElement* pElement) {
   return pElement;
 }
 
-bool CElementMgr::UpdataElementCoord(CElement* pElement, int32_t x, int32_t y) {
+bool CElementMgr::UpdateElementCoord(CElement* pElement, int32_t x, int32_t y) {
   if (pElement == nullptr || !isInArea(x, y)) return false;
   const sCoord& coord = pElement->GetCoord();
   if (isInArea(coord) && Cell(coord.x, coord.y) == pElement) Cell(coord.x, coord.y) = nullptr;

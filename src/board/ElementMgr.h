@@ -64,7 +64,7 @@ class CElementMgr : public CElementGrid {
   CElement* RemoveNode(CElement* pElement);
   // Moves a star to (x, y) in the model, overwriting whatever was there; false (nothing
   // changed) outside the grid. The star's own coordinate is not changed.
-  bool UpdataElementCoord(CElement* pElement, int32_t x, int32_t y);
+  bool UpdateElementCoord(CElement* pElement, int32_t x, int32_t y);
 
   // Every star in the id index, closed ones included (for inspection).
   size_t GetElementCount() const { return m_Elements.size(); }

@@ -233,7 +233,7 @@ void CEliminateCtrl::Execute(const sCoord* pCell) {
   CAnimationActionMgr* pAnimations = m_Owner.animations ? m_Owner.animations() : nullptr;
   const int nScore = rules::GroupScore(n);
   if (pAnimations != nullptr) {
-    pAnimations->PlayElimateAction(&batch);
+    pAnimations->PlayEliminateAction(&batch);
     pAnimations->PlayGradeAction(CStringUtil::Format("%d", nScore), kGroupScoreHold, tapPoint,
                                  kGroupScoreScale, "num.fnt");
   }

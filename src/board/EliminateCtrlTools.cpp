@@ -91,7 +91,7 @@ void CEliminateCtrl::ResetElement() {
   if (pChannels == nullptr) {
     // Nothing can run the moves: the stars take their cells at once and the turn ends.
     pMoves->Release();
-    for (CElement* pElement : stars) pElement->SysFacadeCrood();
+    for (CElement* pElement : stars) pElement->SysFacadeCoord();
     ResetCall(nullptr);
     return;
   }

@@ -72,8 +72,8 @@ bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindo
   }
 
   if (IEventEngine* pEvents = services::Events()) {
-    pEvents->Subscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
-    pEvents->Subscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, kSubscribeLabel);
+    pEvents->Subscribe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, kSubscribeLabel);
+    pEvents->Subscribe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, kSubscribeLabel);
     m_bSubscribed = true;
   }
   return true;
@@ -131,8 +131,8 @@ void CFightUnit::Release() {
   if (auto* pPart = dynamic_cast<CFightPart*>(GetMainFightPart())) pPart->ClearBoardInPlay(this);
   if (m_bSubscribed) {
     if (IEventEngine* pEvents = services::Events()) {
-      pEvents->UnSubscibe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
-      pEvents->UnSubscibe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
+      pEvents->UnSubscribe(this, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
+      pEvents->UnSubscribe(this, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
     }
     m_bSubscribed = false;
   }
@@ -305,7 +305,7 @@ bool CFightUnit::StoreForLeaving() {
   return true;
 }
 
-void CFightUnit::ElimentCtrlCall(sCtrlNotice* pNotice) {
+void CFightUnit::EliminateCtrlCall(sCtrlNotice* pNotice) {
   if (pNotice == nullptr) return;
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;

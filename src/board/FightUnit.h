@@ -35,7 +35,7 @@ class IFightUnit {
   // The board's animation director, or null.
   virtual CAnimationActionMgr* GetAnimationActionMgr() = 0;
   // A notice of the elimination controller (board ready, level over).
-  virtual void ElimentCtrlCall(sCtrlNotice* pNotice) = 0;
+  virtual void EliminateCtrlCall(sCtrlNotice* pNotice) = 0;
 
  protected:
   ~IFightUnit() = default;
@@ -45,7 +45,7 @@ class IFightUnit {
 inline sCtrlOwner CtrlOwnerOf(IFightUnit* pUnit) {
   sCtrlOwner owner;
   owner.animations = [pUnit] { return pUnit->GetAnimationActionMgr(); };
-  owner.notify = [pUnit](sCtrlNotice* pNotice) { pUnit->ElimentCtrlCall(pNotice); };
+  owner.notify = [pUnit](sCtrlNotice* pNotice) { pUnit->EliminateCtrlCall(pNotice); };
   return owner;
 }
 
@@ -121,7 +121,7 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   void InputCall(const sTouchData* pTap);
   // One tool request from the HUD.
   void ToolsInput(const sToolsData* pRequest);
-  void ElimentCtrlCall(sCtrlNotice* pNotice) override;
+  void EliminateCtrlCall(sCtrlNotice* pNotice) override;
 
   // The colour chosen for the colour tool and not used yet; 0 = none.
   int32_t GetSelectColor() const { return m_nSelectColor; }

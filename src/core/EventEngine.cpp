@@ -35,21 +35,21 @@ bool CEventEngine::FireExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwS
   return FireBoth(m_ExecuteEngine, wEventID, bSrcType, dwSrcID, pszContext, nLen);
 }
 
-bool CEventEngine::Subscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                            const char* pszDesc) {
-  return m_VoteEngine.Subscibe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
+bool CEventEngine::Subscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                             const char* pszDesc) {
+  return m_VoteEngine.Subscribe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
 }
 
-bool CEventEngine::Subscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                            const char* pszDesc) {
-  return m_ExecuteEngine.Subscibe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
+bool CEventEngine::Subscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                             const char* pszDesc) {
+  return m_ExecuteEngine.Subscribe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
 }
 
-bool CEventEngine::UnSubscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) {
-  return m_VoteEngine.UnSubscibe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
+bool CEventEngine::UnSubscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) {
+  return m_VoteEngine.UnSubscribe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
 }
 
-bool CEventEngine::UnSubscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType,
-                              uint32_t dwSrcID) {
-  return m_ExecuteEngine.UnSubscibe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
+bool CEventEngine::UnSubscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType,
+                               uint32_t dwSrcID) {
+  return m_ExecuteEngine.UnSubscribe(pSink, SEventKey{dwSrcID, bSrcType, wEventID});
 }

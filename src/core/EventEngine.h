@@ -52,7 +52,7 @@ class IEventVoteSink {
 // One subscription within a channel. The sink is not owned. While calls of it are on the
 // stack a cancelled subscription is only flagged, and the walk that finds it idle frees it.
 template <class TSink>
-struct SSubscibeInfo {
+struct SSubscribeInfo {
   TSink* pSink = nullptr;
   int32_t nActiveCalls = 0;
   bool bRemoved = false;
@@ -99,7 +99,7 @@ class TEventEngine {
   }
 
   // False for a null sink and for a sink already listed for this key (also a flagged one).
-  bool Subscibe(TSink* pSink, const SEventKey& key) {
+  bool Subscribe(TSink* pSink, const SEventKey& key) {
     if (pSink == nullptr) return false;
     SubList& subs = m_Map[key];
     for (const Info& info : subs) {
@@ -112,7 +112,7 @@ class TEventEngine {
   }
 
   // False only for a null sink; a key or sink that is not listed answers true and adds nothing.
-  bool UnSubscibe(TSink* pSink, const SEventKey& key) {
+  bool UnSubscribe(TSink* pSink, const SEventKey& key) {
     if (pSink == nullptr) return false;
     auto found = m_Map.find(key);
     if (found == m_Map.end()) return true;
@@ -186,7 +186,7 @@ class TEventEngine {
   // The number of keys that have an entry (possibly with an empty list).
   std::size_t GetKeyCount() const { return m_Map.size(); }
   // The number of subscriptions listed for a key, flagged ones included.
-  std::size_t GetSubscibeCount(const SEventKey& key) const {
+  std::size_t GetSubscribeCount(const SEventKey& key) const {
     auto found = m_Map.find(key);
     return found == m_Map.end() ? 0 : found->second.size();
   }
@@ -194,7 +194,7 @@ class TEventEngine {
   int32_t GetDepth() const { return m_nDepth; }
 
  private:
-  using Info = SSubscibeInfo<TSink>;
+  using Info = SSubscribeInfo<TSink>;
   using SubList = std::list<Info>;
 
   // Ends one call of a subscription; a subscription cancelled during it goes once idle.
@@ -221,14 +221,14 @@ class IEventEngine {
   virtual bool FireExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                            int nLen) = 0;
   // The description is accepted for the caller's own reading and not stored.
-  virtual bool Subscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                        const char* pszDesc) = 0;
-  virtual bool Subscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                        const char* pszDesc) = 0;
+  virtual bool Subscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                         const char* pszDesc) = 0;
+  virtual bool Subscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                         const char* pszDesc) = 0;
   // A subscription is cancelled with exactly the key it was made with.
-  virtual bool UnSubscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) = 0;
-  virtual bool UnSubscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType,
-                          uint32_t dwSrcID) = 0;
+  virtual bool UnSubscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) = 0;
+  virtual bool UnSubscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType,
+                           uint32_t dwSrcID) = 0;
   virtual ~IEventEngine() = default;
 };
 
@@ -249,12 +249,12 @@ class CEventEngine : public IEventEngine {
                 int nLen) override;
   bool FireExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                    int nLen) override;
-  bool Subscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                const char* pszDesc) override;
-  bool Subscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
-                const char* pszDesc) override;
-  bool UnSubscibe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) override;
-  bool UnSubscibe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) override;
+  bool Subscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                 const char* pszDesc) override;
+  bool Subscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID,
+                 const char* pszDesc) override;
+  bool UnSubscribe(IEventVoteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) override;
+  bool UnSubscribe(IEventExecuteSink* pSink, uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID) override;
   ~CEventEngine() override = default;
 
   // The channels themselves, for inspection.

@@ -33,8 +33,8 @@ IFrameListener* Frames() {
 ITrusteeshipEngine* Channels() {
   return g_hub != nullptr ? g_hub->GetTrusteeshipEngine() : nullptr;
 }
-IAsynManage* Tasks() {
-  return g_hub != nullptr ? g_hub->GetAsynManage() : nullptr;
+IAsyncManage* Tasks() {
+  return g_hub != nullptr ? g_hub->GetAsyncManage() : nullptr;
 }
 IAudioEngine* Audio() {
   return g_hub != nullptr ? g_hub->GetAudioEngine() : nullptr;

@@ -15,7 +15,7 @@ class IEventEngine;
 class ITimerAxis;
 class IFrameListener;
 class ITrusteeshipEngine;
-class IAsynManage;
+class IAsyncManage;
 class IAudioEngine;
 class CGameDataCenter;
 class CPlatformSystem;
@@ -38,7 +38,7 @@ class IClientGlobal : public ge::Ref {
   virtual ITimerAxis* GetTimerAxis() = 0;
   virtual IFrameListener* GetFrameListener() = 0;
   virtual ITrusteeshipEngine* GetTrusteeshipEngine() = 0;
-  virtual IAsynManage* GetAsynManage() = 0;
+  virtual IAsyncManage* GetAsyncManage() = 0;
   virtual IAudioEngine* GetAudioEngine() = 0;
   virtual CGameDataCenter* GetGameDataCenter() = 0;
   virtual CEntitySystem* GetEntitySystem() = 0;
@@ -64,7 +64,7 @@ IFrameListener* Frames();
 // The action channels.
 ITrusteeshipEngine* Channels();
 // The deferred tasks.
-IAsynManage* Tasks();
+IAsyncManage* Tasks();
 IAudioEngine* Audio();
 CGameDataCenter* DataCenter();
 CEntitySystem* Entities();

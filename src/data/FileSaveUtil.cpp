@@ -20,7 +20,7 @@ bool CFileSaveUtil::WriteFile(const basic_path& path, bool encrypt) {
   return CFileUtil::WriteFile(basic_path(full), encrypt);
 }
 
-bool CFileSaveUtil::IsExsit(const basic_path& path) {
+bool CFileSaveUtil::IsExist(const basic_path& path) {
   std::string full = SavePath(path);
   return !full.empty() && ge::FileUtils::getInstance().isFileExist(full);
 }

@@ -14,7 +14,7 @@ class CFileSaveUtil : public CFileUtil {
   bool ReadFile(const basic_path& path) override;
   bool WriteFile(const basic_path& path, bool encrypt) override;
   // True when the file of that name exists in the writable directory.
-  virtual bool IsExsit(const basic_path& path);
+  virtual bool IsExist(const basic_path& path);
 
   // The writable directory followed by the path's file name; "" when the path names no file
   // (it is empty, ends with "/", or is "." or "..").

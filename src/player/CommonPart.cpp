@@ -64,9 +64,9 @@ void CCommonPart::Subscribe(bool on) {
   if (!events) return;
   for (const sSubscription& s : kSubscriptions) {
     if (on) {
-      events->Subscibe(static_cast<IEventExecuteSink*>(this), s.wEventID, s.bSrcType, 0, s.pszDesc);
+      events->Subscribe(static_cast<IEventExecuteSink*>(this), s.wEventID, s.bSrcType, 0, s.pszDesc);
     } else {
-      events->UnSubscibe(static_cast<IEventExecuteSink*>(this), s.wEventID, s.bSrcType, 0);
+      events->UnSubscribe(static_cast<IEventExecuteSink*>(this), s.wEventID, s.bSrcType, 0);
     }
   }
 }

@@ -24,7 +24,7 @@ void CSaveMoments::Start() {
   IEventEngine* events = services::Events();
   if (!events) return;
   for (uint16_t id : kEvents)
-    events->Subscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
+    events->Subscribe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0, "save moment");
   m_bStarted = true;
 }
 
@@ -36,7 +36,7 @@ void CSaveMoments::Stop() {
   m_bStarted = false;
   if (IEventEngine* events = services::Events())
     for (uint16_t id : kEvents)
-      events->UnSubscibe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
+      events->UnSubscribe(static_cast<IEventExecuteSink*>(this), id, EVENT_SRC_GAME, 0);
 }
 
 void CSaveMoments::Request() {

@@ -27,7 +27,7 @@ bool WindowVisible(const char* name) {
   CUIMgr* mgr = CUIMgr::peekInstance();
   if (mgr == nullptr) return false;
   auto it = mgr->GetAllWnd().find(name);
-  return it != mgr->GetAllWnd().end() && it->second != nullptr && it->second->IsVisable();
+  return it != mgr->GetAllWnd().end() && it->second != nullptr && it->second->IsVisible();
 }
 
 bool TapWidget(const char* name) {

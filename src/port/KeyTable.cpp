@@ -160,7 +160,7 @@ CUIBase* FrontWindow() {
   if (scene == nullptr || windows == nullptr) return nullptr;
   std::map<ge::Node*, CUIBase*> roots;
   for (const auto& entry : windows->GetAllWnd())
-    if (entry.second != nullptr && entry.second->IsVisable())
+    if (entry.second != nullptr && entry.second->IsVisible())
       if (ge::Node* root = entry.second->GetRootNode()) roots[root] = entry.second;
   CUIBase* front = nullptr;
   FindFront(scene, roots, front);
@@ -203,7 +203,7 @@ void StartNewGameNow() {
   // A board on screen takes no start request; it goes first.
   if (CLayoutMgr* layouts = CLayoutMgr::peekInstance())
     if (ILayoutBase* board = layouts->GetLayout(CFightLayout::kName))
-      if (board->IsVisable()) board->Hide();
+      if (board->IsVisible()) board->Hide();
   ShowFightLayout(FIGHT_START_NEW, 0);
 }
 

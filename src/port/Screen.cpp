@@ -192,7 +192,7 @@ void AddScreensToState(nlohmann::json& state) {
   nlohmann::json layouts = nlohmann::json::object();
   if (CLayoutMgr* mgr = CLayoutMgr::peekInstance()) {
     for (const char* name : {"MainLayout", "FightLayout", "CommonLayout"}) {
-      if (ILayoutBase* layout = mgr->GetLayout(name)) layouts[name] = layout->IsVisable();
+      if (ILayoutBase* layout = mgr->GetLayout(name)) layouts[name] = layout->IsVisible();
     }
   }
   state["layouts"] = layouts;
@@ -200,7 +200,7 @@ void AddScreensToState(nlohmann::json& state) {
   nlohmann::json windows = nlohmann::json::array();
   if (CUIMgr* mgr = CUIMgr::peekInstance()) {
     for (const auto& entry : mgr->GetAllWnd())
-      if (entry.second != nullptr && entry.second->IsVisable()) windows.push_back(entry.first);
+      if (entry.second != nullptr && entry.second->IsVisible()) windows.push_back(entry.first);
   }
   state["windows_visible"] = windows;
 

@@ -20,7 +20,7 @@ CUI_Com_Discoud::~CUI_Com_Discoud() {
   StopTimer();
 }
 
-bool CUI_Com_Discoud::OnLoadWiget() {
+bool CUI_Com_Discoud::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_OK"), [this] {
     screens::PlaySound("click");
@@ -34,7 +34,7 @@ void CUI_Com_Discoud::OnHidePre() {
   StopTimer();
 }
 
-void CUI_Com_Discoud::OnFreeWiget() {
+void CUI_Com_Discoud::OnFreeWidget() {
   StopTimer();
 }
 

@@ -19,10 +19,10 @@ class CUI_Com_Discoud : public CUIBase, public TimerHandler {
 
   CUI_Com_Discoud();
 
-  bool OnLoadWiget() override;
+  bool OnLoadWidget() override;
   void OnShowPre(void* pData, int nSize) override {}
   void OnHidePre() override;
-  void OnFreeWiget() override;
+  void OnFreeWidget() override;
   void OnRelease() override;
   void OnTimer(uint32_t dwTimerID) override;
 

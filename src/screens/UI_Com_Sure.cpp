@@ -65,7 +65,7 @@ CUI_Com_Sure::CUI_Com_Sure() {
   m_strLayoutName = "UI_Common_Sure.json";
 }
 
-bool CUI_Com_Sure::OnLoadWiget() {
+bool CUI_Com_Sure::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Sure1"), [this] {
     screens::PlaySound("click");

@@ -40,7 +40,7 @@ class CUI_Com_Sure : public CUIBase {
  public:
   CUI_Com_Sure();
 
-  bool OnLoadWiget() override;
+  bool OnLoadWidget() override;
   // A null payload keeps the previous question on screen.
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;

@@ -35,7 +35,7 @@ CUI_CommonRewardTips::CUI_CommonRewardTips() {
   m_strLayoutName = "UI_CommonRewardTips.json";
 }
 
-bool CUI_CommonRewardTips::OnLoadWiget() {
+bool CUI_CommonRewardTips::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Sure"), [this] { OnClickSure(); });
   ge::ui::Widget* box = GetNode("Panel_Box");
@@ -50,7 +50,7 @@ bool CUI_CommonRewardTips::OnLoadWiget() {
   return true;
 }
 
-void CUI_CommonRewardTips::OnFreeWiget() {
+void CUI_CommonRewardTips::OnFreeWidget() {
   m_pArmature.reset();
 }
 

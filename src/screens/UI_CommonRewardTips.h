@@ -32,8 +32,8 @@ class CUI_CommonRewardTips : public CUIBase {
 
   bool OnCreate() override { return true; }
   void OnRelease() override {}
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   // The payload is a sRewardShowData; a null one changes nothing.
   void OnShowPre(void* pData, int nSize) override;
 

@@ -42,13 +42,13 @@ void CUI_Fight_Fail::Subscribe(bool bOn) {
   IEventEngine* pEvents = services::Events();
   if (pEvents == nullptr) return;
   if (bOn)
-    pEvents->Subscibe(this, EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "UI_Fight_Fail");
+    pEvents->Subscribe(this, EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "UI_Fight_Fail");
   else
-    pEvents->UnSubscibe(this, EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
+    pEvents->UnSubscribe(this, EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
   m_bSubscribed = bOn;
 }
 
-bool CUI_Fight_Fail::OnLoadWiget() {
+bool CUI_Fight_Fail::OnLoadWidget() {
   if (ge::ui::Widget* pRevive = GetNode("Bt_Revive")) {
     pRevive->addTouchEventListener([this](ge::Ref*, ge::ui::TouchEventType eType) {
       if (eType != ge::ui::TouchEventType::ENDED) return;

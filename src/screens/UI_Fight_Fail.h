@@ -24,7 +24,7 @@ class CUI_Fight_Fail : public CUIBase, public IEventExecuteSink {
 
   CUI_Fight_Fail();
 
-  bool OnLoadWiget() override;
+  bool OnLoadWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;
   void OnUIActionCall() {}

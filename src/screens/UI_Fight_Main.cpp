@@ -58,7 +58,6 @@ constexpr float kTipOutSeconds = 0.5f;
 constexpr float kTipStartScale = 0.8f;
 // A preview leaves the tip line quickly: the pointer has moved on.
 constexpr float kPreviewOutSeconds = 0.15f;
-// The picker slides in and out in 0.3 s.
 constexpr float kSelectSlideSeconds = 0.3f;
 
 ge::Size WindowSize() {
@@ -121,9 +120,9 @@ void CUI_Fight_Main::Subscribe(bool bOn) {
   if (pEvents == nullptr) return;
   for (uint16_t wEvent : {EVENT_GRADE_CHANGED, EVENT_LEVEL_PASSED, EVENT_PACK_CHANGED}) {
     if (bOn)
-      pEvents->Subscibe(this, wEvent, EVENT_SRC_GAME, 0, "UI_Fight_Main");
+      pEvents->Subscribe(this, wEvent, EVENT_SRC_GAME, 0, "UI_Fight_Main");
     else
-      pEvents->UnSubscibe(this, wEvent, EVENT_SRC_GAME, 0);
+      pEvents->UnSubscribe(this, wEvent, EVENT_SRC_GAME, 0);
   }
   m_bSubscribed = bOn;
 }
@@ -143,7 +142,7 @@ void CUI_Fight_Main::SetText(const char* pszName, const std::string& strText) {
   if (auto* pText = dynamic_cast<ge::ui::Text*>(GetNode(pszName))) pText->setString(strText);
 }
 
-bool CUI_Fight_Main::OnLoadWiget() {
+bool CUI_Fight_Main::OnLoadWidget() {
   BindButton("Bt_Pause", "click", [this] { OnClickPause(); });
   BindButton("Bt_Change", "click", [this] { OnClickChange(); });
   BindButton("Bt_Mofa", "click", [this] { OnClickMofa(); });
@@ -195,7 +194,7 @@ bool CUI_Fight_Main::OnLoadWiget() {
   return true;
 }
 
-void CUI_Fight_Main::OnFreeWiget() {
+void CUI_Fight_Main::OnFreeWidget() {
   if (m_pPassArmature != nullptr) {
     m_pPassArmature->getAnimation()->setMovementEventCallFunc(nullptr);
     m_pPassArmature->removeFromParentAndCleanup(true);

@@ -41,7 +41,6 @@ class CFightUnit;
 class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHandler, public IFightMainWnd {
  public:
   static constexpr uint32_t kUfoTimer = 1;
-  // The balloon comes every 50 s and takes 15 s to cross.
   static constexpr uint32_t kUfoIntervalMs = 50000;
   static constexpr float kUfoFlightSeconds = 15.0f;
   // Coins the gift gives.
@@ -54,8 +53,8 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
 
   CUI_Fight_Main();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHideEnd() override;
   void OnRelease() override;

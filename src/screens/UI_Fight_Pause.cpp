@@ -24,7 +24,7 @@ CUI_Fight_Pause::~CUI_Fight_Pause() {
   FreeRecords();
 }
 
-bool CUI_Fight_Pause::OnLoadWiget() {
+bool CUI_Fight_Pause::OnLoadWidget() {
   if (ge::ui::Widget* pBack = GetNode("Bt_Back")) {
     pBack->addTouchEventListener([this](ge::Ref*, ge::ui::TouchEventType eType) {
       if (eType != ge::ui::TouchEventType::ENDED) return;

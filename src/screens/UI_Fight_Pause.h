@@ -21,7 +21,7 @@ class CUI_Fight_Pause : public CUIBase {
 
   CUI_Fight_Pause();
 
-  bool OnLoadWiget() override;
+  bool OnLoadWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHideEnd() override;
 

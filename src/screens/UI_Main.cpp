@@ -31,7 +31,6 @@ constexpr const char* kPropDesc = "玩家属性发生变化";
 // The coin video of the menu, and the more-games page.
 constexpr int32_t kCoinVideoCode = 5;
 constexpr int32_t kMoreGamesCode = 0;
-// "Bt_More" turns once every five seconds while the menu shows.
 constexpr float kMoreTurnSeconds = 5;
 // A full bank's button jumps in place twice within 0.8 s, once per display tick.
 constexpr float kBankJumpSeconds = 0.8f;
@@ -55,7 +54,7 @@ CUI_Main::~CUI_Main() {
   Subscribe(false);
 }
 
-bool CUI_Main::OnLoadWiget() {
+bool CUI_Main::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   struct Handler {
     const char* name;
@@ -82,7 +81,7 @@ bool CUI_Main::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main::OnFreeWiget() {
+void CUI_Main::OnFreeWidget() {
   StopTimer();
 }
 
@@ -101,11 +100,11 @@ void CUI_Main::Subscribe(bool bOn) {
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn) {
-    events->Subscibe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
-    events->Subscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
+    events->Subscribe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
+    events->Subscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, kPropDesc);
   } else {
-    events->UnSubscibe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0);
-    events->UnSubscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PROP_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
   }
   m_bSubscribed = bOn;
 }

@@ -23,8 +23,8 @@ class CUI_Main : public CUIBase, public IEventExecuteSink, public TimerHandler {
 
   CUI_Main();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHideEnd() override;
   void OnRelease() override;

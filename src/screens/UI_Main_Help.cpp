@@ -26,7 +26,7 @@ CUI_Main_Help::CUI_Main_Help() {
   m_strLayoutName = "UI_Main_Help.json";
 }
 
-bool CUI_Main_Help::OnLoadWiget() {
+bool CUI_Main_Help::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
   if (ge::ui::Widget* bg = GetNode("Img_Bg")) m_BgHome = bg->getPosition();

@@ -13,7 +13,7 @@ class CUI_Main_Help : public CUIBase {
 
   CUI_Main_Help();
 
-  bool OnLoadWiget() override;
+  bool OnLoadWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override {}
 

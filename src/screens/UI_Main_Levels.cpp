@@ -36,7 +36,7 @@ CUI_Main_Levels::CUI_Main_Levels() {
   m_strLayoutName = "UI_Main_Levels.json";
 }
 
-bool CUI_Main_Levels::OnLoadWiget() {
+bool CUI_Main_Levels::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Close"), [this] { OnClickClose(); });
   m_pListView = GetNodeAs<ge::ui::ListView>("listview");
@@ -49,14 +49,14 @@ bool CUI_Main_Levels::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main_Levels::OnFreeWiget() {
+void CUI_Main_Levels::OnFreeWidget() {
   m_pListView = nullptr;
 }
 
 void CUI_Main_Levels::OnShowPre(void* pData, int nSize) {
   (void)pData;
   (void)nSize;
-  OnUpDateUI();
+  OnUpdateUI();
   SlideInPanel(GetNode("Img_Bg"), m_BgHome, kSlideSeconds);
 }
 
@@ -64,7 +64,7 @@ void CUI_Main_Levels::OnHidePre() {
   if (m_pListView) m_pListView->removeAllItems();
 }
 
-void CUI_Main_Levels::OnUpDateUI() {
+void CUI_Main_Levels::OnUpdateUI() {
   if (!m_pListView) return;
   m_pListView->removeAllItems();
   IFightPart* fight = GetMainFightPart();

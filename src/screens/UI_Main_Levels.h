@@ -24,12 +24,12 @@ class CUI_Main_Levels : public CUIBase {
 
   CUI_Main_Levels();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;
 
-  void OnUpDateUI();
+  void OnUpdateUI();
   void OnClickEnter(int32_t nLevel);
   void OnPlayAd();
   void OnClickClose();

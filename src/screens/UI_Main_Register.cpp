@@ -48,7 +48,7 @@ bool CUI_Main_Register::CanClaim() {
          player->GetNumProp(PROP_SIGN_COUNT) < kCycleDays;
 }
 
-bool CUI_Main_Register::OnLoadWiget() {
+bool CUI_Main_Register::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
   OnWidgetTapped(GetNode("Bt_Get"), [this] {
     OnClickSure();
@@ -59,7 +59,7 @@ bool CUI_Main_Register::OnLoadWiget() {
   return true;
 }
 
-void CUI_Main_Register::OnFreeWiget() {
+void CUI_Main_Register::OnFreeWidget() {
   Subscribe(false);
 }
 
@@ -73,9 +73,9 @@ void CUI_Main_Register::Subscribe(bool bOn) {
   if (!events) return;
   auto* sink = static_cast<IEventExecuteSink*>(this);
   if (bOn)
-    events->Subscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "");
+    events->Subscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0, "");
   else
-    events->UnSubscibe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
+    events->UnSubscribe(sink, EVENT_PACK_CHANGED, EVENT_SRC_GAME, 0);
   m_bSubscribed = bOn;
 }
 
@@ -83,7 +83,7 @@ void CUI_Main_Register::OnShowPre(void* pData, int nSize) {
   (void)pData;
   (void)nSize;
   if (ge::ui::Widget* root = GetRootNode()) root->stopActionByTag(kCloseTag);
-  OnUpDateUI();
+  OnUpdateUI();
 }
 
 void CUI_Main_Register::OnHidePre() {
@@ -95,10 +95,10 @@ void CUI_Main_Register::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t 
   (void)dwSrcID;
   (void)pszContext;
   (void)nLen;
-  if (wEventID == EVENT_PACK_CHANGED && bSrcType == EVENT_SRC_GAME) OnUpDateUI();
+  if (wEventID == EVENT_PACK_CHANGED && bSrcType == EVENT_SRC_GAME) OnUpdateUI();
 }
 
-void CUI_Main_Register::OnUpDateUI() {
+void CUI_Main_Register::OnUpdateUI() {
   ISL_Player* player = GetMainPlayer();
   if (!player) return;
   const int32_t count = player->GetNumProp(PROP_SIGN_COUNT);
@@ -143,7 +143,7 @@ void CUI_Main_Register::OnClickSure() {
   }
   player->Save();
   ShowRewardTips(paid, REWARD_SHOW_GIFTBOX);
-  OnUpDateUI();
+  OnUpdateUI();
   if (ge::ui::Widget* root = GetRootNode()) {
     ge::Action* close = ge::Sequence::create(ge::DelayTime::create(kCloseDelay),
                                              ge::CallFunc::create([this] { OnClickClose(); }));

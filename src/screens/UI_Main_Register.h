@@ -19,15 +19,15 @@ class CUI_Main_Register : public CUIBase, public IEventExecuteSink {
 
   CUI_Main_Register();
 
-  bool OnLoadWiget() override;
-  void OnFreeWiget() override;
+  bool OnLoadWidget() override;
+  void OnFreeWidget() override;
   void OnShowPre(void* pData, int nSize) override;
   void OnHidePre() override;
   void OnRelease() override;
   void OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID, const char* pszContext,
                  int nLen) override;
 
-  void OnUpDateUI();
+  void OnUpdateUI();
   // Claims today's reward, when a claim is possible.
   void OnClickSure();
   void OnClickClose();

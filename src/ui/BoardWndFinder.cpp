@@ -22,9 +22,9 @@ bool CUIBoardWndFinder::CWndShow::Show(void* pData, int nSize) {
 }
 
 void CUIBoardWndFinder::CWndShow::Load(ge::Node* pLayer, int nZOrder) {
-  if (m_pWnd != nullptr) m_pWnd->LoadWiget(pLayer, nZOrder);
+  if (m_pWnd != nullptr) m_pWnd->LoadWidget(pLayer, nZOrder);
 }
 
 void CUIBoardWndFinder::CWndShow::Free() {
-  if (m_pWnd != nullptr) m_pWnd->FreeWiget();
+  if (m_pWnd != nullptr) m_pWnd->FreeWidget();
 }

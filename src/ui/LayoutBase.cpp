@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/Services.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Director.h"
@@ -106,7 +106,7 @@ ge::Layer* CLayoutBase::GetLayer() {
   return m_pLayer;
 }
 
-bool CLayoutBase::IsVisable() {
+bool CLayoutBase::IsVisible() {
   return m_pLayer && m_pLayer->isVisible();
 }
 
@@ -207,8 +207,8 @@ void CLayoutBase::RunFrontLogic() {
   std::function<void(int)> fnEnd = [self, nSerial](int nParam) {
     if (self->m_nPreLoadSerial == nSerial) self->OnExLogicEnd(nParam);
   };
-  if (IAsynManage* pAsyn = services::Tasks()) {
-    pAsyn->DelayOneFrame(std::move(fnEnd), 0);
+  if (IAsyncManage* pAsync = services::Tasks()) {
+    pAsync->DelayOneFrame(std::move(fnEnd), 0);
   } else {
     // Without the task manager the engine's own queue keeps the pace of one step a frame.
     ge::Director::getInstance()->getScheduler()->runOnEngineThread([fnEnd] { fnEnd(0); });

@@ -25,7 +25,7 @@ class ILayoutBase {
   virtual bool Show(void* pData, int nSize) = 0;
   virtual void Hide() = 0;
   virtual ge::Layer* GetLayer() = 0;
-  virtual bool IsVisable() = 0;
+  virtual bool IsVisible() = 0;
   virtual std::string GetName() = 0;
 
  protected:
@@ -54,7 +54,7 @@ class ILayoutBase {
 //   class CMainLayout : public CLayoutBase {
 //    public:
 //     CMainLayout() { m_strName = "MainLayout"; m_bMutex = true; }
-//     void OnPreLoad(void*, int) override { PreLoadLogic([this] { ...LoadWiget... }); }
+//     void OnPreLoad(void*, int) override { PreLoadLogic([this] { ...LoadWidget... }); }
 //     void OnShow(void* pData, int nSize) override { ... }
 //   };
 class CLayoutBase : public ge::Ref, public ILayoutBase {
@@ -88,7 +88,7 @@ class CLayoutBase : public ge::Ref, public ILayoutBase {
   bool Show(void* pData, int nSize) override;
   void Hide() override;
   ge::Layer* GetLayer() override;
-  bool IsVisable() override;
+  bool IsVisible() override;
   std::string GetName() override;
 
   // ---- preloading (called from OnPreLoad) ----

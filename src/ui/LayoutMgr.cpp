@@ -58,11 +58,11 @@ void CLayoutMgr::OnMutexShow(ILayoutBase*) {
   // A copy: a layout's hiding may change the registry.
   std::map<std::string, ILayoutBase*> mutex = m_mapMutexLayout;
   for (auto& entry : mutex)
-    if (entry.second && entry.second->IsVisable()) entry.second->Hide();
+    if (entry.second && entry.second->IsVisible()) entry.second->Hide();
 }
 
 ILayoutBase* CLayoutMgr::GetMutexCurShow() {
   for (auto& entry : m_mapMutexLayout)
-    if (entry.second && entry.second->IsVisable()) return entry.second;
+    if (entry.second && entry.second->IsVisible()) return entry.second;
   return nullptr;
 }

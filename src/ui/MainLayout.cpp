@@ -15,7 +15,7 @@ CMainLayout::CMainLayout() {
 }
 
 void CMainLayout::LoadWindow(const char* pszName, int nZOrder) {
-  if (CUIBase* pWnd = CUIMgr::getInstance()->GetWnd(pszName)) pWnd->LoadWiget(GetLayer(), nZOrder);
+  if (CUIBase* pWnd = CUIMgr::getInstance()->GetWnd(pszName)) pWnd->LoadWidget(GetLayer(), nZOrder);
 }
 
 void CMainLayout::OnPreLoad(void* pData, int nSize) {
@@ -45,7 +45,7 @@ void CMainLayout::OnShow(void* pData, int nSize) {
 void CMainLayout::OnHide() {
   CUIMgr* pWnds = CUIMgr::getInstance();
   for (const char* pszName : {"UI_Main", "UI_Main_Register", "UI_Main_Help", "UI_Main_Levels"}) {
-    if (CUIBase* pWnd = pWnds->GetWnd(pszName)) pWnd->FreeWiget();
+    if (CUIBase* pWnd = pWnds->GetWnd(pszName)) pWnd->FreeWidget();
   }
   // The base removes every child of the layer with clean-up after this hook.
 }

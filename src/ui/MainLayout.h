@@ -14,7 +14,6 @@ class CMainLayout : public CLayoutBase {
   // The windows, in the order they are loaded.
   static constexpr const char* kWindows[4] = {"UI_Main", "UI_Main_Register", "UI_Main_Levels",
                                               "UI_Main_Help"};
-  // A sign-in cycle pays out seven times.
   static constexpr int32_t kSignCycleDays = 7;
 
   CMainLayout();

@@ -31,7 +31,7 @@ void CRunWidget::BindLabel(ge::Node* pLabel) {
   m_nStep = 0;
   if (!m_pLabel) return;
   m_fRestScale = m_pLabel->getScale();
-  UpdataView();
+  UpdateView();
   if (m_fnChange) m_fnChange(0);
 }
 
@@ -70,14 +70,14 @@ void CRunWidget::OnEngineCallBack(float) {
     m_nCurValue = m_nTargetValue;
   else
     m_nCurValue += m_nStep;
-  UpdataView();
+  UpdateView();
   if (m_fnChange) {
     std::function<void(int32_t)> fn = m_fnChange;
     fn(m_nCurValue);
   }
 }
 
-void CRunWidget::UpdataView() {
+void CRunWidget::UpdateView() {
   if (!m_pLabel) return;
   SetView(FormatThousands(m_nCurValue));
 }

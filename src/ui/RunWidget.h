@@ -49,7 +49,7 @@ class CRunWidget : public IEngineHandler {
   // when the value is already there.
   void RunToValue(int32_t nValue);
   // Formats the current value and hands it to SetView; nothing without a label.
-  void UpdataView();
+  void UpdateView();
 
   void SetChangeCallback(std::function<void(int32_t)> fn) { m_fnChange = std::move(fn); }
   void SetFinishCallback(std::function<void()> fn) { m_fnFinish = std::move(fn); }

@@ -53,7 +53,7 @@ bool CUIBase::Create() {
 }
 
 void CUIBase::Release() {
-  FreeWiget();
+  FreeWidget();
   OnRelease();
   if (CUIMgr* pMgr = CUIMgr::peekInstance())
     if (pMgr->GetWnd(m_strWndName) == this) pMgr->RemoveWnd(m_strWndName);
@@ -65,7 +65,7 @@ void CUIBase::SetFather(ge::Node* pFather, int nZOrder) {
   m_nZOrder = nZOrder;
 }
 
-bool CUIBase::LoadWiget(ge::Node* pFather, int nZOrder) {
+bool CUIBase::LoadWidget(ge::Node* pFather, int nZOrder) {
   if (!pFather || m_pRootWidget) return false;
   if (!m_strLayoutName.empty()) {
     // The engine reports a missing or malformed file; the window only answers false.
@@ -75,14 +75,14 @@ bool CUIBase::LoadWiget(ge::Node* pFather, int nZOrder) {
     pFather->addChild(pTree, nZOrder);
     SetRoot(pTree);
   }
-  return OnLoadWiget();
+  return OnLoadWidget();
 }
 
-void CUIBase::FreeWiget() {
+void CUIBase::FreeWidget() {
   if (!m_pRootWidget) return;
   ge::RefPtr<CUIBase> keep(this);  // a hook may release the window
   if (m_pRootWidget->isVisible()) Hide();
-  OnFreeWiget();
+  OnFreeWidget();
   if (!m_pRootWidget) return;  // freed by a hook already
   if (m_pRootWidget->getParent())
     m_pRootWidget->removeFromParentAndCleanup(true);
@@ -93,7 +93,7 @@ void CUIBase::FreeWiget() {
 
 bool CUIBase::Show(void* pData, int nSize) {
   ge::RefPtr<CUIBase> keep(this);  // a hook may release the window
-  if (!m_pRootWidget && !LoadWiget(m_pFather, m_nZOrder)) return false;
+  if (!m_pRootWidget && !LoadWidget(m_pFather, m_nZOrder)) return false;
   if (m_pRootWidget && m_pRootWidget->isVisible()) return true;
   m_bInShowPre = true;
   m_bHidePending = false;
@@ -132,7 +132,7 @@ ge::ui::Widget* CUIBase::GetNode(const std::string& strName) {
   return dynamic_cast<ge::ui::Widget*>(SeekNodeFromRootNode(m_pRootWidget, strName));
 }
 
-bool CUIBase::IsVisable() {
+bool CUIBase::IsVisible() {
   return m_pRootWidget && m_pRootWidget->isVisible();
 }
 

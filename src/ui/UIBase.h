@@ -27,10 +27,10 @@ enum eWndMsg {
 // tree, show, hide, free the tree, release — and calls a fixed set of hooks in a fixed
 // order, so a concrete window overrides only the hooks it needs:
 //
-//   OnCreate (at Create) → OnLoadWiget (tree added, still invisible)
+//   OnCreate (at Create) → OnLoadWidget (tree added, still invisible)
 //   → for each showing: OnShowPre → visible → OnShowEnd
 //   → for each hiding:  OnHidePre → invisible → OnHideEnd
-//   → OnFreeWiget (after any hiding, before the tree goes) → OnRelease (before unregistering)
+//   → OnFreeWidget (after any hiding, before the tree goes) → OnRelease (before unregistering)
 //
 // Showing a shown window and hiding a hidden one call no hook, so the hooks of a showing
 // and a hiding always alternate. The window holds its widget tree, its father node and
@@ -42,7 +42,7 @@ enum eWndMsg {
 //   class CUI_Fight_Pause : public CUIBase {
 //    public:
 //     CUI_Fight_Pause() { m_strWndName = "UI_Fight_Pause"; m_strLayoutName = "UI_Fight_Pause.json"; }
-//     bool OnLoadWiget() override { ... GetNode("Bt_Close") ... return true; }
+//     bool OnLoadWidget() override { ... GetNode("Bt_Close") ... return true; }
 //   };
 //
 // and is made once with `(new CUI_Fight_Pause())->Create()`; everyone else reaches it
@@ -57,8 +57,8 @@ class CUIBase : public ge::Ref {
   // ---- hooks ----
   virtual bool OnCreate() { return true; }
   virtual void OnRelease() {}
-  virtual bool OnLoadWiget() { return true; }
-  virtual void OnFreeWiget() {}
+  virtual bool OnLoadWidget() { return true; }
+  virtual void OnFreeWidget() {}
   virtual void OnShowPre(void* pData, int nSize) {}
   virtual void OnShowEnd(void* pData, int nSize) {}
   virtual void OnHidePre() {}
@@ -77,10 +77,10 @@ class CUIBase : public ge::Ref {
   virtual void SetFather(ge::Node* pFather, int nZOrder);
   // Loads the tree now under `pFather`, invisible. False without a father, when the tree
   // is loaded already (it stays where it is), when the layout file cannot be loaded, or
-  // when OnLoadWiget answers false.
-  virtual bool LoadWiget(ge::Node* pFather, int nZOrder);
+  // when OnLoadWidget answers false.
+  virtual bool LoadWidget(ge::Node* pFather, int nZOrder);
   // Destroys the tree (hiding it first); the window stays registered and can load again.
-  virtual void FreeWiget();
+  virtual void FreeWidget();
   // The payload (pointer, byte count) goes to OnShowPre and OnShowEnd as it is; the window
   // does not copy it, so a hook that needs it later copies it. Loads the tree first when
   // needed (from the father of SetFather); false when that fails.
@@ -92,7 +92,7 @@ class CUIBase : public ge::Ref {
   // The first widget of that name in the tree (see SeekNodeFromRootNode), or null.
   virtual ge::ui::Widget* GetNode(const std::string& strName);
   // False while not loaded, else whether the tree is visible.
-  virtual bool IsVisable();
+  virtual bool IsVisible();
 
   // ---- the window's animation ----
   // An armature animation attached to the window (none of the game's windows has one):

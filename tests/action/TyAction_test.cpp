@@ -10,7 +10,7 @@
 #include "action/AudioEffectAction.h"
 #include "action/MoveToAction.h"
 #include "action/TyAction.h"
-#include "action/TyDalayTime.h"
+#include "action/TyDelayTime.h"
 #include "action/TyParallel.h"
 #include "action/TySerial.h"
 #include "board/MoveToActionTime.h"
@@ -70,7 +70,7 @@ TEST(TyActionTest, SerialOfThreeDelaysEndsAfterTheirSumWithItsData) {
   Stage stage;
   EndRecorder owner(&stage);
   CTySerial* serial = new CTySerial();
-  for (int i = 0; i < 3; ++i) serial->PushBack(CTyDalayTime::create(0.5f));
+  for (int i = 0; i < 3; ++i) serial->PushBack(CTyDelayTime::create(0.5f));
   serial->SetNoticeHandler(&owner);
   const double start = stage.Now();
   serial->OnExecute(kData);
@@ -90,7 +90,7 @@ TEST(TyActionTest, ParallelEndsWithItsLastChildAfterOneNoticeEach) {
   Stage stage;
   EndRecorder owner(&stage);
   CTyParallel* parallel = CTyParallel::create();
-  parallel->PushBack(CTyDalayTime::create(0.5f));
+  parallel->PushBack(CTyDelayTime::create(0.5f));
   parallel->PushBack(CAudioEffectAction::create("broken", nullptr, 0.0f));
   parallel->PushBack(nullptr);
   EXPECT_EQ(parallel->GetCount(), 2u);
@@ -131,12 +131,12 @@ TEST(TyActionTest, DelaysAskForWholeMilliseconds) {
     uint32_t ms;
   };
   const Case kCases[] = {{0.0015f, 1}, {0.0009f, 0}, {0.5f, 500}, {2.0f, 2000}, {-1.0f, 0}};
-  for (const Case& c : kCases) EXPECT_EQ(CTyDalayTime::ToMilliseconds(c.seconds), c.ms) << c.seconds;
+  for (const Case& c : kCases) EXPECT_EQ(CTyDelayTime::ToMilliseconds(c.seconds), c.ms) << c.seconds;
 
   // A delay of 0 ms takes the axis's minimum and still ends, at the next check.
   Stage stage;
   EndRecorder owner(&stage);
-  CTyDalayTime* shortest = CTyDalayTime::create(0.0009f);
+  CTyDelayTime* shortest = CTyDelayTime::create(0.0009f);
   shortest->SetNoticeHandler(&owner);
   shortest->OnExecute(kData);
   EXPECT_EQ(stage.Timers()->GetTimerCount(), 1u);
@@ -149,7 +149,7 @@ TEST(TyActionTest, DelaysAskForWholeMilliseconds) {
 TEST(TyActionTest, DelayWithoutTimerAxisNeverEnds) {
   Stage stage;
   EndRecorder owner;
-  CTyDalayTime* delay = CTyDalayTime::create(0.1f);
+  CTyDelayTime* delay = CTyDelayTime::create(0.1f);
   delay->SetNoticeHandler(&owner);
   {
     glimmer_test::HubGuard noHub(nullptr);
@@ -260,8 +260,8 @@ TEST(TyActionTest, ReleasedDelaysAndSoundsNeverCallBack) {
   Stage stage;
   EndRecorder owner(&stage);
   CTySerial* serial = new CTySerial();
-  serial->PushBack(CTyDalayTime::create(0.5f));
-  serial->PushBack(CTyDalayTime::create(0.5f));
+  serial->PushBack(CTyDelayTime::create(0.5f));
+  serial->PushBack(CTyDelayTime::create(0.5f));
   serial->SetNoticeHandler(&owner);
   serial->OnExecute(kData);
   CAudioEffectAction* sound = CAudioEffectAction::create("boom", stage.Layer(), 0.3f);

@@ -12,7 +12,7 @@
 #include "app/AppDelegate.h"
 #include "app/BaseCore.h"
 #include "app/ClientGlobal.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
@@ -106,21 +106,21 @@ TEST_F(HubTest, LoginSignalCreatesTheHubOnceAndTheFallbackDoesNothingMore) {
   ASSERT_NE(hub->GetTimerAxis(), nullptr);
   ASSERT_NE(hub->GetFrameListener(), nullptr);
   ASSERT_NE(hub->GetScriptLoader(), nullptr);
-  ASSERT_NE(hub->GetAsynManage(), nullptr);
+  ASSERT_NE(hub->GetAsyncManage(), nullptr);
   ASSERT_NE(hub->GetTrusteeshipEngine(), nullptr);
   ASSERT_NE(hub->GetAudioEngine(), nullptr);
   ASSERT_NE(hub->GetGameDataCenter(), nullptr);
   ASSERT_NE(hub->GetPlatformSystem(), nullptr);
   ASSERT_NE(hub->GetEntitySystem(), nullptr);
   Recorder rec;
-  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, "");
+  hub->GetEventEngine()->Subscribe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, "");
   host->ReportLogin();
   host->Advance(12);
   EXPECT_EQ(GetClientGlobal(), hub);
   EXPECT_TRUE(rec.fires.empty());  // no second start-up
   // The login scene has been replaced by the game scene.
   EXPECT_TRUE(ge::Director::getInstance()->getScheduler()->isScheduled(CClientGlobal::kUpdateKey, hub));
-  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
+  hub->GetEventEngine()->UnSubscribe(&rec, EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0);
 }
 
 // A base core that makes the real services and listens to the event engine from the
@@ -134,7 +134,7 @@ class ListeningCore : public IBaseCore {
   bool CreateEventEngine(IEventEngine** out) override {
     if (!real_.CreateEventEngine(out)) return false;
     for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
-      (*out)->Subscibe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
+      (*out)->Subscribe(sink_, id, EVENT_SRC_SYSTEM, 0, "");
     return true;
   }
   bool CreateFrameListener(IFrameListener** out) override { return real_.CreateFrameListener(out); }
@@ -142,7 +142,7 @@ class ListeningCore : public IBaseCore {
   bool CreateTrusteeshipEngine(ITrusteeshipEngine** out) override {
     return real_.CreateTrusteeshipEngine(out);
   }
-  bool CreateAsynManage(IAsynManage** out) override { return real_.CreateAsynManage(out); }
+  bool CreateAsyncManage(IAsyncManage** out) override { return real_.CreateAsyncManage(out); }
   bool CreateAudioEngine(IAudioEngine** out) override { return real_.CreateAudioEngine(out); }
 
  private:
@@ -165,7 +165,7 @@ TEST_F(HubTest, StartUpAnnouncesTheStartThenTheLogin) {
   host->Advance(12);
   EXPECT_EQ(rec.fires.size(), 2u) << "once per start-up";
   for (uint16_t id : {EVENT_SYS_STARTED, EVENT_SYS_LOGIN})
-    GetClientGlobal()->GetEventEngine()->UnSubscibe(&rec, id, EVENT_SRC_SYSTEM, 0);
+    GetClientGlobal()->GetEventEngine()->UnSubscribe(&rec, id, EVENT_SRC_SYSTEM, 0);
   host.reset();
   SetBaseCoreForTesting(previous);
 }
@@ -176,7 +176,7 @@ TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
   IClientGlobal* hub = GetClientGlobal();
   ASSERT_NE(hub, nullptr);
   Recorder rec;
-  ASSERT_TRUE(hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, ""));
+  ASSERT_TRUE(hub->GetEventEngine()->Subscribe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0, ""));
   for (int code : {6, 35, 140}) host->KeyReleased(code);
   ASSERT_EQ(rec.fires.size(), 3u);
   const int expected[] = {6, 35, 140};
@@ -187,7 +187,7 @@ TEST_F(HubTest, EveryReleasedKeyFiresItsCode) {
     EXPECT_EQ(code, expected[i]);
     EXPECT_EQ(rec.fires[i].type, EVENT_SRC_SYSTEM);
   }
-  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0);
+  hub->GetEventEngine()->UnSubscribe(&rec, EVENT_SYS_KEY_RELEASED, EVENT_SRC_SYSTEM, 0);
 }
 
 TEST_F(HubTest, BackgroundBeforeLoginOnlyStopsTheEngine) {
@@ -216,8 +216,8 @@ TEST_F(HubTest, BackgroundAndForegroundAreAnnouncedAndPauseTheSound) {
   IClientGlobal* hub = GetClientGlobal();
   ASSERT_NE(hub, nullptr);
   Recorder rec;
-  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, "");
-  hub->GetEventEngine()->Subscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, "");
+  hub->GetEventEngine()->Subscribe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0, "");
+  hub->GetEventEngine()->Subscribe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0, "");
   sound->clearRecords();
   host->EnterBackground();
   EXPECT_FALSE(sound->recordsOf(ge::RecordingAudioBackend::Call::PauseAllEffects).empty());
@@ -228,8 +228,8 @@ TEST_F(HubTest, BackgroundAndForegroundAreAnnouncedAndPauseTheSound) {
   ASSERT_EQ(rec.fires.size(), 2u);
   EXPECT_EQ(rec.fires[0].id, EVENT_SYS_ENTER_BACKGROUND);
   EXPECT_EQ(rec.fires[1].id, EVENT_SYS_ENTER_FOREGROUND);
-  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
-  hub->GetEventEngine()->UnSubscibe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0);
+  hub->GetEventEngine()->UnSubscribe(&rec, EVENT_SYS_ENTER_BACKGROUND, EVENT_SRC_SYSTEM, 0);
+  hub->GetEventEngine()->UnSubscribe(&rec, EVENT_SYS_ENTER_FOREGROUND, EVENT_SRC_SYSTEM, 0);
 }
 
 TEST_F(HubTest, LoginMakesThePlayerAndTheBackgroundSavesIt) {
@@ -262,7 +262,7 @@ TEST_F(HubTest, UpdateDrivesFrameListenerThenDeferredTasksEveryFrame) {
   } frame;
   frame.order = &order;
   hub->GetFrameListener()->SubEngineCallBack(&frame);
-  hub->GetAsynManage()->DelayOneFrame([&](int n) { order.push_back("delayed " + std::to_string(n)); }, 3);
+  hub->GetAsyncManage()->DelayOneFrame([&](int n) { order.push_back("delayed " + std::to_string(n)); }, 3);
   host->StepFrame();
   EXPECT_EQ(order, (std::vector<std::string>{"frame", "delayed 3"}));
   host->StepFrame();
@@ -292,7 +292,7 @@ TEST_F(HubTest, TheUpdateIsDueOnlyWhenItHasWork) {
   hub->GetFrameListener()->SubEngineCallBack(&frame);
   EXPECT_EQ(hubDue(), 0.0f);
   hub->GetFrameListener()->UnSubEngineCallBack(&frame);
-  hub->GetAsynManage()->DelayOneFrame([](int) {}, 0);
+  hub->GetAsyncManage()->DelayOneFrame([](int) {}, 0);
   EXPECT_EQ(hubDue(), 0.0f);
   host->StepFrame();
   EXPECT_GT(hubDue(), 0.0f);

@@ -248,7 +248,7 @@ TEST(AnimationActionMgrTest, ABatchWithAnUnknownColourStartsNothing) {
   unit.Lay({"RR"});
   Batch batch(unit, stage);
   batch.records[1].value = 6;
-  unit.Animations()->PlayElimateAction(&batch.data);
+  unit.Animations()->PlayEliminateAction(&batch.data);
   unit.Animations()->PlayAllEleDead(&batch.data);
   EXPECT_EQ(unit.EffectLayer()->getChildrenCount(), 0u);
   EXPECT_EQ(stage.Channels()->GetAutoCount(), 0u);

@@ -109,7 +109,7 @@ TEST(ElementMgrTest, AnOccupiedCellOrAMissingCellRefusesAStar) {
   outside->Release();
   EXPECT_EQ(grid->GetNode(10, 0), nullptr);
   EXPECT_EQ(grid->GetNode(-1, 0), nullptr);
-  EXPECT_FALSE(grid->UpdataElementCoord(first, 0, 10));
+  EXPECT_FALSE(grid->UpdateElementCoord(first, 0, 10));
   EXPECT_EQ(grid->GetNode(3, 4), first);
 }
 

@@ -116,14 +116,14 @@ class TestUnit final : public IFightUnit {
     animations_->init();
     ctrl.Create(CtrlOwnerOf(this));
     ctrl.init();
-    stage.Events()->Subscibe(&events, EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0, "test");
-    stage.Events()->Subscibe(&events, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, "test");
-    stage.Events()->Subscibe(&events, EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, "test");
+    stage.Events()->Subscribe(&events, EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0, "test");
+    stage.Events()->Subscribe(&events, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0, "test");
+    stage.Events()->Subscribe(&events, EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0, "test");
   }
   ~TestUnit() {
-    stage_.Events()->UnSubscibe(&events, EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
-    stage_.Events()->UnSubscibe(&events, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
-    stage_.Events()->UnSubscibe(&events, EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0);
+    stage_.Events()->UnSubscribe(&events, EVENT_ELEMENT_DEAD, EVENT_SRC_ELEMENT, 0);
+    stage_.Events()->UnSubscribe(&events, EVENT_ELEMENT_INIT_END, EVENT_SRC_GAME, 0);
+    stage_.Events()->UnSubscribe(&events, EVENT_GRADE_CHANGED, EVENT_SRC_GAME, 0);
     ctrl.Release();
     if (animations_ != nullptr) animations_->Release();
     CElementMgr::ClearAllMgr();
@@ -134,7 +134,7 @@ class TestUnit final : public IFightUnit {
 
   CElementMgr* GetElementMgr(const std::string& name) override { return CElementMgr::GetElementMgr(name); }
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
-  void ElimentCtrlCall(sCtrlNotice* pNotice) override {
+  void EliminateCtrlCall(sCtrlNotice* pNotice) override {
     notices.push_back(*pNotice);
     noticeTimes.push_back(stage_.Now());
   }
@@ -160,7 +160,7 @@ class TestUnit final : public IFightUnit {
     star->SetValue(value);
     if (star->LoadFacade(grid_->GetLayer())) {
       star->GetRootNode()->stopAllActions();
-      star->SysFacadeCrood();
+      star->SysFacadeCoord();
     }
     return star;
   }

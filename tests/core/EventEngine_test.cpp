@@ -82,16 +82,16 @@ class EventEngineTest : public ::testing::Test {
   void TearDown() override { engine->Release(); }
 
   bool Sub(IEventExecuteSink* sink, uint32_t srcId = 0, uint16_t eventId = kEvent) {
-    return engine->Subscibe(sink, eventId, kType, srcId, "test");
+    return engine->Subscribe(sink, eventId, kType, srcId, "test");
   }
   bool Unsub(IEventExecuteSink* sink, uint32_t srcId = 0, uint16_t eventId = kEvent) {
-    return engine->UnSubscibe(sink, eventId, kType, srcId);
+    return engine->UnSubscribe(sink, eventId, kType, srcId);
   }
   bool Fire(uint32_t srcId = 0, uint16_t eventId = kEvent) {
     return engine->FireExecute(eventId, kType, srcId, nullptr, 0);
   }
   std::size_t Listed(uint32_t srcId = 0, uint16_t eventId = kEvent) {
-    return engine->GetExecuteChannel().GetSubscibeCount(SEventKey{srcId, kType, eventId});
+    return engine->GetExecuteChannel().GetSubscribeCount(SEventKey{srcId, kType, eventId});
   }
   int32_t Depth() const { return engine->GetExecuteChannel().GetDepth(); }
 
@@ -175,7 +175,7 @@ TEST_F(EventEngineTest, TwentiethNestedFireCallsNobody) {
   bool voteSeenAtBottom = false;
   CallLog votes;
   Voter voter("V", &votes, true);
-  ASSERT_TRUE(engine->Subscibe(&voter, kEvent, kType, 0, ""));
+  ASSERT_TRUE(engine->Subscribe(&voter, kEvent, kType, 0, ""));
   chain.onCall = [&](const Call& call) {
     uint16_t next = call.eventId + 1;
     if (next >= kChain) return;
@@ -309,10 +309,10 @@ TEST_F(EventEngineTest, SubscriptionMadeDuringAFireWaitsForTheNextFire) {
 }
 
 TEST_F(EventEngineTest, NullSinksAndUnknownKeys) {
-  EXPECT_FALSE(engine->Subscibe(static_cast<IEventExecuteSink*>(nullptr), kEvent, kType, 0, ""));
-  EXPECT_FALSE(engine->Subscibe(static_cast<IEventVoteSink*>(nullptr), kEvent, kType, 0, ""));
-  EXPECT_FALSE(engine->UnSubscibe(static_cast<IEventExecuteSink*>(nullptr), kEvent, kType, 0));
-  EXPECT_FALSE(engine->UnSubscibe(static_cast<IEventVoteSink*>(nullptr), kEvent, kType, 0));
+  EXPECT_FALSE(engine->Subscribe(static_cast<IEventExecuteSink*>(nullptr), kEvent, kType, 0, ""));
+  EXPECT_FALSE(engine->Subscribe(static_cast<IEventVoteSink*>(nullptr), kEvent, kType, 0, ""));
+  EXPECT_FALSE(engine->UnSubscribe(static_cast<IEventExecuteSink*>(nullptr), kEvent, kType, 0));
+  EXPECT_FALSE(engine->UnSubscribe(static_cast<IEventVoteSink*>(nullptr), kEvent, kType, 0));
 
   Recorder a("A", &log), stranger("X", &log);
   EXPECT_TRUE(Unsub(&a, 0, EVENT_LEVEL_PASSED));
@@ -352,12 +352,12 @@ TEST_F(EventEngineTest, VoteStopsAtTheFirstNo) {
     ASSERT_TRUE(votes->Create());
     CallLog asked;
     Voter exact("E7", &asked, c.exact7), wildOld("WO", &asked, c.wildOld), wildNew("WN", &asked, c.wildNew);
-    ASSERT_TRUE(votes->Subscibe(&exact, kEvent, kType, 7, ""));
-    ASSERT_TRUE(votes->Subscibe(&wildOld, kEvent, kType, 0, ""));
-    ASSERT_TRUE(votes->Subscibe(&wildNew, kEvent, kType, 0, ""));
+    ASSERT_TRUE(votes->Subscribe(&exact, kEvent, kType, 7, ""));
+    ASSERT_TRUE(votes->Subscribe(&wildOld, kEvent, kType, 0, ""));
+    ASSERT_TRUE(votes->Subscribe(&wildNew, kEvent, kType, 0, ""));
     // The execute channel is separate: its subscribers are not asked.
     Recorder bystander("R", &asked);
-    ASSERT_TRUE(votes->Subscibe(&bystander, kEvent, kType, 0, ""));
+    ASSERT_TRUE(votes->Subscribe(&bystander, kEvent, kType, 0, ""));
 
     EXPECT_EQ(votes->FireVote(kEvent, kType, c.srcId, nullptr, 0), c.result) << c.name;
     EXPECT_EQ(Names(asked), c.asked) << c.name;
@@ -424,8 +424,8 @@ TEST(EventEngineRelease, DropsSubscriptionsWithoutCallingAnySink) {
   Voter v("V", &log, true);
   CEventEngine* engine = new CEventEngine();
   ASSERT_TRUE(engine->Create());
-  ASSERT_TRUE(engine->Subscibe(&a, kEvent, kType, 0, ""));
-  ASSERT_TRUE(engine->Subscibe(&v, kEvent, kType, 3, ""));
+  ASSERT_TRUE(engine->Subscribe(&a, kEvent, kType, 0, ""));
+  ASSERT_TRUE(engine->Subscribe(&v, kEvent, kType, 3, ""));
   IEventEngine* asService = engine;
   asService->Release();
   EXPECT_TRUE(log.empty());

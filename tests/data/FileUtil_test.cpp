@@ -161,7 +161,7 @@ TEST(FileSaveUtilTest, EveryPathLandsInTheWritableDirectory) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(save.WriteFile(path, true));
     EXPECT_EQ(files.Read(saveDir + "PlayerData.db"), data_test::Encipher("player"));
-    EXPECT_TRUE(save.IsExsit(path));
+    EXPECT_TRUE(save.IsExist(path));
     CFileSaveUtil back;
     ASSERT_TRUE(back.ReadFile(path));
     EXPECT_EQ(BufferOf(back), "player");
@@ -170,10 +170,10 @@ TEST(FileSaveUtilTest, EveryPathLandsInTheWritableDirectory) {
   for (const char* path : {"", "dir/", "..", "a/."}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(save.WriteFile(path, true));
-    EXPECT_FALSE(save.IsExsit(path));
+    EXPECT_FALSE(save.IsExist(path));
     EXPECT_FALSE(save.ReadFile(path));
   }
-  EXPECT_FALSE(save.IsExsit("Other.db"));
+  EXPECT_FALSE(save.IsExist("Other.db"));
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ class RewardWindowStandIn : public CUIBase {
 class AdResultRecorder final : public IEventExecuteSink {
  public:
   explicit AdResultRecorder(IEventEngine* events) : events_(events) {
-    events_->Subscibe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "test");
+    events_->Subscribe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0, "test");
   }
   ~AdResultRecorder() {
-    events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
+    events_->UnSubscribe(static_cast<IEventExecuteSink*>(this), EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
   }
   AdResultRecorder(const AdResultRecorder&) = delete;
   AdResultRecorder& operator=(const AdResultRecorder&) = delete;

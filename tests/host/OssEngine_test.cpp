@@ -169,15 +169,15 @@ TEST(OssEngineTest, AReviveVideoPaysNothingAndRevivesTheWaitingWindow) {
   HostHub hub(kConfigWithAdCoins);
   ASSERT_TRUE(hub.MakePlayer());
   WaitingFailedWindow failed;
-  hub.Events().Subscibe(static_cast<IEventExecuteSink*>(&failed), EVENT_AD_RESULT, EVENT_SRC_GAME, 0,
-                        "revive");
+  hub.Events().Subscribe(static_cast<IEventExecuteSink*>(&failed), EVENT_AD_RESULT, EVENT_SRC_GAME, 0,
+                         "revive");
   DispatchHostAdCallback(5, AD_COIN_VIDEO);  // the HUD's coin video: not a revive
   EXPECT_EQ(failed.revived, 0);
   int32_t coins = hub.Coins();
   DispatchHostAdCallback(3, AD_REVIVE_VIDEO);
   EXPECT_EQ(failed.revived, 1);
   EXPECT_EQ(hub.Coins(), coins);
-  hub.Events().UnSubscibe(static_cast<IEventExecuteSink*>(&failed), EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
+  hub.Events().UnSubscribe(static_cast<IEventExecuteSink*>(&failed), EVENT_AD_RESULT, EVENT_SRC_GAME, 0);
 }
 
 TEST(OssEngineTest, WithoutConfigIniACoinVideoPaysNothingButIsAnnounced) {

@@ -120,11 +120,11 @@ TEST_F(CommonPartTest, ReleaseLetsGoOfTheTimerAndTheEvents) {
   hub.MakePlatform();
   player->Active(nullptr, 0);
   const SEventKey login{0, EVENT_SRC_SYSTEM, EVENT_SYS_LOGIN};
-  EXPECT_EQ(hub.Events().GetExecuteChannel().GetSubscibeCount(login), 1u);
+  EXPECT_EQ(hub.Events().GetExecuteChannel().GetSubscribeCount(login), 1u);
   EXPECT_EQ(hub.Timers().GetTimerCount(), 1u);
   player->Release();
   player = nullptr;
-  EXPECT_EQ(hub.Events().GetExecuteChannel().GetSubscibeCount(login), 0u);
+  EXPECT_EQ(hub.Events().GetExecuteChannel().GetSubscribeCount(login), 0u);
   EXPECT_EQ(hub.Timers().GetTimerCount(), 0u);
   hub.FireLogin();
   Run(25.0);

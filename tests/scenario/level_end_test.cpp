@@ -49,7 +49,7 @@ class LevelEnd : public GameTest {
         star->SetValue(static_cast<int32_t>(k));
         ASSERT_TRUE(star->LoadFacade(Grid()->GetLayer()));
         star->GetRootNode()->stopAllActions();
-        star->SysFacadeCrood();
+        star->SysFacadeCoord();
       }
     }
   }

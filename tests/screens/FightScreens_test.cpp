@@ -357,7 +357,7 @@ TEST_F(FightScreensTest, TheLevelWindowIgnoresAShowWhileVisibleAndClosesOnANullP
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0) << "the stored callback was not replaced";
   EXPECT_TRUE(pass->Show(nullptr, 0));
-  EXPECT_FALSE(pass->IsVisable());
+  EXPECT_FALSE(pass->IsVisible());
 }
 
 // ---- the level failed window ----

@@ -25,7 +25,7 @@
 #include "board/FightUnit.h"
 #include "config/GameDataCenter.h"
 #include "config/GoodsDefine.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/AudioEngine.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
@@ -125,7 +125,7 @@ class ScreensHub : public glimmer_test::TestHub {
     slots.entities = entities_ = CreateEntitySystem();
     return data_ && platform_ && entities_ && entities_->CreateMainPlayer() != 0;
   }
-  void UpDate(float dt) {
+  void Update(float dt) {
     frames_->OnFrame(dt);
     timers_->CheckTimer();
     tasks_->OnEngineCallBack();
@@ -141,7 +141,7 @@ class ScreensHub : public glimmer_test::TestHub {
   CEventEngine* events_ = new CEventEngine();
   TimerAxis* timers_ = new TimerAxis();
   CFrameListener* frames_ = new CFrameListener();
-  CAsynManage* tasks_ = new CAsynManage();
+  CAsyncManage* tasks_ = new CAsyncManage();
   CScriptLoader* loader_ = new CScriptLoader();
   CAudioEngine* audio_ = new CAudioEngine();
   CGameDataCenter* data_ = nullptr;
@@ -170,7 +170,7 @@ class ScreensTest : public ::testing::Test {
     scene = ge::Scene::create();
     director->runWithScene(scene);
     hub = std::make_unique<ScreensHub>();
-    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    director->getScheduler()->schedule([this](float dt) { hub->Update(dt); }, this, 0, false, "UpDataKey");
     ASSERT_TRUE(hub->Start());
     // The start-up's login: the sign-in cycle and the bank's first ready time.
     hub->GetEventEngine()->FireExecute(EVENT_SYS_LOGIN, EVENT_SRC_SYSTEM, 0, nullptr, 0);
@@ -203,7 +203,7 @@ class ScreensTest : public ::testing::Test {
   T* Make(bool dialog = false, int z = 0) {
     T* window = new T();
     EXPECT_TRUE(window->Create());
-    EXPECT_TRUE(window->LoadWiget(dialog ? dialogLayer : mainLayer, z)) << window->GetWndName();
+    EXPECT_TRUE(window->LoadWidget(dialog ? dialogLayer : mainLayer, z)) << window->GetWndName();
     return window;
   }
   // The three common dialogs, as the common layout loads them.
@@ -236,7 +236,7 @@ class ScreensTest : public ::testing::Test {
   CUIBase* Wnd(const std::string& name) { return CUIMgr::getInstance()->GetWnd(name); }
   bool Visible(const std::string& name) {
     CUIBase* w = Wnd(name);
-    return w && w->IsVisable();
+    return w && w->IsVisible();
   }
   ge::ui::Widget* Node(const std::string& window, const std::string& name) {
     CUIBase* w = Wnd(window);

@@ -238,7 +238,7 @@ TEST_F(DialogsTest, RatingClosedEarlyPaysNothingAndWaitedPaysTwentyCoinsOnce) {
   EXPECT_EQ(host.Count("goDdiscuss"), 1);
   Run(5);
   Tap("UI_Com_Discoud", "Bt_Close");
-  EXPECT_FALSE(rate->IsVisable());
+  EXPECT_FALSE(rate->IsVisible());
   Run(15);
   EXPECT_EQ(Coins(), coins);
   EXPECT_EQ(Prop(PROP_RATED), 0);
@@ -254,7 +254,7 @@ TEST_F(DialogsTest, RatingClosedEarlyPaysNothingAndWaitedPaysTwentyCoinsOnce) {
   Run(0.2);
   EXPECT_EQ(Coins(), coins + 20);
   EXPECT_EQ(Prop(PROP_RATED), 1);
-  EXPECT_FALSE(rate->IsVisable());
+  EXPECT_FALSE(rate->IsVisible());
   ASSERT_TRUE(Visible("UI_CommonRewardTips"));
   EXPECT_EQ(Reward()->GetGoods(), (std::map<int32_t, int32_t>{{GOODS_COIN, 20}}));
   EXPECT_EQ(Reward()->GetArmature()->getAnimation()->getCurrentMovementID(), "play_chang");

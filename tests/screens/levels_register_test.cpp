@@ -165,9 +165,9 @@ TEST_F(RegisterTest, TheFirstClaimOfACyclePaysDayOneAndClosesAfterThreeSeconds) 
   EXPECT_EQ(Coins(), coins + 10);
   EXPECT_EQ(Prop(PROP_SIGN_COUNT), 1);
   Run(2.9);
-  EXPECT_TRUE(sign->IsVisable());
+  EXPECT_TRUE(sign->IsVisible());
   Run(0.2);
-  EXPECT_FALSE(sign->IsVisable());
+  EXPECT_FALSE(sign->IsVisible());
   // It stays dim until tomorrow.
   ASSERT_TRUE(sign->Show(nullptr, 0));
   EXPECT_FALSE(Get()->isBright());

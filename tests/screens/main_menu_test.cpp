@@ -247,13 +247,13 @@ TEST_F(MainMenuTest, LevelsAndHelpOpenTheirWindows) {
   auto* help = Make<CUI_Main_Help>(false, 1);
   ShowMenu();
   Tap("UI_Main", "Bt_Level");
-  EXPECT_TRUE(levels->IsVisable());
+  EXPECT_TRUE(levels->IsVisible());
   Tap("UI_Main_Levels", "Bt_Close");
-  EXPECT_FALSE(levels->IsVisable());
+  EXPECT_FALSE(levels->IsVisible());
   Tap("UI_Main", "Bt_Help");
-  EXPECT_TRUE(help->IsVisable());
+  EXPECT_TRUE(help->IsVisible());
   Tap("UI_Main_Help", "Bt_Close");
-  EXPECT_FALSE(help->IsVisable());
+  EXPECT_FALSE(help->IsVisible());
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ class EventRecorder final : public IEventExecuteSink {
   EventRecorder(IEventEngine* events, std::vector<std::pair<uint16_t, uint8_t>> keys)
       : events_(events), keys_(std::move(keys)) {
     for (const auto& k : keys_)
-      events_->Subscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "test");
+      events_->Subscribe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0, "test");
   }
   ~EventRecorder() {
     for (const auto& k : keys_)
-      events_->UnSubscibe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
+      events_->UnSubscribe(static_cast<IEventExecuteSink*>(this), k.first, k.second, 0);
   }
   EventRecorder(const EventRecorder&) = delete;
   EventRecorder& operator=(const EventRecorder&) = delete;

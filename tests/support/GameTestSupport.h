@@ -183,14 +183,14 @@ class GameTest : public ::testing::Test {
   IContainer* Pack() const { return GetMainPack(); }
   ISL_Player* Player() const { return GetMainPlayer(); }
   CUIBase* Wnd(const std::string& name) const { return CUIMgr::getInstance()->GetWnd(name); }
-  bool Visible(const std::string& name) const { return Wnd(name) != nullptr && Wnd(name)->IsVisable(); }
+  bool Visible(const std::string& name) const { return Wnd(name) != nullptr && Wnd(name)->IsVisible(); }
   ge::ui::Widget* Widget(const std::string& window, const std::string& name) const {
     CUIBase* wnd = Wnd(window);
     return wnd != nullptr ? wnd->GetNode(name) : nullptr;
   }
   bool LayoutVisible(const std::string& name) const {
     ILayoutBase* layout = CLayoutMgr::getInstance()->GetLayout(name);
-    return layout != nullptr && layout->IsVisable();
+    return layout != nullptr && layout->IsVisible();
   }
 
   int32_t Coins() { return Pack()->GetGoodsNum(GOODS_COIN); }

@@ -19,7 +19,7 @@ class TestHub : public IClientGlobal {
     ITimerAxis* timers = nullptr;
     IFrameListener* frames = nullptr;
     ITrusteeshipEngine* channels = nullptr;
-    IAsynManage* tasks = nullptr;
+    IAsyncManage* tasks = nullptr;
     IAudioEngine* audio = nullptr;
     CGameDataCenter* data = nullptr;
     CEntitySystem* entities = nullptr;
@@ -55,7 +55,7 @@ class TestHub : public IClientGlobal {
   ITimerAxis* GetTimerAxis() override { return slots.timers; }
   IFrameListener* GetFrameListener() override { return slots.frames; }
   ITrusteeshipEngine* GetTrusteeshipEngine() override { return slots.channels; }
-  IAsynManage* GetAsynManage() override { return slots.tasks; }
+  IAsyncManage* GetAsyncManage() override { return slots.tasks; }
   IAudioEngine* GetAudioEngine() override { return slots.audio; }
   CGameDataCenter* GetGameDataCenter() override { return slots.data; }
   CEntitySystem* GetEntitySystem() override { return slots.entities; }

@@ -42,7 +42,7 @@ class CLogLayout : public CLayoutBase {
   void OnPreLoadEnd() override { Note("OnPreLoadEnd"); }
   void OnShow(void* pData, int nSize) override {
     Note("OnShow");
-    bShownVisible = IsVisable();
+    bShownVisible = IsVisible();
     strShowBytes =
         pData ? std::string(static_cast<const char*>(pData), static_cast<size_t>(nSize)) : "(null)";
     if (fnOnShow) fnOnShow();
@@ -93,7 +93,7 @@ TEST_F(LayoutTest, ALayoutWithNothingToPreloadShowsWithinShow) {
   EXPECT_EQ(Fresh(), (Log{"Plain.OnPreLoad", "Plain.OnPreLoadEnd", "Plain.OnShow"}));
   EXPECT_FALSE(p->bShownVisible);  // OnShow came before the layer showed
   EXPECT_EQ(p->strShowBytes, "start");
-  EXPECT_TRUE(p->IsVisable());
+  EXPECT_TRUE(p->IsVisible());
 
   // Shown again while visible: no hook, and the stored payload stays the old one.
   std::string other = "other";
@@ -118,7 +118,7 @@ TEST_F(LayoutTest, LogicStepsRunOnePerFrameAndOnShowFollowsTheLast) {
   p->fnOnShow = [&] { showFrame = frames; };
   Fresh();
   ASSERT_TRUE(p->Show(nullptr, 0));
-  EXPECT_TRUE(p->IsVisable());  // visible at once while the steps run
+  EXPECT_TRUE(p->IsVisible());  // visible at once while the steps run
   EXPECT_EQ(stepFrames, (std::vector<int>{0}));
   EXPECT_EQ(p->GetPreLoadTotal(), 5);
   Frames(6);
@@ -189,9 +189,9 @@ TEST_F(LayoutTest, AnExclusiveLayoutHidesTheOtherBeforeItPreloads) {
   pFight->Show(nullptr, 0);
   EXPECT_EQ(Fresh(), (Log{"MainLayout.OnHide", "FightLayout.OnPreLoad", "FightLayout.OnPreLoadEnd",
                           "FightLayout.OnShow"}));
-  EXPECT_FALSE(pMain->IsVisable());
+  EXPECT_FALSE(pMain->IsVisible());
   EXPECT_EQ(pMain->GetLayer()->getChildrenCount(), 0u);  // hiding destroyed what it held
-  EXPECT_TRUE(pCommon->IsVisable());                     // not exclusive: left alone
+  EXPECT_TRUE(pCommon->IsVisible());                     // not exclusive: left alone
   EXPECT_EQ(CLayoutMgr::getInstance()->GetMutexCurShow(), pFight);
 
   pMain->Show(nullptr, 0);
@@ -217,7 +217,7 @@ TEST_F(LayoutTest, HidingALayoutNeverShownDropsUnusedTexturesOnly) {
   pBare->Create();
   pBare->Hide();
   EXPECT_FALSE(pBare->Show(nullptr, 0));
-  EXPECT_FALSE(pBare->IsVisable());
+  EXPECT_FALSE(pBare->IsVisible());
   EXPECT_EQ(pBare->GetLayer(), nullptr);
   EXPECT_FALSE(pBare->LoadLayer(nullptr, 0));
   EXPECT_EQ(Fresh(), (Log{"Bare.OnCreate"}));

@@ -132,7 +132,7 @@ TEST_F(RunWidgetTest, WithoutALabelNothingHappens) {
   EXPECT_FALSE(number.IsRunning());
   EXPECT_EQ(number.GetTargetValue(), 0);
   number.OnEngineCallBack(ui_test::kFrame);
-  number.UpdataView();
+  number.UpdateView();
   EXPECT_TRUE(changes.empty());
   EXPECT_TRUE(finishes.empty());
 

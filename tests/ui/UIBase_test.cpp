@@ -31,8 +31,8 @@ class CLogWnd : public CUIBase {
   }
   bool OnCreate() override { return Note("OnCreate"), true; }
   void OnRelease() override { Note("OnRelease"); }
-  bool OnLoadWiget() override { return Note("OnLoadWiget"), bLoadAnswer; }
-  void OnFreeWiget() override { Note("OnFreeWiget"); }
+  bool OnLoadWidget() override { return Note("OnLoadWidget"), bLoadAnswer; }
+  void OnFreeWidget() override { Note("OnFreeWidget"); }
   void OnShowPre(void* pData, int nSize) override {
     Note("OnShowPre");
     pShowData = pData;
@@ -86,7 +86,7 @@ TEST_F(WindowTest, HooksRunInOrderOverAFullCycle) {
   ge::Layer* pFather = Layer();
   pWnd->SetFather(pFather, 3);
   EXPECT_EQ(pWnd->GetRootNode(), nullptr);  // SetFather loads nothing
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
 
   char payload[4] = {1, 2, 3, 4};
   EXPECT_TRUE(pWnd->Show(payload, 4));  // loads first, then shows
@@ -95,17 +95,17 @@ TEST_F(WindowTest, HooksRunInOrderOverAFullCycle) {
   ASSERT_NE(pWnd->GetRootNode(), nullptr);
   EXPECT_EQ(pWnd->GetRootNode()->getParent(), pFather);
   EXPECT_EQ(pWnd->GetRootNode()->getLocalZOrder(), 3);
-  EXPECT_TRUE(pWnd->IsVisable());
+  EXPECT_TRUE(pWnd->IsVisible());
   EXPECT_TRUE(pWnd->Show(nullptr, 0));  // shown already: no hook
   pWnd->Hide();
   pWnd->Hide();  // hidden already: no hook
-  EXPECT_FALSE(pWnd->IsVisable());
+  EXPECT_FALSE(pWnd->IsVisible());
   EXPECT_TRUE(pWnd->Show(nullptr, 0));
   pWnd->Release();  // hides, frees, releases
 
-  EXPECT_EQ(log, (Log{"OnCreate", "OnLoadWiget:hidden", "OnShowPre:hidden", "OnShowEnd:shown",
+  EXPECT_EQ(log, (Log{"OnCreate", "OnLoadWidget:hidden", "OnShowPre:hidden", "OnShowEnd:shown",
                       "OnHidePre:shown", "OnHideEnd:hidden", "OnShowPre:hidden", "OnShowEnd:shown",
-                      "OnHidePre:shown", "OnHideEnd:hidden", "OnFreeWiget:hidden", "OnRelease"}));
+                      "OnHidePre:shown", "OnHideEnd:hidden", "OnFreeWidget:hidden", "OnRelease"}));
   EXPECT_EQ(CUIMgr::getInstance()->GetWnd("UI_Test"), nullptr);
   EXPECT_EQ(pFather->getChildrenCount(), 0u);
 }
@@ -114,8 +114,8 @@ TEST_F(WindowTest, HidingOrFreeingAWindowNeverLoadedDoesNothing) {
   CLogWnd* pWnd = Make();
   log.clear();
   pWnd->Hide();
-  pWnd->FreeWiget();
-  EXPECT_FALSE(pWnd->IsVisable());
+  pWnd->FreeWidget();
+  EXPECT_FALSE(pWnd->IsVisible());
   EXPECT_EQ(pWnd->GetNode("Panel_Root"), nullptr);
   EXPECT_TRUE(log.empty());
   // Without a father a window cannot load itself.
@@ -130,8 +130,8 @@ TEST_F(WindowTest, FreeingAShownWindowHidesItFirstAndItCanLoadAgain) {
   pWnd->SetFather(pFather, 0);
   ASSERT_TRUE(pWnd->Show(nullptr, 0));
   log.clear();
-  pWnd->FreeWiget();
-  EXPECT_EQ(log, (Log{"OnHidePre:shown", "OnHideEnd:hidden", "OnFreeWiget:hidden"}));
+  pWnd->FreeWidget();
+  EXPECT_EQ(log, (Log{"OnHidePre:shown", "OnHideEnd:hidden", "OnFreeWidget:hidden"}));
   EXPECT_EQ(pWnd->GetRootNode(), nullptr);
   EXPECT_EQ(pFather->getChildrenCount(), 0u);
   EXPECT_EQ(CUIMgr::getInstance()->GetWnd("UI_Test"), pWnd);  // still registered
@@ -139,12 +139,12 @@ TEST_F(WindowTest, FreeingAShownWindowHidesItFirstAndItCanLoadAgain) {
   // The recorded father lets the next Show load the tree anew.
   log.clear();
   EXPECT_TRUE(pWnd->Show(nullptr, 0));
-  EXPECT_EQ(log, (Log{"OnLoadWiget:hidden", "OnShowPre:hidden", "OnShowEnd:shown"}));
+  EXPECT_EQ(log, (Log{"OnLoadWidget:hidden", "OnShowPre:hidden", "OnShowEnd:shown"}));
 
-  // Loaded with LoadWiget alone, a freed window has no father to load under.
+  // Loaded with LoadWidget alone, a freed window has no father to load under.
   CLogWnd* pOther = Make("UI_Test_Other.json", "UI_Other");
-  ASSERT_TRUE(pOther->LoadWiget(pFather, 1));
-  pOther->FreeWiget();
+  ASSERT_TRUE(pOther->LoadWidget(pFather, 1));
+  pOther->FreeWidget();
   log.clear();
   EXPECT_FALSE(pOther->Show(nullptr, 0));
   EXPECT_TRUE(log.empty());
@@ -156,12 +156,12 @@ TEST_F(WindowTest, LoadingALoadedWindowChangesNothing) {
   CLogWnd* pWnd = Make();
   ge::Layer* pFirst = Layer();
   ge::Layer* pSecond = Layer();
-  EXPECT_FALSE(pWnd->LoadWiget(nullptr, 0));
-  ASSERT_TRUE(pWnd->LoadWiget(pFirst, 0));
+  EXPECT_FALSE(pWnd->LoadWidget(nullptr, 0));
+  ASSERT_TRUE(pWnd->LoadWidget(pFirst, 0));
   ge::ui::Widget* pRoot = pWnd->GetRootNode();
   EXPECT_FALSE(pRoot->isVisible());  // loaded hidden
   log.clear();
-  EXPECT_FALSE(pWnd->LoadWiget(pSecond, 0));
+  EXPECT_FALSE(pWnd->LoadWidget(pSecond, 0));
   EXPECT_EQ(pWnd->GetRootNode(), pRoot);
   EXPECT_EQ(pRoot->getParent(), pFirst);
   EXPECT_EQ(pSecond->getChildrenCount(), 0u);
@@ -172,7 +172,7 @@ TEST_F(WindowTest, LoadingALoadedWindowChangesNothing) {
   pLazy->SetFather(pSecond, 2);
   log.clear();
   ASSERT_TRUE(pLazy->Show(nullptr, 0));
-  EXPECT_EQ(log, (Log{"OnLoadWiget:hidden", "OnShowPre:hidden", "OnShowEnd:shown"}));
+  EXPECT_EQ(log, (Log{"OnLoadWidget:hidden", "OnShowPre:hidden", "OnShowEnd:shown"}));
   EXPECT_EQ(pLazy->GetRootNode()->getParent(), pSecond);
   pWnd->Release();
   pLazy->Release();
@@ -185,25 +185,25 @@ TEST_F(WindowTest, AFileThatCannotBeLoadedMakesTheLoadFail) {
     log.clear();
     CLogWnd* pWnd = Make(file);
     ge::Layer* pFather = Layer();
-    EXPECT_FALSE(pWnd->LoadWiget(pFather, 0));
+    EXPECT_FALSE(pWnd->LoadWidget(pFather, 0));
     EXPECT_EQ(pWnd->GetRootNode(), nullptr);
     pWnd->SetFather(pFather, 0);
     EXPECT_FALSE(pWnd->Show(nullptr, 0));
-    EXPECT_FALSE(pWnd->IsVisable());
+    EXPECT_FALSE(pWnd->IsVisible());
     EXPECT_EQ(pFather->getChildrenCount(), 0u);
-    EXPECT_EQ(log, (Log{"OnCreate"}));  // OnLoadWiget never ran
+    EXPECT_EQ(log, (Log{"OnCreate"}));  // OnLoadWidget never ran
     pWnd->Release();
   }
 
-  // A window without a file has no tree; it still runs OnLoadWiget and answers it.
+  // A window without a file has no tree; it still runs OnLoadWidget and answers it.
   log.clear();
   CLogWnd* pBare = Make("");
   pBare->bLoadAnswer = false;
-  EXPECT_FALSE(pBare->LoadWiget(Layer(), 0));
+  EXPECT_FALSE(pBare->LoadWidget(Layer(), 0));
   pBare->bLoadAnswer = true;
-  EXPECT_TRUE(pBare->LoadWiget(Layer(), 0));
+  EXPECT_TRUE(pBare->LoadWidget(Layer(), 0));
   EXPECT_EQ(pBare->GetRootNode(), nullptr);
-  EXPECT_EQ(log, (Log{"OnCreate", "OnLoadWiget", "OnLoadWiget"}));
+  EXPECT_EQ(log, (Log{"OnCreate", "OnLoadWidget", "OnLoadWidget"}));
   pBare->Release();
 }
 
@@ -213,15 +213,15 @@ TEST_F(WindowTest, AWindowHiddenFromItsOwnShowEndsHidden) {
   pWnd->bHideInShowPre = true;  // a window that refuses its payload
   log.clear();
   EXPECT_TRUE(pWnd->Show(nullptr, 0));
-  EXPECT_FALSE(pWnd->IsVisable());
-  EXPECT_EQ(log, (Log{"OnLoadWiget:hidden", "OnShowPre:hidden", "OnShowEnd:shown", "OnHidePre:shown",
+  EXPECT_FALSE(pWnd->IsVisible());
+  EXPECT_EQ(log, (Log{"OnLoadWidget:hidden", "OnShowPre:hidden", "OnShowEnd:shown", "OnHidePre:shown",
                       "OnHideEnd:hidden"}));
   pWnd->Release();
 }
 
 TEST_F(WindowTest, GetNodeSearchesOnlyTheWidgetTree) {
   CLogWnd* pWnd = Make();
-  ASSERT_TRUE(pWnd->LoadWiget(Layer(), 0));
+  ASSERT_TRUE(pWnd->LoadWidget(Layer(), 0));
   // Nested two panels deep, and inside a row of a list.
   auto* pNested = pWnd->GetNodeAs<ge::ui::Button>("Bt_Nested");
   ASSERT_NE(pNested, nullptr);

@@ -16,7 +16,7 @@
 #include "TestSupport.h"
 #include "WindowTeardown.h"
 #include "app/ClientGlobal.h"
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 #include "core/FrameListener.h"
 #include "engine/ArmatureDataManager.h"
 #include "engine/Clock.h"
@@ -44,26 +44,26 @@ class UiServices {
  public:
   UiServices() {
     m_pFrameListener->Create();
-    m_pAsynManage->Create();
+    m_pAsyncManage->Create();
     hub_.slots.frames = m_pFrameListener;
-    hub_.slots.tasks = m_pAsynManage;
+    hub_.slots.tasks = m_pAsyncManage;
   }
   ~UiServices() {
     hub_.Uninstall();
     m_pFrameListener->Release();
-    m_pAsynManage->Release();
+    m_pAsyncManage->Release();
   }
 
   // What the real hub's update does with these two services.
-  void UpDate(float dt) {
+  void Update(float dt) {
     m_pFrameListener->OnFrame(dt);
-    m_pAsynManage->OnEngineCallBack();
+    m_pAsyncManage->OnEngineCallBack();
   }
   CFrameListener* FrameListener() { return m_pFrameListener; }
 
  private:
   CFrameListener* m_pFrameListener = new CFrameListener();
-  CAsynManage* m_pAsynManage = new CAsynManage();
+  CAsyncManage* m_pAsyncManage = new CAsyncManage();
   glimmer_test::TestHub hub_;
 };
 
@@ -78,7 +78,7 @@ class UITest : public ::testing::Test {
     scene = ge::Scene::create();
     director->runWithScene(scene);
     hub = std::make_unique<UiServices>();
-    director->getScheduler()->schedule([this](float dt) { hub->UpDate(dt); }, this, 0, false, "UpDataKey");
+    director->getScheduler()->schedule([this](float dt) { hub->Update(dt); }, this, 0, false, "UpDataKey");
     Frame();  // the scene is entered
     frames = 0;
   }

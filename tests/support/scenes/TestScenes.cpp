@@ -112,7 +112,7 @@ class BoardTestScene : public ge::Scene,
 
   CElementMgr* GetElementMgr(const std::string& name) override { return CElementMgr::GetElementMgr(name); }
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
-  void ElimentCtrlCall(sCtrlNotice*) override {}
+  void EliminateCtrlCall(sCtrlNotice*) override {}
 
   void PlayTips(const char* text) override {
     if (tips_ != nullptr) tips_->setString(text != nullptr ? text : "");

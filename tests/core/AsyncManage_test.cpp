@@ -1,6 +1,6 @@
 // The task manager: delayed calls, the rates of the task levels, task arrays, and what
 // happens to tasks still queued when it goes.
-#include "core/AsynManage.h"
+#include "core/AsyncManage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 // A task that logs each of its operations as "<name>.<op>" and deletes itself on Release.
-class LoggingTask final : public IAsynTaskHandler {
+class LoggingTask final : public IAsyncTaskHandler {
  public:
   LoggingTask(std::string name, Log* log) : m_Name(std::move(name)), m_Log(log) {}
   std::function<void()> onRun;
@@ -48,10 +48,10 @@ Log Worked(const Log& log) {
   return names;
 }
 
-class AsynManageTest : public ::testing::Test {
+class AsyncManageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    manager = new CAsynManage();
+    manager = new CAsyncManage();
     ASSERT_TRUE(manager->Create());
   }
   void TearDown() override {
@@ -66,11 +66,11 @@ class AsynManageTest : public ::testing::Test {
     return Worked(log);
   }
 
-  CAsynManage* manager = nullptr;
+  CAsyncManage* manager = nullptr;
   Log log;
 };
 
-TEST_F(AsynManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
+TEST_F(AsyncManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
   std::vector<int> seen;
   for (int n : {10, 20, 30}) manager->DelayOneFrame([&](int v) { seen.push_back(v); }, n);
   manager->DelayOneFrame(nullptr, 99);  // an empty callable is skipped
@@ -83,7 +83,7 @@ TEST_F(AsynManageTest, DelayedCallsRunAtTheNextUpdateInTheOrderMade) {
   EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST_F(AsynManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
+TEST_F(AsyncManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
   std::vector<int> seen;
   std::function<void(int)> chain = [&](int v) {
     seen.push_back(v);
@@ -97,19 +97,19 @@ TEST_F(AsynManageTest, DelayedCallsSuccessorRunsOneUpdateLater) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(AsynManageTest, LevelsAreWorkedOffAtTheirRates) {
+TEST_F(AsyncManageTest, LevelsAreWorkedOffAtTheirRates) {
   struct Case {
-    EASYNTASKLEVEL level;
+    EASYNCTASKLEVEL level;
     int tasks;
     std::vector<Log> perUpdate;
   };
   const Case kCases[] = {
-      {ASYN_LEVEL_FRAME_FIVE, 7, {{"t0", "t1", "t2", "t3", "t4"}, {"t5", "t6"}, {}}},
-      {ASYN_LEVEL_FRAME_ONE, 3, {{"t0"}, {"t1"}, {"t2"}, {}}},
+      {ASYNC_LEVEL_FRAME_FIVE, 7, {{"t0", "t1", "t2", "t3", "t4"}, {"t5", "t6"}, {}}},
+      {ASYNC_LEVEL_FRAME_ONE, 3, {{"t0"}, {"t1"}, {"t2"}, {}}},
       // Every task at once, newest first.
-      {ASYN_LEVEL_FRAME_ALL, 4, {{"t3", "t2", "t1", "t0"}, {}}},
+      {ASYNC_LEVEL_FRAME_ALL, 4, {{"t3", "t2", "t1", "t0"}, {}}},
       // No worker thread: never.
-      {ASYN_LEVEL_THREAD, 2, {{}, {}, {}}},
+      {ASYNC_LEVEL_THREAD, 2, {{}, {}, {}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.level);
@@ -123,31 +123,31 @@ TEST_F(AsynManageTest, LevelsAreWorkedOffAtTheirRates) {
     }
     // A fresh manager for the next case; it ends what it still holds.
     manager->Release();
-    manager = new CAsynManage();
+    manager = new CAsyncManage();
     ASSERT_TRUE(manager->Create());
   }
 }
 
-TEST_F(AsynManageTest, WorkingOffCallsTheOperationsInOrder) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("t"));
+TEST_F(AsyncManageTest, WorkingOffCallsTheOperationsInOrder) {
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("t"));
   Update();
   EXPECT_EQ(log, (Log{"t.start", "t.run", "t.end", "t.release"}));
 }
 
-TEST_F(AsynManageTest, OneUpdateWorksTheQueuesInOrder) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {Task("array")});
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_FIVE, Task("five"));
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, Task("all"));
+TEST_F(AsyncManageTest, OneUpdateWorksTheQueuesInOrder) {
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("one"));
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ONE, {Task("array")});
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_FIVE, Task("five"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, Task("all"));
   manager->DelayOneFrame([&](int) { log.push_back("delayed.run"); }, 0);
   EXPECT_EQ(Update(), (Log{"all", "five", "one", "array", "delayed"}));
 }
 
-TEST_F(AsynManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2"), Task("a3")});
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_FIVE, {Task("b1"), nullptr, Task("b2")});
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ONE, {});
-  manager->ThrowInTaskArray(ASYN_LEVEL_THREAD, {Task("thread")});
+TEST_F(AsyncManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("a1"), Task("a2"), Task("a3")});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_FIVE, {Task("b1"), nullptr, Task("b2")});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ONE, {});
+  manager->ThrowInTaskArray(ASYNC_LEVEL_THREAD, {Task("thread")});
   EXPECT_EQ(manager->GetPendingCount(), 0) << "arrays are not counted as pending tasks";
 
   // The newest array first; each gives one task per update.
@@ -158,13 +158,13 @@ TEST_F(AsynManageTest, TaskArraysAdvanceOneTaskPerUpdate) {
   EXPECT_EQ(manager->GetPendingCount(), 0);
 }
 
-TEST_F(AsynManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
+TEST_F(AsyncManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
   LoggingTask* first = Task("first");
-  first->onRun = [&] { manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, Task("second")); };
+  first->onRun = [&] { manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, Task("second")); };
   LoggingTask* arrayed = Task("arrayed");
-  arrayed->onRun = [&] { manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("next-array")}); };
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, first);
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {arrayed});
+  arrayed->onRun = [&] { manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("next-array")}); };
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, first);
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {arrayed});
 
   EXPECT_EQ(Update(), (Log{"first", "arrayed"}));
   EXPECT_EQ(manager->GetPendingCount(), 1);
@@ -172,25 +172,25 @@ TEST_F(AsynManageTest, TasksQueuedByTasksWaitForTheNextUpdate) {
   EXPECT_EQ(manager->GetPendingCount(), 0);
 }
 
-TEST_F(AsynManageTest, IgnoresNullTasksAndUnknownLevels) {
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ALL, nullptr);
+TEST_F(AsyncManageTest, IgnoresNullTasksAndUnknownLevels) {
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ALL, nullptr);
   LoggingTask* stray = Task("stray");
-  manager->ThrowInTask(static_cast<EASYNTASKLEVEL>(5), stray);
-  manager->ThrowInTask(static_cast<EASYNTASKLEVEL>(0), stray);
-  manager->ThrowInTaskArray(static_cast<EASYNTASKLEVEL>(9), {stray});
+  manager->ThrowInTask(static_cast<EASYNCTASKLEVEL>(5), stray);
+  manager->ThrowInTask(static_cast<EASYNCTASKLEVEL>(0), stray);
+  manager->ThrowInTaskArray(static_cast<EASYNCTASKLEVEL>(9), {stray});
   EXPECT_EQ(manager->GetPendingCount(), 0);
   EXPECT_EQ(Update(), Log{});
   stray->Release();  // never handed over
 }
 
-TEST_F(AsynManageTest, ReleaseEndsQueuedTasksWithoutWorkingThemOff) {
-  manager->ThrowInTask(ASYN_LEVEL_THREAD, Task("thread"));
-  manager->ThrowInTask(ASYN_LEVEL_FRAME_ONE, Task("one"));
-  manager->ThrowInTaskArray(ASYN_LEVEL_FRAME_ALL, {Task("a1"), Task("a2")});
+TEST_F(AsyncManageTest, ReleaseEndsQueuedTasksWithoutWorkingThemOff) {
+  manager->ThrowInTask(ASYNC_LEVEL_THREAD, Task("thread"));
+  manager->ThrowInTask(ASYNC_LEVEL_FRAME_ONE, Task("one"));
+  manager->ThrowInTaskArray(ASYNC_LEVEL_FRAME_ALL, {Task("a1"), Task("a2")});
   bool delayedRan = false;
   manager->DelayOneFrame([&](int) { delayedRan = true; }, 0);
   log.clear();
-  static_cast<IAsynManage*>(manager)->Release();
+  static_cast<IAsyncManage*>(manager)->Release();
   manager = nullptr;
 
   EXPECT_FALSE(delayedRan);

@@ -11,15 +11,15 @@
 #include <vector>
 
 // How the tasks of a level are worked off.
-enum EASYNTASKLEVEL {
-  ASYN_LEVEL_THREAD = 1,      // never: reserved for a worker thread the game does not run
-  ASYN_LEVEL_FRAME_ALL = 2,   // every queued task at the next update
-  ASYN_LEVEL_FRAME_FIVE = 3,  // up to 5 per update, oldest first
-  ASYN_LEVEL_FRAME_ONE = 4,   // 1 per update, oldest first
+enum EASYNCTASKLEVEL {
+  ASYNC_LEVEL_THREAD = 1,      // never: reserved for a worker thread the game does not run
+  ASYNC_LEVEL_FRAME_ALL = 2,   // every queued task at the next update
+  ASYNC_LEVEL_FRAME_FIVE = 3,  // up to 5 per update, oldest first
+  ASYNC_LEVEL_FRAME_ONE = 4,   // 1 per update, oldest first
 };
 
 // A task. Working it off calls OnStart, OnRun and OnEnd, then Release, which ends its life.
-class IAsynTaskHandler {
+class IAsyncTaskHandler {
  public:
   virtual void Release() = 0;
   virtual void OnStart() = 0;
@@ -28,26 +28,26 @@ class IAsynTaskHandler {
 
  protected:
   // A task ends itself through Release.
-  ~IAsynTaskHandler() = default;
+  ~IAsyncTaskHandler() = default;
 };
 
 // One delayed call: the callable and the integer to pass it.
-struct sDalayOneFrame {
+struct sDelayOneFrame {
   std::function<void(int)> callback;
   int nParam = 0;
 };
 
 // The task manager as the rest of the game sees it. The service hub drives OnEngineCallBack
 // once per update, after the frame listener and the timer axis.
-class IAsynManage {
+class IAsyncManage {
  public:
   // Frees the manager; queued tasks are not worked off.
   virtual void Release() = 0;
   // Queues a task at its level; nothing for a null task or an unknown level.
-  virtual void ThrowInTask(EASYNTASKLEVEL eLevel, IAsynTaskHandler* pTask) = 0;
+  virtual void ThrowInTask(EASYNCTASKLEVEL eLevel, IAsyncTaskHandler* pTask) = 0;
   // Queues an array that advances by one task per update (levels 2 to 4; level-1 arrays
   // are kept for a worker thread). Nothing for an empty array or an unknown level.
-  virtual void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) = 0;
+  virtual void ThrowInTaskArray(EASYNCTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) = 0;
   // Runs callback(nParam) at the next pass over the delayed calls.
   virtual void DelayOneFrame(std::function<void(int)> callback, int nParam) = 0;
   // One update's worth of work.
@@ -58,27 +58,27 @@ class IAsynManage {
 
  protected:
   // Ended through Release only.
-  ~IAsynManage() = default;
+  ~IAsyncManage() = default;
 };
 
 // Owns the queues, the task arrays handed over and the delayed calls. A task is owned from
 // the moment it is queued until it is worked off, when it releases itself; tasks still
 // queued when the manager goes are released without being worked off.
-class CAsynManage final : public IAsynManage {
+class CAsyncManage final : public IAsyncManage {
  public:
-  // Tasks of level ASYN_LEVEL_FRAME_FIVE worked off per update.
+  // Tasks of level ASYNC_LEVEL_FRAME_FIVE worked off per update.
   static constexpr int kFiveTasksPerUpdate = 5;
 
-  CAsynManage() = default;
-  CAsynManage(const CAsynManage&) = delete;
-  CAsynManage& operator=(const CAsynManage&) = delete;
-  ~CAsynManage();
+  CAsyncManage() = default;
+  CAsyncManage(const CAsyncManage&) = delete;
+  CAsyncManage& operator=(const CAsyncManage&) = delete;
+  ~CAsyncManage();
 
   // Empties every queue; true.
   bool Create();
   void Release() override;
-  void ThrowInTask(EASYNTASKLEVEL eLevel, IAsynTaskHandler* pTask) override;
-  void ThrowInTaskArray(EASYNTASKLEVEL eLevel, std::vector<IAsynTaskHandler*> tasks) override;
+  void ThrowInTask(EASYNCTASKLEVEL eLevel, IAsyncTaskHandler* pTask) override;
+  void ThrowInTaskArray(EASYNCTASKLEVEL eLevel, std::vector<IAsyncTaskHandler*> tasks) override;
   void DelayOneFrame(std::function<void(int)> callback, int nParam) override;
   void OnEngineCallBack() override;
   bool HasUpdateWork() const override {
@@ -92,22 +92,22 @@ class CAsynManage final : public IAsynManage {
   std::size_t GetDelayedCount() const { return m_Delayed.size(); }
 
  private:
-  using TaskQueue = std::deque<IAsynTaskHandler*>;  // newest at the front
-  using ArrayQueue = std::list<TaskQueue>;          // newest array at the front
+  using TaskQueue = std::deque<IAsyncTaskHandler*>;  // newest at the front
+  using ArrayQueue = std::list<TaskQueue>;           // newest array at the front
 
-  static bool IsLevel(EASYNTASKLEVEL eLevel) {
-    return eLevel >= ASYN_LEVEL_THREAD && eLevel <= ASYN_LEVEL_FRAME_ONE;
+  static bool IsLevel(EASYNCTASKLEVEL eLevel) {
+    return eLevel >= ASYNC_LEVEL_THREAD && eLevel <= ASYNC_LEVEL_FRAME_ONE;
   }
-  static void WorkOff(IAsynTaskHandler* pTask);
+  static void WorkOff(IAsyncTaskHandler* pTask);
   // Works off the oldest task of a level's queue; false when it is empty.
-  bool WorkOffOldest(EASYNTASKLEVEL eLevel);
+  bool WorkOffOldest(EASYNCTASKLEVEL eLevel);
   void Clear();
 
   int32_t m_nPending = 0;
   TaskQueue m_Tasks[4];  // by level, 1 to 4
   ArrayQueue m_ThreadArrays;
   ArrayQueue m_FrameArrays;               // shared by levels 2 to 4
-  std::vector<sDalayOneFrame> m_Delayed;  // in the order added
+  std::vector<sDelayOneFrame> m_Delayed;  // in the order added
   // True during an update; an update started from inside one does nothing.
   bool m_bUpdating = false;
 };

@@ -8,11 +8,11 @@
 // Waits a number of seconds on the timer axis of the hub, then ends with the data it was
 // started with. Owns its one-shot timer (id 1 on itself) and kills it when released.
 // Without a timer axis it never ends.
-class CTyDalayTime : public CTyAction, public TimerHandler {
+class CTyDelayTime : public CTyAction, public TimerHandler {
  public:
   static constexpr uint32_t kTimerId = 1;
 
-  static CTyDalayTime* create(float fSeconds) { return new CTyDalayTime(fSeconds); }
+  static CTyDelayTime* create(float fSeconds) { return new CTyDelayTime(fSeconds); }
 
   void OnExecute(void* pData) override;
   void OnTimer(uint32_t dwTimerID) override;
@@ -24,8 +24,8 @@ class CTyDalayTime : public CTyAction, public TimerHandler {
   static uint32_t ToMilliseconds(float fSeconds);
 
  protected:
-  explicit CTyDalayTime(float fSeconds) : m_fSeconds(fSeconds) {}
-  ~CTyDalayTime() override = default;
+  explicit CTyDelayTime(float fSeconds) : m_fSeconds(fSeconds) {}
+  ~CTyDelayTime() override = default;
 
  private:
   float m_fSeconds = 0;
