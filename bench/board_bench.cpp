@@ -39,14 +39,15 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class BenchHud : public IFightMainWnd, public IBoardWndFinder {
- public:
-  void PlayTips(const char*) override {}
-  void HideSelect() override {}
-  ge::Vec2 GetGradePos() override { return ge::Vec2(560, 1080); }
-  IFightMainWnd* GetFightMainWnd() override { return this; }
-  IBoardWnd* GetBoardWnd(const char*) override { return nullptr; }
-};
+// The HUD and the window finder of the bench's board screen: the labels fly to a fixed
+// point, and there is no window to show.
+sBoardWindows BenchWindows() {
+  static sBoardHud hud;
+  hud.gradePos = [] { return ge::Vec2(560, 1080); };
+  sBoardWindows windows;
+  windows.hud = [] { return &hud; };
+  return windows;
+}
 
 // The hub, the scene, a board unit with its grids, controller and director.
 class Bench : public IFightUnit {
@@ -83,7 +84,7 @@ class Bench : public IFightUnit {
     hub_.slots.ini = [this](const char*) { return &config_; };
     hub_.Install();
     SetMainPlayerForTesting(&player_);
-    SetBoardWndFinder(&hud_);
+    SetBoardWndFinder(BenchWindows());
     CCoordTransform::getInstance()->Init(20, 100, 60, 60);
     grid_ = CElementMgr::GetElementMgr("BGEMgr");
     grid_->Create(sCoord(10, 10));
@@ -105,7 +106,7 @@ class Bench : public IFightUnit {
     timers_->Release();
     events_->Release();
     audio_->Release();
-    SetBoardWndFinder(nullptr);
+    SetBoardWndFinder(sBoardWindows());
     SetMainPlayerForTesting(nullptr);
     hub_.Uninstall();
     ge::ArmatureDataManager::destroyInstance();
@@ -192,7 +193,6 @@ class Bench : public IFightUnit {
   CAudioEngine* audio_ = nullptr;
   CIniReader config_;
   glimmer_test::TestPlayer player_;
-  BenchHud hud_;
   CElementMgr* grid_ = nullptr;
   CAnimationActionMgr* animations_ = nullptr;
   CEliminateCtrl ctrl_;

@@ -157,9 +157,8 @@ void CAnimationActionMgr::PlayEliminateAction(const sAllDeadData* pBatch) {
   m_EliminateCallback = pBatch->callback;
   // Everything is checked before anything is made, so that a batch that cannot be played
   // leaves nothing behind on the layer and no star leaves the grid.
-  IFightMainWnd* pHud = FindFightMainWnd();
-  if (pHud == nullptr || m_pEffectLayer == nullptr || !AllColoursValid(pBatch)) return;
-  const ge::Vec2 target = pHud->GetGradePos();
+  ge::Vec2 target;
+  if (!HudGradePos(target) || m_pEffectLayer == nullptr || !AllColoursValid(pBatch)) return;
   const ge::Vec2 tapPoint(pBatch->fPosX, pBatch->fPosY);
   CCoordTransform* pTransform = CCoordTransform::getInstance();
 

@@ -123,18 +123,16 @@ void CBoardPreview::Refresh(bool bBoardInFront) {
   if (lit == m_Lit) return;
   const bool bWasLit = !m_Lit.empty();
   m_Lit = std::move(lit);
-  IFightMainWnd* pHud = FindFightMainWnd();
-  if (pHud == nullptr) return;
   if (!m_Lit.empty()) {
-    pHud->ShowPreviewTips(TipText(m_Lit).c_str());
+    HudShowPreviewTips(TipText(m_Lit).c_str());
   } else if (bWasLit) {
-    pHud->HidePreviewTips();
+    HudHidePreviewTips();
   }
 }
 
 void CBoardPreview::Detach() {
   if (!m_Lit.empty()) {
-    if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HidePreviewTips();
+    HudHidePreviewTips();
   }
   m_Lit = sGroupPreview();
   m_Owner = sPreviewOwner();

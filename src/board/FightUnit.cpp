@@ -55,7 +55,7 @@ CFightUnit::CFightUnit() = default;
 
 CFightUnit::~CFightUnit() = default;
 
-bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows) {
+bool CFightUnit::Create(ge::Node* pRoot, sBoardWindows windows) {
   if (pRoot == nullptr) return false;
   m_pRoot = pRoot;
   m_pInput = new CInputMgr();
@@ -66,9 +66,10 @@ bool CFightUnit::Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindo
   m_pAnimations->Create();
   m_nSelectColor = 0;
 
-  if (pWindows) {
-    m_pWndFinder = std::move(pWindows);
-    m_pPreviousFinder = SetBoardWndFinder(m_pWndFinder.get());
+  if (windows.window || windows.hud) {
+    windows.owner = this;
+    m_Windows = windows;
+    m_PreviousWindows = SetBoardWndFinder(std::move(windows));
   }
 
   if (IEventEngine* pEvents = services::Events()) {
@@ -158,17 +159,17 @@ void CFightUnit::Release() {
   }
   FreeUI();
   CElementMgr::ClearAllMgr();
-  if (m_pWndFinder) {
+  if (m_Windows.window || m_Windows.hud) {
     // Put back whoever answered before, unless someone replaced this unit's finder since.
-    IBoardWndFinder* pCurrent = SetBoardWndFinder(m_pPreviousFinder);
-    if (pCurrent != m_pWndFinder.get()) SetBoardWndFinder(pCurrent);
-    m_pWndFinder.reset();
+    if (BoardWndFinderOwner() == this) SetBoardWndFinder(std::move(m_PreviousWindows));
+    m_Windows = sBoardWindows();
+    m_PreviousWindows = sBoardWindows();
   }
   delete this;
 }
 
-IBoardWnd* CFightUnit::Window(const char* pszName) {
-  return m_pWndFinder ? m_pWndFinder->GetBoardWnd(pszName) : nullptr;
+const sBoardWnd* CFightUnit::Window(const char* pszName) {
+  return m_Windows.window ? m_Windows.window(pszName) : nullptr;
 }
 
 CBoardPreview* CFightUnit::GetBoardPreview() {
@@ -195,19 +196,19 @@ void CFightUnit::InitUI() {
   m_pRoot->addChild(pLayer, kWindowZOrder);
   m_pUILayer = pLayer;
 
-  if (IBoardWnd* pPass = Window("UI_Fight_Pass")) pPass->Load(pLayer, kDialogZOrder);
+  if (const sBoardWnd* pPass = Window("UI_Fight_Pass")) pPass->load(pLayer, kDialogZOrder);
   InitElement();
-  if (IBoardWnd* pHud = Window("UI_Fight_Main")) {
-    pHud->Load(pLayer, kHudZOrder);
-    pHud->Show(nullptr, 0);
+  if (const sBoardWnd* pHud = Window("UI_Fight_Main")) {
+    pHud->load(pLayer, kHudZOrder);
+    pHud->show(nullptr, 0);
   }
-  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Load(pLayer, kDialogZOrder);
-  if (IBoardWnd* pPause = Window("UI_Fight_Pause")) pPause->Load(pLayer, kDialogZOrder);
+  if (const sBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->load(pLayer, kDialogZOrder);
+  if (const sBoardWnd* pPause = Window("UI_Fight_Pause")) pPause->load(pLayer, kDialogZOrder);
 }
 
 void CFightUnit::FreeUI() {
   for (const char* pszName : {"UI_Fight_Main", "UI_Fight_Pass", "UI_Fight_Fail", "UI_Fight_Pause"}) {
-    if (IBoardWnd* pWnd = Window(pszName)) pWnd->Free();
+    if (const sBoardWnd* pWnd = Window(pszName)) pWnd->free();
   }
 }
 
@@ -282,7 +283,7 @@ void CFightUnit::DropSelectColor() {
   m_nSelectColor = 0;
   // The picker closes with the choice; input is not reopened by it (the board does not
   // wait for a move now).
-  if (IFightMainWnd* pHud = FindFightMainWnd()) pHud->HideSelect();
+  HudHideSelect();
 }
 
 void CFightUnit::HoldInput() {
@@ -350,7 +351,7 @@ void CFightUnit::OnFail() {
   std::function<void()> revive = [this, alive] {
     if (!alive.expired()) OnRevive();
   };
-  if (IBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->Show(&revive, 0);
+  if (const sBoardWnd* pFail = Window("UI_Fight_Fail")) pFail->show(&revive, 0);
 }
 
 void CFightUnit::OnRevive() {

@@ -9,6 +9,7 @@
 
 #include "board/BoardDefine.h"
 #include "board/BoardPreview.h"   // held by reference
+#include "board/BoardWindows.h"   // how the unit finds its windows
 #include "board/EliminateCtrl.h"  // the controller's owner
 #include "core/EventEngine.h"
 #include "engine/Ref.h"
@@ -22,8 +23,6 @@ class CAnimationActionMgr;
 class CElementMgr;
 class CEliminateCtrl;
 class CInputMgr;
-class IBoardWnd;
-class IBoardWndFinder;
 struct sTouchData;
 
 // What the board's rules and animations ask of the board unit that owns them: the named
@@ -90,9 +89,9 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
                  int nLen) override;
 
   // Makes the input, the controller and the director and subscribes; false for a null root.
-  // The board's windows are found through `pWindows` while the unit lives (the board
+  // The board's windows are found through `windows` while the unit lives (the board
   // layout hands it the window registry's finder); without one the unit has no windows.
-  virtual bool Create(ge::Node* pRoot, std::unique_ptr<IBoardWndFinder> pWindows = nullptr);
+  virtual bool Create(ge::Node* pRoot, sBoardWindows windows = sBoardWindows());
   // Builds the board screen under the root and asks for the first board. The start request
   // stays the caller's and must live as long as the unit; null plays the fight part's
   // current level on a fresh board with its score as it is (as does a record shorter than a
@@ -170,7 +169,7 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   // The level is over (or a tool takes the board): no colour stays chosen.
   void DropSelectColor();
   // The board window of that name through the unit's own finder, or null.
-  IBoardWnd* Window(const char* pszName);
+  const sBoardWnd* Window(const char* pszName);
 
   ge::RefPtr<ge::Node> m_pRoot;
   CInputMgr* m_pInput = nullptr;                 // owned
@@ -185,8 +184,8 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   ge::RefPtr<CBoardPreview> m_pPreview;  // a child of the root once made
   bool m_bSubscribed = false;
   // The board's windows answer through this finder while the unit lives.
-  std::unique_ptr<IBoardWndFinder> m_pWndFinder;
-  IBoardWndFinder* m_pPreviousFinder = nullptr;
+  sBoardWindows m_Windows;
+  sBoardWindows m_PreviousWindows;
   // Expires with the unit; callables held by the windows check it first.
   std::shared_ptr<char> m_pLife = std::make_shared<char>(0);
 };

@@ -106,9 +106,16 @@ void AskCoinVideo(const char* pszTips, int32_t nCode) {
 CUI_Fight_Main::CUI_Fight_Main() {
   m_strWndName = "UI_Fight_Main";
   m_strLayoutName = "UI_Fight_Main.json";
+  m_BoardHud.playTips = [this](const char* pszText) { PlayTips(pszText); };
+  m_BoardHud.hideSelect = [this] { HideSelect(); };
+  m_BoardHud.gradePos = [this] { return GetGradePos(); };
+  m_BoardHud.showPreviewTips = [this](const char* pszText) { ShowPreviewTips(pszText); };
+  m_BoardHud.hidePreviewTips = [this] { HidePreviewTips(); };
+  SetRegisteredHud(&m_BoardHud);
 }
 
 CUI_Fight_Main::~CUI_Fight_Main() {
+  if (RegisteredHud() == &m_BoardHud) SetRegisteredHud(nullptr);
   if (ITimerAxis* pTimers = services::Timers()) pTimers->KillTimer(kUfoTimer, this);
   Subscribe(false);
   if (m_pPassArmature != nullptr) m_pPassArmature->release();

@@ -38,7 +38,7 @@ class CFightUnit;
 // Owns the running score number and the pass armature (a child of its tree). Subscribed to
 // the score, level and coin events from its load to its free; the balloon timer runs while
 // it is shown.
-class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHandler, public IFightMainWnd {
+class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHandler {
  public:
   static constexpr uint32_t kUfoTimer = 1;
   static constexpr uint32_t kUfoIntervalMs = 50000;
@@ -63,11 +63,11 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
   void OnTimer(uint32_t dwTimerID) override;
 
   // What the board asks of the HUD.
-  void PlayTips(const char* pszText) override;
-  void ShowPreviewTips(const char* pszText) override;
-  void HidePreviewTips() override;
-  ge::Vec2 GetGradePos() override;
-  void HideSelect() override;
+  void PlayTips(const char* pszText);
+  void ShowPreviewTips(const char* pszText);
+  void HidePreviewTips();
+  ge::Vec2 GetGradePos();
+  void HideSelect();
 
   void InitInfo();
   void UpdatePassLevel();
@@ -96,6 +96,8 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
 
  private:
   void PassLevelCall(ge::Armature* pArmature, ge::MovementEventType eType);
+  // What the board may ask of the HUD, registered for the window's lifetime.
+  sBoardHud m_BoardHud;
   // Attaches a handler to the touch-ended event of a button, with its sound first.
   void BindButton(const char* pszName, const char* pszSound, std::function<void()> fnAction);
   // The coin count, or -1 without the pack part or its container.

@@ -37,7 +37,7 @@ void CFightLayout::OnPreLoad(void* pData, int nSize) {
   if (m_pFightUnit == nullptr) return;
   m_pBoardLayer = ge::Layer::create();
   GetLayer()->addChild(m_pBoardLayer);
-  m_pFightUnit->Create(m_pBoardLayer, std::make_unique<CUIBoardWndFinder>());
+  m_pFightUnit->Create(m_pBoardLayer, UIBoardWindows());
 }
 
 void CFightLayout::OnShow(void* pData, int nSize) {

@@ -25,26 +25,37 @@
 
 namespace board_test {
 
-class FakeHud final : public IFightMainWnd {
+class FakeHud final {
  public:
   std::vector<std::string> tips;
   int hideSelects = 0;
   ge::Vec2 gradePos = ge::Vec2(560, 1080);
-  void PlayTips(const char* pszText) override { tips.push_back(pszText); }
-  void HideSelect() override { ++hideSelects; }
-  ge::Vec2 GetGradePos() override { return gradePos; }
+  // What the board may ask of it.
+  sBoardHud calls;
+  FakeHud() {
+    calls.playTips = [this](const char* pszText) { tips.push_back(pszText); };
+    calls.hideSelect = [this] { ++hideSelects; };
+    calls.gradePos = [this] { return gradePos; };
+  }
+  FakeHud(const FakeHud&) = delete;
+  FakeHud& operator=(const FakeHud&) = delete;
 };
 
 // The level window: keeps the callable it was shown with until the test finishes it.
-class FakePassWnd final : public IBoardWnd {
+class FakePassWnd final {
  public:
   int shows = 0;
   std::function<void()> onDone;
-  bool Show(void* pData, int nSize) override {
-    ++shows;
-    if (pData != nullptr) onDone = *static_cast<std::function<void()>*>(pData);
-    return true;
+  sBoardWnd calls;
+  FakePassWnd() {
+    calls.show = [this](void* pData, int) {
+      ++shows;
+      if (pData != nullptr) onDone = *static_cast<std::function<void()>*>(pData);
+      return true;
+    };
   }
+  FakePassWnd(const FakePassWnd&) = delete;
+  FakePassWnd& operator=(const FakePassWnd&) = delete;
   // The presentation ends.
   void Finish() {
     std::function<void()> done = onDone;
@@ -54,23 +65,27 @@ class FakePassWnd final : public IBoardWnd {
 };
 
 // Installed as the board's window finder for its lifetime.
-class FakeWindows : public IBoardWndFinder {
+class FakeWindows {
  public:
   FakeHud hud;
   FakePassWnd pass;
   bool hasHud = true;
   bool hasPass = true;
-  FakeWindows() { previous_ = SetBoardWndFinder(this); }
-  ~FakeWindows() { SetBoardWndFinder(previous_); }
+  FakeWindows() {
+    sBoardWindows windows;
+    windows.owner = this;
+    windows.hud = [this]() -> const sBoardHud* { return hasHud ? &hud.calls : nullptr; };
+    windows.window = [this](const char* pszName) -> const sBoardWnd* {
+      return hasPass && std::string(pszName) == "UI_Fight_Pass" ? &pass.calls : nullptr;
+    };
+    previous_ = SetBoardWndFinder(std::move(windows));
+  }
+  ~FakeWindows() { SetBoardWndFinder(std::move(previous_)); }
   FakeWindows(const FakeWindows&) = delete;
   FakeWindows& operator=(const FakeWindows&) = delete;
-  IFightMainWnd* GetFightMainWnd() override { return hasHud ? &hud : nullptr; }
-  IBoardWnd* GetBoardWnd(const char* pszName) override {
-    return hasPass && std::string(pszName) == "UI_Fight_Pass" ? &pass : nullptr;
-  }
 
  private:
-  IBoardWndFinder* previous_ = nullptr;
+  sBoardWindows previous_;
 };
 
 inline int32_t ColourOf(char c) {

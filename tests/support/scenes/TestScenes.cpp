@@ -34,11 +34,7 @@ bool g_verbose = false;
 // place of the board screen's windows, a line of text for the tips and a level window that
 // simply starts the next board a second later. It owns the controller and the director;
 // the stars belong to the grid, which the scene empties when it leaves.
-class BoardTestScene : public ge::Scene,
-                       public IFightUnit,
-                       public IFightMainWnd,
-                       public IBoardWndFinder,
-                       public IBoardWnd {
+class BoardTestScene : public ge::Scene, public IFightUnit {
  public:
   static BoardTestScene* create() { return ge::createNode<BoardTestScene>(); }
 
@@ -76,7 +72,16 @@ class BoardTestScene : public ge::Scene,
     if (!ctrl_.Create(CtrlOwnerOf(this))) return false;
     active_ = true;
     active_scene_ = this;
-    previousFinder_ = SetBoardWndFinder(this);
+    hud_.playTips = [this](const char* text) { PlayTips(text); };
+    hud_.gradePos = [this] { return tips_ != nullptr ? tips_->getPosition() : ge::Vec2(); };
+    pass_.show = [this](void* data, int size) { return Show(data, size); };
+    sBoardWindows windows;
+    windows.owner = this;
+    windows.hud = [this] { return &hud_; };
+    windows.window = [this](const char* name) -> const sBoardWnd* {
+      return name != nullptr && std::string(name) == "UI_Fight_Pass" ? &pass_ : nullptr;
+    };
+    previousFinder_ = SetBoardWndFinder(std::move(windows));
     animations_ = new CAnimationActionMgr();
     if (animations_->Create()) {
       animations_->init();
@@ -114,19 +119,12 @@ class BoardTestScene : public ge::Scene,
   CAnimationActionMgr* GetAnimationActionMgr() override { return animations_; }
   void EliminateCtrlCall(sCtrlNotice*) override {}
 
-  void PlayTips(const char* text) override {
+  void PlayTips(const char* text) {
     if (tips_ != nullptr) tips_->setString(text != nullptr ? text : "");
     if (g_verbose && text != nullptr && *text != '\0') fprintf(stderr, "glimmer: tips %s\n", text);
   }
-  void HideSelect() override {}
-  ge::Vec2 GetGradePos() override { return tips_ != nullptr ? tips_->getPosition() : ge::Vec2(); }
-
-  IFightMainWnd* GetFightMainWnd() override { return this; }
-  IBoardWnd* GetBoardWnd(const char* name) override {
-    return name != nullptr && std::string(name) == "UI_Fight_Pass" ? this : nullptr;
-  }
   // The level window: its payload is what to do when it closes (fill the next board).
-  bool Show(void* data, int) override {
+  bool Show(void* data, int) {
     if (data == nullptr) return true;
     std::function<void()> next = *static_cast<std::function<void()>*>(data);
     scheduleOnce([next](float) { next(); }, 1.0f, "next_board");
@@ -138,8 +136,8 @@ class BoardTestScene : public ge::Scene,
     if (!active_) return;
     active_ = false;
     if (active_scene_ == this) active_scene_ = nullptr;
-    SetBoardWndFinder(previousFinder_);
-    previousFinder_ = nullptr;
+    if (BoardWndFinderOwner() == this) SetBoardWndFinder(std::move(previousFinder_));
+    previousFinder_ = sBoardWindows();
     ctrl_.Release();
     if (animations_ != nullptr) animations_->Release();
     animations_ = nullptr;
@@ -149,7 +147,9 @@ class BoardTestScene : public ge::Scene,
   static BoardTestScene* active_scene_;
   ge::Layer* layer_ = nullptr;
   ge::Label* tips_ = nullptr;
-  IBoardWndFinder* previousFinder_ = nullptr;
+  sBoardWindows previousFinder_;
+  sBoardHud hud_;
+  sBoardWnd pass_;
   CEliminateCtrl ctrl_;
   CAnimationActionMgr* animations_ = nullptr;
   bool active_ = false;
