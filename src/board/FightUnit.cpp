@@ -187,6 +187,39 @@ CBoardPreview* CFightUnit::GetBoardPreview() {
   return pPreview;
 }
 
+void CFightUnit::StepCursorKey(int dx, int dy) {
+  CBoardPreview* pPreview = GetBoardPreview();
+  if (pPreview == nullptr) return;
+  pPreview->StepCursor(dx, dy);
+  pPreview->Refresh(true);
+}
+
+void CFightUnit::PressCursorKey(const std::function<void(const ge::Vec2&)>& fnTapAt) {
+  CBoardPreview* pPreview = GetBoardPreview();
+  if (pPreview == nullptr) return;
+  if (!pPreview->IsCursorShown()) {
+    pPreview->StepCursor(0, 0);
+    pPreview->Refresh(true);
+    return;
+  }
+  if (fnTapAt) fnTapAt(CCoordTransform::getInstance()->CoordToScreen(pPreview->GetCursor()));
+}
+
+void CFightUnit::PointerMoved(const ge::Vec2& point) {
+  CBoardPreview* pPreview = GetBoardPreview();
+  if (pPreview == nullptr) return;
+  pPreview->HideCursor();
+  pPreview->SetPointer(point);
+}
+
+void CFightUnit::PointerLeft() {
+  if (m_pPreview) m_pPreview->ClearPointer();
+}
+
+void CFightUnit::RefreshPreview(bool bBoardInFront) {
+  if (m_pPreview) m_pPreview->Refresh(bBoardInFront);
+}
+
 CElementMgr* CFightUnit::GetElementMgr(const std::string& name) {
   return CElementMgr::GetElementMgr(name);
 }

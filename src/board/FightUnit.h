@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,17 @@ class CFightUnit : public IEventExecuteSink, public IFightUnit {
   CBoardPreview* GetBoardPreview();
   // The preview if one was made, else null; makes nothing.
   CBoardPreview* PeekBoardPreview() const { return m_pPreview.get(); }
+
+  // The board by keyboard. A step moves the cursor (a hidden cursor shows where it was
+  // first); a press on the cursor's cell taps it, through `fnTapAt` as a touch at the
+  // cell's centre, except that a press while the cursor is hidden only shows it: a tap
+  // nobody could see coming is not made. The pointer resting on the board hides the
+  // cursor, and the preview follows whichever moved last while the board is in front.
+  void StepCursorKey(int dx, int dy);
+  void PressCursorKey(const std::function<void(const ge::Vec2&)>& fnTapAt);
+  void PointerMoved(const ge::Vec2& point);
+  void PointerLeft();
+  void RefreshPreview(bool bBoardInFront);
 
   // One tap on a board cell.
   void InputCall(const sTouchData* pTap);

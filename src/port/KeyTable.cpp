@@ -4,8 +4,6 @@
 #include <map>
 #include <vector>
 
-#include "board/BoardPreview.h"
-#include "board/CoordTransform.h"
 #include "board/EliminateCtrl.h"
 #include "board/FightUnit.h"
 #include "engine/Director.h"
@@ -193,12 +191,6 @@ bool PressButton(const char* name) {
   return true;
 }
 
-CBoardPreview* BoardPreview(bool make) {
-  CFightUnit* unit = CFightLayout::FindFightUnit();
-  if (unit == nullptr) return nullptr;
-  return make ? unit->GetBoardPreview() : unit->PeekBoardPreview();
-}
-
 void StartNewGameNow() {
   // A board on screen takes no start request; it goes first.
   if (CLayoutMgr* layouts = CLayoutMgr::peekInstance())
@@ -344,22 +336,15 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
       out.done = static_cast<bool>(handlers.leave);
       break;
     case Action::kCursor:
-      if (CBoardPreview* preview = BoardPreview(true)) {
-        preview->StepCursor(out.entry.dx, out.entry.dy);
-        preview->Refresh(true);
-        out.done = true;
+      if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
+        unit->StepCursorKey(out.entry.dx, out.entry.dy);
+        out.done = unit->PeekBoardPreview() != nullptr;
       }
       break;
     case Action::kTapCursor:
-      if (CBoardPreview* preview = BoardPreview(true)) {
-        out.done = true;
-        if (!preview->IsCursorShown()) {
-          // A tap nobody could see coming is not made: the first press shows the cursor.
-          preview->StepCursor(0, 0);
-          preview->Refresh(true);
-          break;
-        }
-        TapAt(CCoordTransform::getInstance()->CoordToScreen(preview->GetCursor()));
+      if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
+        unit->PressCursorKey([](const ge::Vec2& point) { TapAt(point); });
+        out.done = unit->PeekBoardPreview() != nullptr;
       }
       break;
   }
@@ -367,21 +352,18 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
 }
 
 void PointerMoved(const ge::Vec2& point) {
-  CBoardPreview* preview = BoardPreview(true);
-  if (preview == nullptr) return;
-  preview->HideCursor();
-  preview->SetPointer(point);
+  if (CFightUnit* unit = CFightLayout::FindFightUnit()) unit->PointerMoved(point);
 }
 
 void PointerLeft() {
-  if (CBoardPreview* preview = BoardPreview(false)) preview->ClearPointer();
+  if (CFightUnit* unit = CFightLayout::FindFightUnit()) unit->PointerLeft();
 }
 
 void RefreshBoard(bool videoPlaying) {
-  CBoardPreview* preview = BoardPreview(false);
-  if (preview == nullptr) return;
+  CFightUnit* unit = CFightLayout::FindFightUnit();
+  if (unit == nullptr || unit->PeekBoardPreview() == nullptr) return;
   const Screen screen = CurrentScreen(videoPlaying);
-  preview->Refresh(screen == Screen::kPlaying || screen == Screen::kPicker);
+  unit->RefreshPreview(screen == Screen::kPlaying || screen == Screen::kPicker);
 }
 
 bool StartNewGame() {
