@@ -252,7 +252,11 @@ std::vector<Cell> BasicBoard<kMaxCols, kMaxRows>::SearchGroup(Cell cell) const {
 
 template <int kMaxCols, int kMaxRows>
 int BasicBoard<kMaxCols, kMaxRows>::Play(Cell cell) {
-  if (At(cell) == 0) return 0;
+  // Cells beyond the board's size are always empty, so the capacity bounds the search's
+  // hot path as well as the board's own size would.
+  if (cell.x < 0 || cell.x >= kMaxCols || cell.y < 0 || cell.y >= kMaxRows ||
+      cells_[Index(cell.x, cell.y)] == 0)
+    return 0;
   std::array<uint8_t, kCells> mark{};
   const int n = Flood(static_cast<int>(Index(cell.x, cell.y)), mark, 1);
   if (n < kMinGroup) return 0;
