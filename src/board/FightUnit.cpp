@@ -420,12 +420,11 @@ void CFightUnit::OnExecute(uint16_t wEventID, uint8_t bSrcType, uint32_t dwSrcID
 void CFightUnit::OnEnterBackground() {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
-  // The app may be ended in the background: the save made now holds the points still
-  // flying. The board is not left, so its turn (or clearing) goes on when the app is back.
+  // The app may be ended in the background: the points still flying are credited now, and
+  // the save stores the board in play beside them (the fight part asks the unit for it at
+  // every save). The board is not left, so its turn (or clearing) goes on when the app is
+  // back.
   if (m_pAnimations != nullptr) m_pAnimations->CreditFlyingPoints();
-  std::map<int32_t, sElementInfo*> records = MakeSnapshot();
-  pFight->SysElementInfo(records);
-  FreeSnapshot(records);
   if (ISL_Player* pPlayer = GetMainPlayer()) pPlayer->Save();
 }
 
