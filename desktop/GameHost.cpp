@@ -188,7 +188,7 @@ ge::GLView* GameHost::View() const {
 }
 
 void GameHost::BeforeFrame() {
-  if (game_->Launched()) desktop_keys::RefreshBoard(host_ && host_->VideoPlaying());
+  if (game_->Launched()) desktop_keys::BeforeFrame(host_ && host_->VideoPlaying());
 }
 
 void GameHost::StepFrame() {

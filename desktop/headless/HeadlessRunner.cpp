@@ -26,9 +26,6 @@ using decimal::ParseInt32;
 // The highest engine key code a script may send.
 constexpr int64_t kMaxKeyCode = 1000;
 
-// The device's Back key itself, apart from the desktop keys of the key table.
-constexpr int kBackKeyCode = 6;
-
 }  // namespace
 
 int HeadlessRunner::Run(std::istream& script, std::string& error) {
@@ -133,12 +130,8 @@ bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& erro
   if (args.size() != 1) {
     error =
         "'key' needs one key name (back, escape, backspace, ctrl+n, ctrl+q, f1, p, enter, space, "
-        "left, right, up, down) or a key code";
+        "left, right, up, down, tab, shift+tab) or a key code";
     return false;
-  }
-  if (args[0] == "back") {
-    host_.KeyReleased(kBackKeyCode);
-    return true;
   }
   desktop_keys::Key key;
   if (desktop_keys::KeyFromName(args[0], key)) {

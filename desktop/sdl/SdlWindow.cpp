@@ -80,9 +80,14 @@ bool TableKey(SDL_Keycode key, Uint16 mod, desktop_keys::Key& out) {
       out = Key::kEscape;
       return true;
     case SDLK_BACKSPACE:
-    case SDLK_AC_BACK:
       out = Key::kBackspace;
       return true;
+    case SDLK_AC_BACK:  // a phone's own Back key
+      out = Key::kBack;
+      return true;
+    case SDLK_TAB:
+      out = (mod & KMOD_SHIFT) != 0 ? Key::kShiftTab : Key::kTab;
+      return !ctrl;
     case SDLK_n:
       out = Key::kCtrlN;
       return ctrl;
@@ -447,10 +452,8 @@ void SdlWindow::Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHos
   }
   if (!dispatcher || host.InBackground()) return;
   const bool video = host.Host() != nullptr && host.Host()->VideoPlaying();
-  // A held key repeats on a desktop, not on a phone: only the board's cursor follows it.
-  if (repeat &&
-      desktop_keys::Lookup(key, desktop_keys::CurrentScreen(video)).action != desktop_keys::Action::kCursor)
-    return;
+  // A held key repeats on a desktop, not on a phone: only the cursor and the focus follow it.
+  if (repeat && !desktop_keys::Repeats(desktop_keys::Lookup(key, desktop_keys::CurrentScreen(video)))) return;
   desktop_keys::Handlers handlers;
   handlers.passOn = [this, dispatcher, key, index](int code) {
     passedOn_[index] = code;

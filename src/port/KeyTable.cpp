@@ -1,17 +1,17 @@
 #include "port/KeyTable.h"
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 #include "board/EliminateCtrl.h"
 #include "board/FightUnit.h"
 #include "engine/Director.h"
-#include "engine/Event.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
 #include "player/PlayerAccess.h"
+#include "port/Focus.h"
+#include "port/FrontWindow.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "screens/UI_Fight_Main.h"
@@ -19,14 +19,10 @@
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
 #include "ui/UIBase.h"
-#include "ui/UIMgr.h"
 
 namespace desktop_keys {
 namespace {
 
-// Key presses tap with a touch id of their own, so a mouse button held meanwhile keeps its
-// touch.
-constexpr int kKeyTouchId = 9;
 constexpr int kBackKeyCode = 6;
 
 struct Row {
@@ -83,19 +79,65 @@ constexpr Row kRows[] = {
     {Screen::kPaused, Key::kCtrlN, Do(Action::kNewGame)},
 };
 
-// What a key does where no row says otherwise: Backspace is always the Back key, Ctrl+Q
-// always leaves, the arrows, Enter and Space go to the game as keys; the rest do nothing.
-// (The level failed window's cross gives the game up, so Escape leaves it alone.)
-Entry DefaultEntry(Key key) {
+// The screens where a window has the focus, and the board, where the cursor shares it
+// with the HUD's buttons.
+bool IsWindowScreen(Screen screen) {
+  switch (screen) {
+    case Screen::kStarting:
+    case Screen::kPlaying:
+    case Screen::kPicker:
+    case Screen::kVideo:
+      return false;
+    default:
+      return true;
+  }
+}
+bool IsBoardScreen(Screen screen) {
+  return screen == Screen::kPlaying || screen == Screen::kPicker;
+}
+
+Entry RowFor(Key key, Screen screen, bool& found) {
+  for (const Row& row : kRows)
+    if (row.screen == screen && row.key == key) {
+      found = true;
+      return row.entry;
+    }
+  found = false;
+  return Do(Action::kNone);
+}
+
+// What a key does where no row says otherwise. Backspace does what Escape does (a desktop
+// has no Back key: it closes the window in front, and asks to quit only on the bare menu),
+// and the phone's own Back key stays the Back key. Ctrl+Q always leaves. Tab and Shift+Tab
+// go round the focus, and on a window the arrows move it and Enter or Space press the
+// focused button; where nothing can have the focus the arrows, Enter and Space go to the
+// game as keys. (The level failed window's cross gives the game up, so Escape and Backspace
+// leave it alone.)
+Entry DefaultEntry(Key key, Screen screen) {
+  const bool window = IsWindowScreen(screen);
   switch (key) {
-    case Key::kBackspace:
+    case Key::kBackspace: {
+      bool found = false;
+      const Entry escape = RowFor(Key::kEscape, screen, found);
+      return found ? escape : Do(Action::kNone);
+    }
+    case Key::kBack:
+      return Do(Action::kPassOn);
+    case Key::kTab:
+      return window || IsBoardScreen(screen) ? Entry{Action::kFocusStep, nullptr, 1, 0} : Do(Action::kNone);
+    case Key::kShiftTab:
+      return window || IsBoardScreen(screen) ? Entry{Action::kFocusStep, nullptr, -1, 0} : Do(Action::kNone);
     case Key::kLeft:
+      return window ? Entry{Action::kFocusMove, nullptr, -1, 0} : Do(Action::kPassOn);
     case Key::kRight:
+      return window ? Entry{Action::kFocusMove, nullptr, 1, 0} : Do(Action::kPassOn);
     case Key::kUp:
+      return window ? Entry{Action::kFocusMove, nullptr, 0, 1} : Do(Action::kPassOn);
     case Key::kDown:
+      return window ? Entry{Action::kFocusMove, nullptr, 0, -1} : Do(Action::kPassOn);
     case Key::kEnter:
     case Key::kSpace:
-      return Do(Action::kPassOn);
+      return window ? Do(Action::kPressFocus) : Do(Action::kPassOn);
     case Key::kCtrlQ:
       return Do(Action::kLeave);
     default:
@@ -109,12 +151,21 @@ struct NamedKey {
   int code;  // the engine's key code when passed on
 };
 constexpr NamedKey kKeys[] = {
-    {"escape", Key::kEscape, 0}, {"backspace", Key::kBackspace, kBackKeyCode},
-    {"ctrl+n", Key::kCtrlN, 0},  {"f1", Key::kF1, 0},
-    {"p", Key::kP, 0},           {"ctrl+q", Key::kCtrlQ, 0},
-    {"left", Key::kLeft, 26},    {"right", Key::kRight, 27},
-    {"up", Key::kUp, 28},        {"down", Key::kDown, 29},
-    {"enter", Key::kEnter, 35},  {"space", Key::kSpace, 59},
+    {"escape", Key::kEscape, 0},
+    {"backspace", Key::kBackspace, kBackKeyCode},
+    {"ctrl+n", Key::kCtrlN, 0},
+    {"f1", Key::kF1, 0},
+    {"p", Key::kP, 0},
+    {"ctrl+q", Key::kCtrlQ, 0},
+    {"left", Key::kLeft, 26},
+    {"right", Key::kRight, 27},
+    {"up", Key::kUp, 28},
+    {"down", Key::kDown, 29},
+    {"enter", Key::kEnter, 35},
+    {"space", Key::kSpace, 59},
+    {"tab", Key::kTab, 0},
+    {"shift+tab", Key::kShiftTab, 0},
+    {"back", Key::kBack, kBackKeyCode},
 };
 
 struct NamedScreen {
@@ -134,60 +185,12 @@ constexpr NamedScreen kWindowScreens[] = {
     {"UI_Fight_Fail", Screen::kLevelFailed},
 };
 
-// Walks the tree in drawing order (children behind, the node, children in front), skipping
-// what is not drawn, and keeps the last window root reached: the front-most window.
-void FindFront(ge::Node* node, const std::map<ge::Node*, CUIBase*>& roots, CUIBase*& front) {
-  if (node == nullptr || !node->isVisible()) return;
-  auto root = roots.find(node);
-  if (root != roots.end()) {
-    front = root->second;
-    return;  // windows hold no windows
-  }
-  for (ge::Node* child : node->getChildren()) {
-    if (child->getLocalZOrder() >= 0) break;
-    FindFront(child, roots, front);
-  }
-  for (ge::Node* child : node->getChildren())
-    if (child->getLocalZOrder() >= 0) FindFront(child, roots, front);
-}
-
-CUIBase* FrontWindow() {
-  ge::Director* director = ge::Director::peekInstance();
-  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  CUIMgr* windows = CUIMgr::peekInstance();
-  if (scene == nullptr || windows == nullptr) return nullptr;
-  std::map<ge::Node*, CUIBase*> roots;
-  for (const auto& entry : windows->GetAllWnd())
-    if (entry.second != nullptr && entry.second->IsVisible())
-      if (ge::Node* root = entry.second->GetRootNode()) roots[root] = entry.second;
-  CUIBase* front = nullptr;
-  FindFront(scene, roots, front);
-  return front;
-}
-
-// Drawn: it and every node above it visible, up to the running scene.
-bool IsDrawn(ge::Node* node) {
-  ge::Director* director = ge::Director::peekInstance();
-  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  for (; node != nullptr; node = node->getParent()) {
-    if (!node->isVisible()) return false;
-    if (node == scene) return true;
-  }
-  return false;
-}
-
-void TapAt(const ge::Vec2& point) {
-  ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
-  dispatcher->dispatchTouchBegan(kKeyTouchId, point);
-  dispatcher->dispatchTouchEnded(kKeyTouchId, point);
-}
-
 bool PressButton(const char* name) {
   CUIBase* front = FrontWindow();
   ge::ui::Widget* button = front != nullptr && name != nullptr ? front->GetNode(name) : nullptr;
   if (button == nullptr || !IsDrawn(button)) return false;
   const ge::Size size = button->getContentSize();
-  TapAt(button->convertToWorldSpace(ge::Vec2(size.width * 0.5f, size.height * 0.5f)));
+  KeyTap(button->convertToWorldSpace(ge::Vec2(size.width * 0.5f, size.height * 0.5f)));
   return true;
 }
 
@@ -202,9 +205,14 @@ void StartNewGameNow() {
 }  // namespace
 
 Entry Lookup(Key key, Screen screen) {
-  for (const Row& row : kRows)
-    if (row.screen == screen && row.key == key) return row.entry;
-  return DefaultEntry(key);
+  bool found = false;
+  const Entry entry = RowFor(key, screen, found);
+  return found ? entry : DefaultEntry(key, screen);
+}
+
+bool Repeats(const Entry& entry) {
+  return entry.action == Action::kCursor || entry.action == Action::kFocusStep ||
+         entry.action == Action::kFocusMove;
 }
 
 Screen CurrentScreen(bool videoPlaying) {
@@ -304,6 +312,15 @@ std::string Outcome::Describe() const {
     case Action::kTapCursor:
       what = "tap the cursor's cell";
       break;
+    case Action::kFocusStep:
+      what = entry.dx > 0 ? "focus the next" : "focus the one before";
+      break;
+    case Action::kFocusMove:
+      what = "move the focus";
+      break;
+    case Action::kPressFocus:
+      what = "press the focused button";
+      break;
   }
   return what + " on the " + ScreenName(screen) + (done ? "" : " (not possible now)");
 }
@@ -336,22 +353,40 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
       out.done = static_cast<bool>(handlers.leave);
       break;
     case Action::kCursor:
-      if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
+      // A button of the HUD with the focus: the arrows move among the buttons.
+      if (BoardButtonFocused()) {
+        out.done = FocusToward(out.entry.dx, out.entry.dy);
+      } else if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
         unit->StepCursorKey(out.entry.dx, out.entry.dy);
         out.done = unit->PeekBoardPreview() != nullptr;
       }
       break;
     case Action::kTapCursor:
-      if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
-        unit->PressCursorKey([](const ge::Vec2& point) { TapAt(point); });
+      if (BoardButtonFocused()) {
+        out.done = PressFocus();
+      } else if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
+        unit->PressCursorKey([](const ge::Vec2& point) { KeyTap(point); });
         out.done = unit->PeekBoardPreview() != nullptr;
       }
       break;
+    case Action::kFocusStep:
+      out.done = FocusStep(out.entry.dx);
+      break;
+    case Action::kFocusMove:
+      out.done = FocusToward(out.entry.dx, out.entry.dy);
+      break;
+    case Action::kPressFocus:
+      out.done = PressFocus();
+      break;
   }
+  // A key used: the focus ring shows from now on (the focus keys show it themselves, the
+  // first of them only showing where the focus is).
+  if (out.screen != Screen::kVideo && key != Key::kCtrlQ) FocusKeysUsed();
   return out;
 }
 
 void PointerMoved(const ge::Vec2& point) {
+  FocusPointerUsed();
   if (CFightUnit* unit = CFightLayout::FindFightUnit()) unit->PointerMoved(point);
 }
 
@@ -359,11 +394,11 @@ void PointerLeft() {
   if (CFightUnit* unit = CFightLayout::FindFightUnit()) unit->PointerLeft();
 }
 
-void RefreshBoard(bool videoPlaying) {
+void BeforeFrame(bool videoPlaying) {
+  RefreshFocus(videoPlaying);
   CFightUnit* unit = CFightLayout::FindFightUnit();
   if (unit == nullptr || unit->PeekBoardPreview() == nullptr) return;
-  const Screen screen = CurrentScreen(videoPlaying);
-  unit->RefreshPreview(screen == Screen::kPlaying || screen == Screen::kPicker);
+  unit->RefreshPreview(IsBoardScreen(CurrentScreen(videoPlaying)));
 }
 
 bool StartNewGame() {

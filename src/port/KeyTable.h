@@ -3,14 +3,18 @@
 // window's Escape.
 //
 // Escape closes the front-most window the way its close (or "No") button does, resumes
-// from the pause window, pauses during play and asks to quit only on the bare main menu.
-// Backspace is the phone's Back key everywhere. Ctrl+N starts a new game (asking first
-// when one is in progress), F1 opens the help from the menu, P pauses and resumes, Ctrl+Q
-// leaves. On the board the arrows move the keyboard cursor and Enter or Space tap its cell;
-// elsewhere they are handed to the game as the engine's keys (the window also tilts the
-// accelerometer with held arrows). A "press" is a touch at the centre of the button, so it
-// does exactly what a tap there does, sound included, and nothing while the button is not
-// drawn (a gift box still closed hides the reward window's OK).
+// from the pause window, pauses during play and asks to quit only on the bare main menu;
+// Backspace does the same (a second one on the quit question answers "No"), and only a
+// phone's own Back key is the game's Back key. Ctrl+N starts a new game (asking first when
+// one is in progress), F1 opens the help from the menu, P pauses and resumes, Ctrl+Q leaves.
+// Every window has a keyboard focus (Focus.h): Tab and Shift+Tab go round its buttons, the
+// arrows move to the nearest one, Enter and Space press it. On the board the arrows move the
+// keyboard cursor and Enter or Space tap its cell, until Tab takes the focus to the HUD's
+// buttons. Where nothing can have the focus, the arrows, Enter and Space are handed to the
+// game as the engine's keys (the window also tilts the accelerometer with held arrows then).
+// A "press" is a touch at the centre of the button, so it does exactly what a tap there
+// does, sound included, and nothing while the button is not drawn (a gift box still closed
+// hides the reward window's OK).
 #pragma once
 
 #include <functional>
@@ -20,7 +24,23 @@
 
 namespace desktop_keys {
 
-enum class Key { kEscape, kBackspace, kCtrlN, kF1, kP, kCtrlQ, kLeft, kRight, kUp, kDown, kEnter, kSpace };
+enum class Key {
+  kEscape,
+  kBackspace,
+  kCtrlN,
+  kF1,
+  kP,
+  kCtrlQ,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kEnter,
+  kSpace,
+  kTab,
+  kShiftTab,
+  kBack,  // a phone's own Back key, where the desktop program runs on one
+};
 
 // What is in front, as far as the keys care.
 enum class Screen {
@@ -43,27 +63,34 @@ enum class Screen {
 
 enum class Action {
   kNone,
-  kPassOn,     // handed to the game as the engine's key (Backspace as the Back key)
-  kPress,      // a tap on the named button of the front-most window
-  kAskQuit,    // the Back key's quit question
-  kNewGame,    // a new game through the menu's start request, asking first
-  kLeave,      // the app is left the way a phone leaves it (background, which saves)
-  kCursor,     // the board's cursor shows or steps by (dx, dy)
-  kTapCursor,  // a tap at the centre of the cursor's cell (the cursor shows first)
+  kPassOn,      // handed to the game as the engine's key (Backspace as the Back key)
+  kPress,       // a tap on the named button of the front-most window
+  kAskQuit,     // the Back key's quit question
+  kNewGame,     // a new game through the menu's start request, asking first
+  kLeave,       // the app is left the way a phone leaves it (background, which saves)
+  kCursor,      // the board's cursor shows or steps by (dx, dy)
+  kTapCursor,   // a tap at the centre of the cursor's cell (the cursor shows first)
+  kFocusStep,   // the focus goes round by dx (+1 the next, -1 the one before)
+  kFocusMove,   // the focus moves toward (dx, dy)
+  kPressFocus,  // the focused button is pressed
 };
 
 struct Entry {
   Action action = Action::kNone;
   const char* button = nullptr;  // for kPress
-  int dx = 0, dy = 0;            // for kCursor
+  int dx = 0, dy = 0;            // for kCursor, kFocusStep and kFocusMove
 };
 
 // The table: what `key` does on `screen`.
 Entry Lookup(Key key, Screen screen);
+// Whether a held key repeats the action (a desktop repeats held keys, a phone does not): only
+// the moves of the cursor and of the focus do.
+bool Repeats(const Entry& entry);
 // What is in front now; `videoPlaying` when the desktop's video countdown covers the game.
 Screen CurrentScreen(bool videoPlaying);
 
-// Names: "escape", "backspace", "ctrl+n", "f1", "p", "ctrl+q", "left", ..., "space".
+// Names: "escape", "backspace", "ctrl+n", "f1", "p", "ctrl+q", "left", ..., "space", "tab",
+// "shift+tab", "back" (the phone's Back key).
 bool KeyFromName(const std::string& name, Key& key);
 const char* KeyName(Key key);
 const char* ScreenName(Screen screen);
@@ -91,9 +118,9 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers);
 // and the preview follows the pointer. Off the window, the pointer is gone.
 void PointerMoved(const ge::Vec2& point);
 void PointerLeft();
-// Works the board's preview out again for what is in front now; the window and the
-// headless runner call it before every frame.
-void RefreshBoard(bool videoPlaying);
+// Works out again what the keys show for what is in front now: the focus ring and the
+// board's preview. The window and the headless runner call it before every frame.
+void BeforeFrame(bool videoPlaying);
 
 // A new game as the menu starts one, asking first when a game is in progress (always on
 // the board). False when nothing could be started or asked.

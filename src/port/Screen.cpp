@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
 #include "player/PlayerAccess.h"
+#include "port/Focus.h"
 #include "screens/SaveNoticeBanner.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
@@ -203,6 +204,13 @@ void AddScreensToState(nlohmann::json& state) {
       if (entry.second != nullptr && entry.second->IsVisible()) windows.push_back(entry.first);
   }
   state["windows_visible"] = windows;
+
+  // The keyboard focus: the focused widget's name (null for none, and for the board's
+  // cursor), its row when it is one of the level list's, and whether its ring shows.
+  const desktop_keys::FocusInfo focus = desktop_keys::CurrentFocus();
+  state["focus"] = focus.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(focus.name);
+  state["focus_row"] = focus.row >= 0 ? nlohmann::json(focus.row) : nlohmann::json(nullptr);
+  state["focus_shown"] = focus.shown;
 
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;

@@ -92,6 +92,7 @@ void CUI_Com_Sure::OnShowPre(void* pData, int nSize) {
   if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_DIALOG, kDialogAdCode);
   m_fnCallback = data.fnCallback;
   m_nMode = data.nMode;
+  m_strFirstButton = data.strBt1;
   auto* tips = GetNodeAs<ge::ui::Text>("Bmf_Tips");
   auto* bt1 = GetNodeAs<ge::ui::Text>("Bmf_Bt1");
   auto* bt2 = GetNodeAs<ge::ui::Text>("Bmf_Bt2");

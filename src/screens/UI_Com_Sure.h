@@ -52,6 +52,8 @@ class CUI_Com_Sure : public CUIBase {
   void OnClickClose();
 
   int32_t GetMode() const { return m_nMode; }
+  // The first answer's text as the caller gave it (before any translation).
+  const std::string& GetFirstButtonText() const { return m_strFirstButton; }
 
  private:
   // The quit answer: false (nothing ends) when a board is in play but cannot be stored.
@@ -59,6 +61,7 @@ class CUI_Com_Sure : public CUIBase {
 
   std::function<void(int)> m_fnCallback;
   int32_t m_nMode = COM_SURE_QUESTION;
+  std::string m_strFirstButton;
   // The board records of the quit, by star id.
   std::map<int32_t, sElementInfo> m_mapElements;
   // Where the layout puts the second button; a notice centres it under the tip.

@@ -100,6 +100,7 @@ bool CUIBase::Show(void* pData, int nSize) {
   OnShowPre(pData, nSize);
   m_bInShowPre = false;
   if (m_pRootWidget) m_pRootWidget->setVisible(true);
+  ++m_nShowCount;
   OnShowEnd(pData, nSize);
   if (m_bHidePending) {
     m_bHidePending = false;

@@ -114,6 +114,9 @@ class CUIBase : public ge::Ref {
   }
 
   const std::string& GetWndName() const { return m_strWndName; }
+  // How many times the window was shown (a hidden window made visible), so that whoever
+  // watches it can tell a window shown again from one that stayed.
+  int GetShowCount() const { return m_nShowCount; }
   const std::string& GetLayoutName() const { return m_strLayoutName; }
   ge::Node* GetFather() const { return m_pFather; }
   int GetZOrder() const { return m_nZOrder; }
@@ -136,5 +139,6 @@ class CUIBase : public ge::Ref {
   // until the showing is complete, so the hooks still alternate and the window ends up
   // hidden.
   bool m_bInShowPre = false;
+  int m_nShowCount = 0;
   bool m_bHidePending = false;
 };

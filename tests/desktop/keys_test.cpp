@@ -18,8 +18,9 @@ using desktop_keys::Screen;
 using game_test::GameTest;
 using game_test::kBoardReadySeconds;
 
-constexpr Key kAllKeys[] = {Key::kEscape, Key::kBackspace, Key::kCtrlN, Key::kF1,   Key::kP,     Key::kCtrlQ,
-                            Key::kLeft,   Key::kRight,     Key::kUp,    Key::kDown, Key::kEnter, Key::kSpace};
+constexpr Key kAllKeys[] = {Key::kEscape, Key::kBackspace, Key::kCtrlN, Key::kF1,       Key::kP,
+                            Key::kCtrlQ,  Key::kLeft,      Key::kRight, Key::kUp,       Key::kDown,
+                            Key::kEnter,  Key::kSpace,     Key::kTab,   Key::kShiftTab, Key::kBack};
 constexpr Screen kAllScreens[] = {
     Screen::kStarting, Screen::kMenu,   Screen::kQuitQuestion, Screen::kDialog,      Screen::kReward,
     Screen::kSignIn,   Screen::kLevels, Screen::kHelp,         Screen::kRate,        Screen::kPlaying,
@@ -98,12 +99,23 @@ TEST(KeyTableTest, EveryKeyOnEveryScreen) {
             << where;
         continue;
       }
+      // Backspace does what Escape does: a desktop has no Back key of its own.
+      if (key == Key::kBackspace) {
+        const desktop_keys::Entry escape = desktop_keys::Lookup(Key::kEscape, screen);
+        EXPECT_EQ(entry.action, escape.action) << where;
+        EXPECT_EQ(entry.button, escape.button) << where;
+        continue;
+      }
+      const bool window = !board && screen != Screen::kStarting && screen != Screen::kVideo;
       Action expected = Action::kNone;
-      if (key == Key::kBackspace) expected = Action::kPassOn;  // the phone's Back key, everywhere
+      if (key == Key::kBack) expected = Action::kPassOn;  // a phone's own Back key, everywhere
       if (key == Key::kCtrlQ) expected = Action::kLeave;
+      if (key == Key::kTab || key == Key::kShiftTab)
+        expected = window || board ? Action::kFocusStep : Action::kNone;
       const bool arrow = key == Key::kLeft || key == Key::kRight || key == Key::kUp || key == Key::kDown;
-      if (arrow) expected = board ? Action::kCursor : Action::kPassOn;
-      if (key == Key::kEnter || key == Key::kSpace) expected = board ? Action::kTapCursor : Action::kPassOn;
+      if (arrow) expected = board ? Action::kCursor : window ? Action::kFocusMove : Action::kPassOn;
+      if (key == Key::kEnter || key == Key::kSpace)
+        expected = board ? Action::kTapCursor : window ? Action::kPressFocus : Action::kPassOn;
       EXPECT_EQ(entry.action, expected) << where;
     }
   }
@@ -112,27 +124,34 @@ TEST(KeyTableTest, EveryKeyOnEveryScreen) {
   EXPECT_EQ(desktop_keys::Lookup(Key::kRight, Screen::kPicker).dx, 1);
   EXPECT_EQ(desktop_keys::Lookup(Key::kUp, Screen::kPlaying).dy, 1);
   EXPECT_EQ(desktop_keys::Lookup(Key::kDown, Screen::kPlaying).dy, -1);
-  // Names round-trip; Backspace goes to the game as the Back key.
+  // Tab goes forward, Shift+Tab back; the focus follows the arrows the way they point.
+  EXPECT_EQ(desktop_keys::Lookup(Key::kTab, Screen::kMenu).dx, 1);
+  EXPECT_EQ(desktop_keys::Lookup(Key::kShiftTab, Screen::kPlaying).dx, -1);
+  EXPECT_EQ(desktop_keys::Lookup(Key::kUp, Screen::kDialog).dy, 1);
+  EXPECT_TRUE(desktop_keys::Repeats(desktop_keys::Lookup(Key::kTab, Screen::kLevels)));
+  EXPECT_FALSE(desktop_keys::Repeats(desktop_keys::Lookup(Key::kEnter, Screen::kLevels)));
+  // Names round-trip; only a phone's Back key goes to the game as the Back key.
   for (Key key : kAllKeys) {
     Key back;
     ASSERT_TRUE(desktop_keys::KeyFromName(desktop_keys::KeyName(key), back));
     EXPECT_EQ(back, key);
   }
-  EXPECT_EQ(desktop_keys::EngineKeyCode(Key::kBackspace), 6);
+  EXPECT_EQ(desktop_keys::EngineKeyCode(Key::kBack), 6);
   EXPECT_EQ(desktop_keys::CurrentScreen(true), Screen::kVideo);
 }
 
-// `glimmer --help` tells the keys as the table has them: Escape is no Back key, and the
-// arrows play the board.
+// `glimmer --help` tells the keys as the table has them: Backspace is no Back key but
+// Escape's twin, the focus keys work every window, and the arrows play the board.
 TEST(KeyTableTest, TheHelpTextTellsTheKeysAsTheTableHasThem) {
   std::string text = UsageText();
   for (char& c : text)
     if (c == '\n') c = ' ';
-  for (const char* said : {"Backspace is the phone's Back key", "Escape closes the dialog in front",
-                           "P pauses", "Ctrl+N starts a new game", "F1 opens the help",
-                           "arrow keys move a cursor", "Enter or Space taps it", "Ctrl+Q"})
+  for (const char* said :
+       {"Tab and Shift+Tab move between the buttons", "Enter or Space presses it",
+        "Escape or Backspace closes the dialog in front", "P pauses", "Ctrl+N starts a new game",
+        "F1 opens the help", "arrow keys move a cursor", "Enter or Space taps it", "Ctrl+Q"})
     EXPECT_NE(text.find(said), std::string::npos) << said;
-  EXPECT_EQ(text.find("Escape or Backspace"), std::string::npos);
+  EXPECT_EQ(text.find("Back key"), std::string::npos);
   EXPECT_EQ(text.find("tilt"), std::string::npos);
 }
 
@@ -185,12 +204,19 @@ TEST_F(KeysTest, EscapeOnTheBareMenuAsksToQuitAndOnTheQuestionMeansNo) {
   Press("escape");
   EXPECT_FALSE(Visible("UI_Com_Sure"));
   EXPECT_TRUE(exits_.empty()) << "Escape never quits";
-  // Backspace is the phone's Back key, here and on the board.
+  // Backspace asks too, and a second one answers "No".
   Press("backspace");
   ASSERT_EQ(Front(), Screen::kQuitQuestion);
-  Press("escape");
+  Press("backspace");
+  EXPECT_FALSE(Visible("UI_Com_Sure"));
+  // On the board it pauses as Escape does, and closes the pause window again; a phone's own
+  // Back key still asks to quit there.
   StartAndLand();
   Press("backspace");
+  ASSERT_EQ(Front(), Screen::kPaused);
+  Press("backspace");
+  ASSERT_EQ(Front(), Screen::kPlaying);
+  Press("back");
   EXPECT_EQ(Front(), Screen::kQuitQuestion);
   Press("escape");
   EXPECT_EQ(Front(), Screen::kPlaying);
