@@ -154,13 +154,23 @@ long IndexOf(const std::vector<Stop>& stops, const ge::ui::Widget* widget) {
   return -1;
 }
 
-// Scrolls a row's list so that the whole row shows.
+// The row of its list that a stop lies in (the list's child above it), or null.
+const ge::Node* RowOf(const Stop& stop) {
+  if (stop.list == nullptr) return nullptr;
+  for (const ge::Node* node = stop.widget; node != nullptr; node = node->getParent())
+    if (node->getParent() == stop.list) return node;
+  return nullptr;
+}
+
+// Scrolls a stop's list so that its whole row shows.
 void ScrollIntoView(const Stop& stop) {
-  if (stop.list == nullptr) return;
+  const ge::Node* row = RowOf(stop);
+  if (row == nullptr) return;
   const ge::Rect list = WorldRect(stop.list);
+  const ge::Rect rect = WorldRect(row);
   float offset = stop.list->getScrollOffset();
-  if (stop.rect.maxY() > list.maxY()) offset -= stop.rect.maxY() - list.maxY();
-  if (stop.rect.minY() < list.minY()) offset += list.minY() - stop.rect.minY();
+  if (rect.maxY() > list.maxY()) offset -= rect.maxY() - list.maxY();
+  if (rect.minY() < list.minY()) offset += list.minY() - rect.minY();
   stop.list->setScrollOffset(offset);
 }
 
@@ -237,11 +247,14 @@ class FocusRing : public ge::Node {
 
   // Places the ring around the focused stop, or hides it.
   void Place(const Stop* stop, bool show) {
+    // The node itself stays visible, so that its listener hears the pointer's touches.
     shown_ = show && stop != nullptr;
+    video_ = !show && keysUsed_;
     if (shown_) rect_ = stop->rect;
-    setVisible(shown_);
   }
-  bool Shown() const { return shown_; }
+  // Whether the ring shows with the next frame (a key or the pointer used since the last
+  // one counts at once).
+  bool ShowsNext(bool focused) const { return keysUsed_ && focused && !video_; }
 
   void draw(ge::DrawList& list, const ge::AffineTransform& transform) override {
     if (!shown_) return;
@@ -335,6 +348,7 @@ class FocusRing : public ge::Node {
   std::map<CUIBase*, Kept> kept_;
   bool keysUsed_ = false;
   bool shown_ = false;
+  bool video_ = false;  // the last frame found a video playing over the game
   ge::Rect rect_;
 };
 
@@ -346,7 +360,6 @@ FocusRing* Ring() {
   if (auto* ring = dynamic_cast<FocusRing*>(scene->getChildByName(kRingName))) return ring;
   FocusRing* ring = ge::createNode<FocusRing>();
   if (ring == nullptr) return nullptr;
-  ring->setVisible(false);
   scene->addChild(ring, kRingZ);
   return ring;
 }
@@ -475,17 +488,13 @@ FocusInfo CurrentFocus() {
   std::vector<Stop> stops;
   FocusRing* ring = Synced(stops);
   if (ring == nullptr) return info;
-  if (const Stop* stop = FocusedStop(ring, stops)) {
+  const Stop* stop = FocusedStop(ring, stops);
+  if (stop != nullptr) {
     info.name = stop->widget->getName();
-    if (stop->list != nullptr) {
-      for (ge::Node* row = stop->widget; row != nullptr; row = row->getParent())
-        if (row->getParent() == stop->list) {
-          info.row = static_cast<int>(stop->list->getIndex(dynamic_cast<ge::ui::Widget*>(row)));
-          break;
-        }
-    }
+    if (const ge::Node* row = RowOf(*stop))
+      info.row = static_cast<int>(stop->list->getIndex(dynamic_cast<const ge::ui::Widget*>(row)));
   }
-  info.shown = ring->Shown();
+  info.shown = ring->ShowsNext(stop != nullptr);
   return info;
 }
 
