@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures of docs/screenshots/ from headless runs: the menu, the board and the
-# pause window over the board, at the window sizes the README shows (a phone's 9:16, the
+# pause window over the board, and the keyboard's focus ring on the menu and on a question,
+# at the window sizes the README shows (a phone's 9:16, the
 # landscape 16:9 and 21:9 monitors, and a small 4:3 window), each exactly what a window of
 # that size shows. Replayable: the seed and the clock are fixed.
 #   scripts/screenshots.sh [GLIMMER]    default: build/release/desktop/glimmer, else the debug one
@@ -39,4 +40,26 @@ SCRIPT
   rm -rf "$work/data"
   "$glimmer" --headless --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
   echo "screenshots: $size"
+done
+
+# The keyboard's focus ring: on the menu (a key used, then Tab to the video button) and on
+# the question that button asks, opened on its "Watch".
+for size in 640x1136 1280x720; do
+  cat >"$work/script" <<SCRIPT
+login
+wait 1
+key escape
+wait 0.5
+key tab
+key tab
+key tab
+wait 0.2
+screenshot $out/focus-menu-$size.png
+key enter
+wait 0.5
+screenshot $out/focus-dialog-$size.png
+SCRIPT
+  rm -rf "$work/data"
+  "$glimmer" --headless --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
+  echo "screenshots: focus $size"
 done
