@@ -19,6 +19,7 @@
 #include "screens/UI_Fight_Main.h"
 #include "ui/FightLayout.h"
 #include "ui/UIBase.h"
+#include "ui/UIMgr.h"
 
 namespace desktop_keys {
 namespace {
@@ -196,10 +197,16 @@ class FocusRing : public ge::Node {
 
   // The focus as it stands for what is in front now; `stops` are the front window's.
   void Sync(CUIBase* front, const std::vector<Stop>& stops) {
-    // A window that hid forgets its focus; one that shows again starts afresh.
-    for (auto it = kept_.begin(); it != kept_.end();)
-      it = it->first->IsVisible() && it->second.showCount == it->first->GetShowCount() ? std::next(it)
-                                                                                       : kept_.erase(it);
+    // A window that hid forgets its focus; one that shows again starts afresh. Only
+    // windows still registered are asked.
+    CUIMgr* windows = CUIMgr::peekInstance();
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      bool live = false;
+      if (windows != nullptr)
+        for (const auto& entry : windows->GetAllWnd()) live = live || entry.second == it->first;
+      const bool keep = live && it->first->IsVisible() && it->second.showCount == it->first->GetShowCount();
+      it = keep ? std::next(it) : kept_.erase(it);
+    }
     if (front != window_ || (front != nullptr && front->GetShowCount() != windowShows_)) {
       window_ = front;
       windowShows_ = front != nullptr ? front->GetShowCount() : 0;
