@@ -439,7 +439,7 @@ def help_board(w=420, h=250, ss=2):
     f = pts.text(tx, h / 2 - 16, "+45", pal.FONT_BOLD, 44, "mm")
     pts.paint(o, "#5A2A0A")
     pts.paint(f, pts.vertical([(0, "#FFFFFF"), (1, pal.GOLD)], h / 2 - 40, h / 2 + 10))
-    t2 = pts.text(tx, h / 2 + 34, "3 stars", pal.FONT_BOLD, 22, "mm")
+    t2 = pts.text(tx, h / 2 + 34, "3 Blocks", pal.FONT_BOLD, 22, "mm")
     pts.paint(t2, "#FFFFFF", 0.9)
     cv2.blit(pts.image(), 0, 0)
     return cv2.image()
