@@ -392,7 +392,8 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
   // background brings the game back, and is then handled as in the foreground.
   WindowChange change;
   if (ChangeOf(e, change)) {
-    switch (LifeStepFor(change)) {
+    const bool outOfSight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    switch (LifeStepFor(change, outOfSight)) {
       case LifeStep::kBackground:
         Background(host, WindowChangeName(change));
         break;
@@ -588,11 +589,11 @@ void SdlWindow::CancelTouch() {
 
 // [SECTION] Background and foreground
 
-LifeStep LifeStepFor(WindowChange change) {
+LifeStep LifeStepFor(WindowChange change, bool outOfSight) {
   switch (change) {
     case WindowChange::kHidden:
     case WindowChange::kMinimised:
-      return LifeStep::kBackground;
+      return outOfSight ? LifeStep::kBackground : LifeStep::kStay;
     case WindowChange::kShown:
     case WindowChange::kExposed:
     case WindowChange::kMaximised:

@@ -46,8 +46,10 @@ enum class WindowChange {
 enum class LifeStep { kStay, kBackground, kForeground };
 // The window's rule: out of sight (hidden, minimised) is the background; in sight again
 // (shown, restored, maximised, uncovered) or touched (a click, a key) is the foreground;
-// the focus and the pointer coming or going change nothing.
-LifeStep LifeStepFor(WindowChange change);
+// the focus and the pointer coming or going change nothing. Events are handled a little
+// after they happened, so a window is sent away only while it is still `outOfSight`
+// (SDL hides and shows it again as its renderer is made, which is no trip away).
+LifeStep LifeStepFor(WindowChange change, bool outOfSight);
 // The change as the verbose lines name it ("hidden", "click", ...).
 const char* WindowChangeName(WindowChange change);
 
