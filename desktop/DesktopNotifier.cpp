@@ -139,7 +139,8 @@ void Send(const Library& dbus, DBusConnection* connection, const Note& note) {
   dbus.iterInitAppend(message, &args);
   const uint32_t replaces = 0;
   const int32_t expires = -1;  // the service's own time
-  bool built = AppendString(dbus, &args, note.appName) && dbus.iterAppendBasic(&args, kTypeUint32, &replaces) &&
+  bool built = AppendString(dbus, &args, note.appName) &&
+               dbus.iterAppendBasic(&args, kTypeUint32, &replaces) &&
                AppendString(dbus, &args, note.iconName) && AppendString(dbus, &args, note.title) &&
                AppendString(dbus, &args, note.text);
   built = built && dbus.iterOpenContainer(&args, kTypeArray, "s", &actions) &&
@@ -185,7 +186,8 @@ DesktopNotifier::~DesktopNotifier() {
 }
 
 bool DesktopNotifier::Post(const std::string& title, const std::string& text) {
-  Note note{SessionBusAddress(), ValidUtf8(appName_), ValidUtf8(iconName_), ValidUtf8(title), ValidUtf8(text)};
+  Note note{SessionBusAddress(), ValidUtf8(appName_), ValidUtf8(iconName_), ValidUtf8(title),
+            ValidUtf8(text)};
   if (note.address.empty() || !Dbus().loaded) return false;
   std::lock_guard<std::mutex> lock(queue_->mutex);
   queue_->notes.push_back(std::move(note));
@@ -231,7 +233,8 @@ std::string DesktopNotifier::SessionBusAddress() {
       size_t end = list.find(';', start);
       if (end == std::string::npos) end = list.size();
       const std::string entry = list.substr(start, end - start);
-      if (!entry.empty() && entry.rfind("autolaunch:", 0) != 0) address += (address.empty() ? "" : ";") + entry;
+      if (!entry.empty() && entry.rfind("autolaunch:", 0) != 0)
+        address += (address.empty() ? "" : ";") + entry;
       start = end + 1;
     }
     return address;

@@ -24,12 +24,14 @@ TEST(QuietStartTest, AFreshStartIsSilentOnStandardErrorUnlessVerbose) {
     glimmer_test::TempDir dir;
     std::ofstream(dir.File("script.txt")) << "login\nwait 2\nquit\n";
     // No display, and a session bus where nothing listens.
-    const std::vector<std::string> env = {"HOME=" + dir.Path(), "GLIMMER_ASSETS=" + glimmer_test::SourcePath("assets"),
+    const std::vector<std::string> env = {"HOME=" + dir.Path(),
+                                          "GLIMMER_ASSETS=" + glimmer_test::SourcePath("assets"),
                                           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.File("no-bus")};
-    std::vector<std::string> args = {"--headless", "--data-dir", dir.File("data"), "--script", dir.File("script.txt")};
+    std::vector<std::string> args = {"--headless", "--data-dir", dir.File("data"), "--script",
+                                     dir.File("script.txt")};
     args.insert(args.end(), c.more.begin(), c.more.end());
-    const glimmer_test::ProgramRun run = glimmer_test::RunProgram(std::string(GLIMMER_BINARY_DIR) + "/desktop/glimmer",
-                                                                  args, dir, "/dev/null", &env);
+    const glimmer_test::ProgramRun run = glimmer_test::RunProgram(
+        std::string(GLIMMER_BINARY_DIR) + "/desktop/glimmer", args, dir, "/dev/null", &env);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, c.err) << (c.more.empty() ? "plain" : c.more[0]);
   }

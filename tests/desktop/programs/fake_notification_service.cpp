@@ -101,9 +101,10 @@ int main(int argc, char** argv) {
   while (!stopped && std::time(nullptr) < end && dbus_connection_read_write(bus, 100)) {
     while (DBusMessage* message = dbus_connection_pop_message(bus)) {
       if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
-        const std::string line = dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify")
-                                     ? Describe(message)
-                                     : "";
+        const std::string line =
+            dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify")
+                ? Describe(message)
+                : "";
         DBusMessage* answer = nullptr;
         if (!line.empty()) {
           std::printf("%s\n", line.c_str());
