@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <ctime>
 #include <thread>
 
+#include "DesktopNotifier.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -69,33 +69,6 @@ bool SpawnProgram(const std::vector<std::string>& argv) {
     }
   }).detach();
   return true;
-}
-
-bool IsExecutableInPath(const char* name) {
-  const char* path = getenv("PATH");
-  if (!path) return false;
-  std::string dirs = path;
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty()) {
-      std::string file = dir + "/" + name;
-      struct stat st;
-      if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
-
-// A notifier needs the program and a desktop session to show it in.
-bool HasNotifier() {
-  const char* x = getenv("DISPLAY");
-  const char* wayland = getenv("WAYLAND_DISPLAY");
-  bool session = (x && *x) || (wayland && *wayland);
-  return session && IsExecutableInPath("notify-send");
 }
 
 bool IsWebAddress(const std::string& url) {
@@ -196,11 +169,12 @@ void DesktopHost::HideAd(int32_t nAdType, int32_t nCode) {
 }
 
 void DesktopHost::NotifyBack(const char* pszTitle, const char* pszText) {
-  const std::string title = pszTitle, text = pszText;
-  if (options_.interactive && HasNotifier() &&
-      SpawnProgram({"notify-send", "--app-name=Glimmer", "--", title, text}))
-    return;
-  Terminal("notification: " + Escape(title) + ": " + Escape(text));
+  const std::string title = pszTitle ? pszTitle : "", text = pszText ? pszText : "";
+  if (options_.verbose) Terminal("notification: " + Escape(title) + ": " + Escape(text));
+  // The texts go as the game gave them; a desktop without the service shows nothing.
+  if (!options_.interactive) return;
+  if (!notifier_) notifier_ = std::make_unique<DesktopNotifier>(kAppName, kIconName);
+  notifier_->Post(title, text);
 }
 
 void DesktopHost::GoDdiscuss() {

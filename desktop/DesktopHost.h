@@ -7,8 +7,9 @@
 // - transition, dialog and banner ads are recorded and not drawn (no screen space is
 //   taken from the game);
 // - analytics events are appended to analytics.log in the data directory;
-// - a notification goes to the desktop's notifier (notify-send) when there is one, and to
-//   the terminal otherwise;
+// - a notification goes, from a window, to the desktop's notification service over the
+//   session bus (DesktopNotifier.h), when there is one, and nowhere otherwise; with
+//   --verbose it is also a line on standard error;
 // - the store's rating page and the more-games page open in the browser, from the
 //   addresses "SERVER_IP_RATE" and "SERVER_IP_MOREGAMES" of section "SYSTEM" of
 //   config.ini (no address, nothing opened).
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,12 +34,16 @@ class Node;
 class Sprite;
 }  // namespace ge
 
+class DesktopNotifier;
+
 struct DesktopHostOptions {
   // Where analytics.log is written; empty writes none.
   std::string dataDir;
-  // A window is open: the notifier and the browser may be used. Headless runs tell the
-  // terminal instead, so that a test run never pops anything up.
+  // A window is open: the notification service and the browser may be used. Headless
+  // runs never use them, so that a test run never pops anything up.
   bool interactive = false;
+  // Notifications are also told on standard error (--verbose).
+  bool verbose = false;
   // How long a simulated video plays, in seconds of the engine clock.
   double videoSeconds = 3.0;
 };
@@ -52,6 +58,10 @@ class DesktopHost : public IHostBridge {
   static constexpr const char* kMoreGamesUrlKey = "SERVER_IP_MOREGAMES";
   // The overlay sits above everything the game draws.
   static constexpr int kOverlayZOrder = 100000;
+  // How the notifications name the program, and its icon in the desktop's icon theme
+  // (installed as glimmer.png in hicolor).
+  static constexpr const char* kAppName = "Glimmer";
+  static constexpr const char* kIconName = "glimmer";
 
   explicit DesktopHost(DesktopHostOptions options);
   ~DesktopHost() override;
@@ -100,4 +110,5 @@ class DesktopHost : public IHostBridge {
   ge::Label* countdown_ = nullptr;  // in the overlay
   ge::Sprite* bar_ = nullptr;       // in the overlay
   std::vector<std::pair<int32_t, int32_t>> adRequests_;
+  std::unique_ptr<DesktopNotifier> notifier_;  // made with the first notification of a window
 };

@@ -119,6 +119,7 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   DesktopHostOptions hostOptions;
   hostOptions.dataDir = files.getWritablePath();
   hostOptions.interactive = !options_.headless;
+  hostOptions.verbose = options_.verbose;
   host_ = std::make_unique<DesktopHost>(hostOptions);
   SetHostBridge(host_.get());
   // A window may open the store's pages and the privacy page in the browser.

@@ -78,8 +78,9 @@ const char* UsageText() {
          "                      what a window of that size would\n"
          "  --sound             headless: play the sound through the desktop's sound system (the\n"
          "                      window always does; headless runs are silent by default)\n"
-         "  --verbose           window: report the window, input and background/foreground changes\n"
-         "                      on standard error\n"
+         "  --verbose           report on standard error the game's notifications (which a window\n"
+         "                      otherwise shows only through the desktop's notification service)\n"
+         "                      and, in a window, its size, input and background/foreground changes\n"
          "  --version           print the version and exit\n"
          "  --help              print this text and exit\n";
 }

@@ -24,7 +24,7 @@ struct RunOptions {
   // program built with test scenes shows one (ProgramScenes.h); the shipped one refuses it.
   std::string testScene;
   bool sound = false;    // headless: play sound (a window always does)
-  bool verbose = false;  // window: life-cycle and input lines on standard error
+  bool verbose = false;  // window: life-cycle and input lines; both: notifications, on standard error
   bool demo = false;     // the bot plays (headless: also without a script)
 };
 

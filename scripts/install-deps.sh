@@ -20,7 +20,9 @@ play_packages=(
 # JDK for the Java bridge's contract test; a virtual X server, a small window manager
 # (full screen is its to grant) and xdotool for the window test, and xwininfo (x11-utils)
 # for the message box test; the AppStream, desktop entry and man page checkers for the
-# install test; git and python3 for the tools.
+# install test; a session bus (dbus-daemon) and libdbus-1's header for the stand-in
+# notification service of the notifications' contract test (the game itself loads
+# libdbus-1 at run time and builds without it); git and python3 for the tools.
 test_packages=(
   git python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -28,6 +30,7 @@ test_packages=(
   openjdk-17-jdk-headless
   xvfb xauth xdotool evilwm x11-utils
   appstream desktop-file-utils groff-base
+  dbus-daemon libdbus-1-dev
 )
 
 list=false

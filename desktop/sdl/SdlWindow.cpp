@@ -139,6 +139,56 @@ void SetIcon(SDL_Window* window, const std::string& assetDir) {
   SDL_FreeSurface(icon);
 }
 
+// The desktop's event as a change of the window (WindowChange), when it is one.
+bool ChangeOf(const SDL_Event& e, WindowChange& out) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      out = WindowChange::kClicked;
+      return true;
+    case SDL_KEYDOWN:
+      out = WindowChange::kKeyPressed;
+      return true;
+    case SDL_WINDOWEVENT:
+      break;
+    default:
+      return false;
+  }
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+      out = WindowChange::kShown;
+      return true;
+    case SDL_WINDOWEVENT_HIDDEN:
+      out = WindowChange::kHidden;
+      return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+      out = WindowChange::kExposed;
+      return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      out = WindowChange::kMinimised;
+      return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      out = WindowChange::kMaximised;
+      return true;
+    case SDL_WINDOWEVENT_RESTORED:
+      out = WindowChange::kRestored;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      out = WindowChange::kFocusGained;
+      return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      out = WindowChange::kFocusLost;
+      return true;
+    case SDL_WINDOWEVENT_ENTER:
+      out = WindowChange::kPointerEntered;
+      return true;
+    case SDL_WINDOWEVENT_LEAVE:
+      out = WindowChange::kPointerLeft;
+      return true;
+    default:
+      return false;
+  }
+}
+
 double Approach(double value, double target, double step) {
   if (value < target) return std::min(target, value + step);
   return std::max(target, value - step);
@@ -343,6 +393,22 @@ int SdlWindow::Run(GameHost& host) {
 // [SECTION] The desktop's events: the window, keys, the pointer and touches
 
 void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
+  // The trip to the background or back comes first: a click or a key on a window in the
+  // background brings the game back, and is then handled as in the foreground.
+  WindowChange change;
+  if (ChangeOf(e, change)) {
+    const bool outOfSight = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    switch (LifeStepFor(change, outOfSight)) {
+      case LifeStep::kBackground:
+        Background(host, WindowChangeName(change));
+        break;
+      case LifeStep::kForeground:
+        Foreground(host, WindowChangeName(change));
+        break;
+      case LifeStep::kStay:
+        break;
+    }
+  }
   switch (e.type) {
     case SDL_QUIT:  // the window's close button, and SIGINT or SIGTERM
       quit_ = true;
@@ -351,18 +417,6 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Resize(host, e.window.data1, e.window.data2);
-          return;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          Background(host, "focus lost");
-          return;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          Background(host, "minimised");
-          return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Foreground(host, "focus gained");
-          return;
-        case SDL_WINDOWEVENT_RESTORED:
-          Foreground(host, "restored");
           return;
         case SDL_WINDOWEVENT_LEAVE:
           desktop_keys::PointerLeft();
@@ -537,6 +591,57 @@ void SdlWindow::CancelTouch() {
 }
 
 // [SECTION] Background and foreground
+
+LifeStep LifeStepFor(WindowChange change, bool outOfSight) {
+  switch (change) {
+    case WindowChange::kHidden:
+    case WindowChange::kMinimised:
+      return outOfSight ? LifeStep::kBackground : LifeStep::kStay;
+    case WindowChange::kShown:
+    case WindowChange::kExposed:
+    case WindowChange::kMaximised:
+    case WindowChange::kRestored:
+    case WindowChange::kClicked:
+    case WindowChange::kKeyPressed:
+      return LifeStep::kForeground;
+    case WindowChange::kFocusGained:
+    case WindowChange::kFocusLost:
+    case WindowChange::kPointerEntered:
+    case WindowChange::kPointerLeft:
+      return LifeStep::kStay;
+  }
+  return LifeStep::kStay;
+}
+
+const char* WindowChangeName(WindowChange change) {
+  switch (change) {
+    case WindowChange::kShown:
+      return "shown";
+    case WindowChange::kHidden:
+      return "hidden";
+    case WindowChange::kExposed:
+      return "exposed";
+    case WindowChange::kMinimised:
+      return "minimised";
+    case WindowChange::kMaximised:
+      return "maximised";
+    case WindowChange::kRestored:
+      return "restored";
+    case WindowChange::kFocusGained:
+      return "focus gained";
+    case WindowChange::kFocusLost:
+      return "focus lost";
+    case WindowChange::kPointerEntered:
+      return "pointer entered";
+    case WindowChange::kPointerLeft:
+      return "pointer left";
+    case WindowChange::kClicked:
+      return "click";
+    case WindowChange::kKeyPressed:
+      return "key";
+  }
+  return "?";
+}
 
 void SdlWindow::Background(GameHost& host, const char* why) {
   // A finger cannot stay down, nor a key held, across a trip to the background.

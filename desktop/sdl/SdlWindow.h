@@ -27,6 +27,32 @@ union SDL_Event;
 class GameHost;
 class SdlRenderer;
 
+// What the desktop tells the window, as far as the game's trips to the background go.
+enum class WindowChange {
+  kShown,
+  kHidden,
+  kExposed,
+  kMinimised,
+  kMaximised,
+  kRestored,
+  kFocusGained,
+  kFocusLost,
+  kPointerEntered,
+  kPointerLeft,
+  kClicked,     // any mouse button pressed on the window
+  kKeyPressed,  // any key pressed while the window has the keyboard
+};
+// Where the game goes on a change: nowhere, to the background or back to the foreground.
+enum class LifeStep { kStay, kBackground, kForeground };
+// The window's rule: out of sight (hidden, minimised) is the background; in sight again
+// (shown, restored, maximised, uncovered) or touched (a click, a key) is the foreground;
+// the focus and the pointer coming or going change nothing. Events are handled a little
+// after they happened, so a window is sent away only while it is still `outOfSight`
+// (SDL hides and shows it again as its renderer is made, which is no trip away).
+LifeStep LifeStepFor(WindowChange change, bool outOfSight);
+// The change as the verbose lines name it ("hidden", "click", ...).
+const char* WindowChangeName(WindowChange change);
+
 class SdlWindow {
  public:
   SdlWindow();

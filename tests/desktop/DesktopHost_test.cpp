@@ -1,19 +1,32 @@
-// The desktop host: simulated videos on the engine clock, the analytics log, the notifier
-// and the browser run without a shell, and the pages read from config.ini.
+// The desktop host: simulated videos on the engine clock, the analytics log, notifications
+// on the session bus's notification service, the browser run without a shell, and the
+// pages read from config.ini.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "../host/HostTestSupport.h"
 #include "DesktopHost.h"
+#include "DesktopNotifier.h"
 #include "Guards.h"
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
 #include "host/OssEngine.h"
+
+extern char** environ;
 
 namespace {
 
@@ -173,39 +186,189 @@ TEST_F(DesktopHostTest, AnalyticsAreAppendedOneSafeLineEach) {
   EXPECT_EQ(log.substr(0, 20), "2023-11-14T22:13:20Z") << "stamped with the engine clock";
 }
 
-TEST_F(DesktopHostTest, NotificationsGoToTheNotifierAsPlainArguments) {
-  // A notifier on the PATH of a desktop session.
-  glimmer_test::TempDir bin;
-  std::ofstream(bin.File("notify-send")) << "#!/bin/sh\n";
-  chmod(bin.File("notify-send").c_str(), 0755);
-  EnvVar path("PATH", bin.Path());
-  EnvVar display("DISPLAY", ":99");
-  DesktopHostOptions o;
-  o.interactive = true;
-  DesktopHost window(o);
-  const std::string title = "-u critical", text = "$(rm -rf ~); `id` 'quoted' \"too\"";
-  window.NotifyBack(title.c_str(), text.c_str());
-  ASSERT_EQ(outside.spawned.size(), 1u);
-  EXPECT_EQ(outside.spawned[0], (Argv{"notify-send", "--app-name=Glimmer", "--", title, text}));
-  EXPECT_TRUE(outside.terminal.empty());
-
-  outside.spawnWorks = false;  // a notifier that will not start: the terminal after all
-  window.NotifyBack("Good News", "x");
-  EXPECT_EQ(outside.terminal, (std::vector<std::string>{"notification: Good News: x"}));
+// No session bus at all: a socket path where nothing listens.
+std::string NoBus(const glimmer_test::TempDir& dir) {
+  return "unix:path=" + dir.File("no-bus-here");
 }
 
-TEST_F(DesktopHostTest, WithoutANotifierOrAWindowNotificationsGoToTheTerminal) {
-  EnvVar path("PATH", "/nonexistent");
-  EnvVar display("DISPLAY", ":99");
+TEST_F(DesktopHostTest, NotificationsReachTheTerminalOnlyWhenVerboseAndEscaped) {
+  glimmer_test::TempDir nowhere;
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", NoBus(nowhere));
+  const std::string text = "line\nbreak \x1b]0;title\x07";
+  struct Case {
+    bool interactive, verbose;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {false, false, {}},  // headless: silent
+      {true, false, {}},   // a window without a service: silent too
+      {false, true, {"notification: Good News: line\\nbreak \\x1B]0;title\\x07"}},
+      {true, true, {"notification: Good News: line\\nbreak \\x1B]0;title\\x07"}},
+  };
+  for (const Case& c : cases) {
+    outside.terminal.clear();
+    DesktopHostOptions o;
+    o.interactive = c.interactive;
+    o.verbose = c.verbose;
+    DesktopHost h(o);
+    h.NotifyBack("Good News", text.c_str());
+    EXPECT_EQ(outside.terminal, c.told) << "interactive " << c.interactive << ", verbose " << c.verbose;
+  }
+  EXPECT_TRUE(outside.spawned.empty()) << "no helper program is started for a notification";
+}
+
+TEST(DesktopNotifierTest, TheSessionBusIsTheNamedOneLessAutolaunchElseTheUserBus) {
+  glimmer_test::TempDir runtime, other;
+  // The user bus's socket.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  const std::string socketPath = runtime.File("bus");
+  ASSERT_LT(socketPath.size(), sizeof where.sun_path);
+  socketPath.copy(where.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+  struct Case {
+    const char* named;  // null: DBUS_SESSION_BUS_ADDRESS unset
+    std::string runtimeDir;
+    std::string address;
+  };
+  const Case cases[] = {
+      {"unix:path=/run/user/1000/bus", runtime.Path(), "unix:path=/run/user/1000/bus"},
+      {"autolaunch:", runtime.Path(), ""},  // named, though only to be started: nothing
+      {"unix:abstract=/tmp/dbus-x;autolaunch:;tcp:host=localhost,port=1", "",
+       "unix:abstract=/tmp/dbus-x;tcp:host=localhost,port=1"},
+      {nullptr, runtime.Path(), "unix:path=" + socketPath},
+      {nullptr, other.Path(), ""},  // no socket there
+      {nullptr, "relative/dir", ""},
+      {nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    EnvVar runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+    EnvVar named("DBUS_SESSION_BUS_ADDRESS", c.named ? c.named : "");
+    if (!c.named) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(DesktopNotifier::SessionBusAddress(), c.address) << (c.named ? c.named : c.runtimeDir);
+  }
+  ::close(fd);
+}
+
+TEST(DesktopNotifierTest, TextsAreMadeValidUtf8ByteByByte) {
+  struct Case {
+    std::string given, sent;
+  };
+  const Case cases[] = {
+      {"Your Pig money have full,hunry up to get!", "Your Pig money have full,hunry up to get!"},
+      {"Caf\xC3\xA9 \xE2\x98\x85 \xF0\x9F\x8E\x89", "Caf\xC3\xA9 \xE2\x98\x85 \xF0\x9F\x8E\x89"},
+      {"a\xFFz", "a\xEF\xBF\xBDz"},                                              // never a UTF-8 byte
+      {"\x80x", "\xEF\xBF\xBDx"},                                                // a continuation alone
+      {"end \xE2\x98", "end \xEF\xBF\xBD\xEF\xBF\xBD"},                          // cut short
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // an overlong slash
+      {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong in three
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},                                  // the last character
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DesktopNotifier::ValidUtf8(c.given), c.sent) << DesktopHost::Escape(c.given);
+}
+
+// A program started without a shell, its standard output read line by line through a pipe
+// (its standard error dropped when `quiet`); ended (SIGTERM, then waited for) when it goes.
+class Child {
+ public:
+  explicit Child(std::vector<std::string> argv, bool quiet = false) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // The next line it prints (without its line end); "" when none comes within 10 s.
+  std::string Line() {
+    for (;;) {
+      const size_t end = buffer_.find('\n');
+      if (end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      pollfd p{out_, POLLIN, 0};
+      if (out_ < 0 || ::poll(&p, 1, 10000) <= 0) return "";
+      char chunk[512];
+      const ssize_t n = ::read(out_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+bool InPath(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A private session bus (dbus-daemon) with the stand-in notification service on it.
+TEST(DesktopNotificationsTest, TheTitleAndTextArriveOnceAtTheNotificationService) {
+  if (!InPath("dbus-daemon"))
+    GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps.sh test installs it)";
+  // Its remarks (a root without the right to raise its file limit) are no part of the test.
+  Child daemon({"dbus-daemon", "--session", "--nofork", "--print-address"}, true);
+  ASSERT_TRUE(daemon.Started());
+  const std::string address = daemon.Line();
+  ASSERT_FALSE(address.empty()) << "the bus said no address";
+  Child service({GLIMMER_BINARY_DIR "/tests/fake_notification_service", address});
+  ASSERT_TRUE(service.Started());
+  ASSERT_EQ(service.Line(), "ready");
+
+  EnvVar bus("DBUS_SESSION_BUS_ADDRESS", address);
+  Outside outside;
   DesktopHostOptions o;
   o.interactive = true;
   DesktopHost window(o);
-  window.NotifyBack("Good News", "line\nbreak \x1b]0;title\x07");
-  host->NotifyBack("Headless", "run");  // no window: never the notifier
+  // Texts a shell or an option parser would read otherwise arrive as they are.
+  const std::string title = "-u critical",
+                    text = "$(rm -rf ~); `id` 'quoted' \"too\" \\ Caf\xC3\xA9 \xE2\x98\x85";
+  window.NotifyBack(title.c_str(), text.c_str());
+  EXPECT_EQ(service.Line(),
+            "Notify\tGlimmer\t0\tglimmer\t-u critical\t$(rm -rf ~); `id` 'quoted' \"too\" \\\\ "
+            "Caf\xC3\xA9 \xE2\x98\x85\t0\t0\t-1\tno reply");
+  // The next line is the next notification's: the first came once.
+  window.NotifyBack("Good News", "line\nand a bad \xFF byte");
+  EXPECT_EQ(
+      service.Line(),
+      "Notify\tGlimmer\t0\tglimmer\tGood News\tline\\x0Aand a bad \xEF\xBF\xBD byte\t0\t0\t-1\tno reply");
+  EXPECT_TRUE(outside.terminal.empty()) << "not verbose: nothing on the terminal";
   EXPECT_TRUE(outside.spawned.empty());
-  EXPECT_EQ(outside.terminal,
-            (std::vector<std::string>{"notification: Good News: line\\nbreak \\x1B]0;title\\x07",
-                                      "notification: Headless: run"}));
 }
 
 TEST_F(DesktopHostTest, TheStorePagesOpenInTheBrowserFromTheSettings) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed program under a virtual X server, as a person would use it: it opens its
 # window and draws frames, a real mouse click reaches the engine's touch dispatch, losing
-# and regaining the focus send the game to the background and back, and leaving (Ctrl+Q,
+# the focus leaves the game in front while hiding and showing the window send it to the
+# background and back, and leaving (Ctrl+Q,
 # then SIGTERM in a second run) goes through the background path, which saves the player
 # (PlayerData.db), before a clean exit; Escape closes the sign-in. A third run plays the
 # board test scene in a landscape window, in full screen (F11) and back in the window: the
@@ -136,14 +137,20 @@ sleep 0.5
 xdotool mousemove --window "$window" 100 200 click 1 || fail "xdotool could not click"
 wait_for_line "glimmer: touch ended at 100,200" 50 "$work/run1.log" || fail "the click did not reach the touch dispatch"
 grep -q "glimmer: touch began at 100,200 (design " "$work/run1.log" || fail "the touch did not begin where the click was"
-# Focus goes to the desktop (the root window) and comes back: background, then foreground.
+# Focus goes to the desktop (the root window) and comes back: the game stays in front.
 xdotool windowfocus --sync "$window" 2>/dev/null
 root="$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)"
 [ -n "$root" ] || fail "the root window cannot be found"
 xdotool windowfocus "$root" || fail "xdotool could not move the focus"
-wait_for_line "glimmer: background (focus lost)" 50 "$work/run1.log" || fail "losing focus did not send the game to the background"
+sleep 0.5
+grep -q "glimmer: background" "$work/run1.log" && fail "losing focus sent the game to the background"
 xdotool windowfocus --sync "$window" || fail "xdotool could not give the focus back"
-wait_for_line "glimmer: foreground (focus gained)" 50 "$work/run1.log" || fail "regaining focus did not bring the game back"
+# Hidden (unmapped, as a minimised window is; this window manager minimises nothing on
+# request) and shown again: background, then foreground.
+xdotool windowunmap "$window" || fail "xdotool could not hide the window"
+wait_for_line "glimmer: background (hidden)" 50 "$work/run1.log" || fail "hiding the window did not send the game to the background"
+xdotool windowmap "$window" || fail "xdotool could not show the window again"
+wait_for_line "glimmer: foreground (" 50 "$work/run1.log" || fail "showing the window again did not bring the game back"
 [ -s "$(save_file "$work/data1")" ] || fail "the game did not save its player"
 rm -f "$(save_file "$work/data1")"
 xdotool windowfocus --sync "$window" 2>/dev/null

@@ -435,7 +435,7 @@ const ConfigKey kConfigKeys[] = {
     {"FIGHT", "FIGHT_COORD_WIDTH", true, 10, "board columns"},
     {"FIGHT", "FIGHT_COORD_HEIGHT", true, 10, "board rows"},
     {"FIGHT", "FIGHT_GOOD_COLOR_PRICE", true, 5, "coins to change one star's colour"},
-    {"FIGHT", "FIGHT_GOOD_COLOR_CHANGE", true, 5, "coins the colour change tool costs"},
+    {"FIGHT", "FIGHT_GOOD_COLOR_CHANGE", true, 5, "coins a reshuffle of the board costs (despite its name)"},
     {"FIGHT", "FIGHT_GOOD_AD_COIN", true, 5, "coins for a watched reward video"},
     {"SYSTEM", "SERVER_IP_TIME", false, 0, "address of the HTTP time service"},
     {"SYSTEM", "SERVER_IP_PRIVACY", false, 0, "address of the privacy page"},
