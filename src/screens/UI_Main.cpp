@@ -23,6 +23,7 @@
 #include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
+#include "ui/RunWidget.h"
 #include "ui/UIMgr.h"
 
 namespace {
@@ -148,8 +149,8 @@ void CUI_Main::UpdateUI() {
   auto* coins = GetNodeAs<ge::ui::Text>("Bmf_coin");
   if (!score || !coins) return;
   ISL_Player* player = GetMainPlayer();
-  score->setString(std::to_string(player ? player->GetNumProp(PROP_BEST_GRADE) : 0));
-  coins->setString(std::to_string(ScreenCoins()));
+  score->setString(CRunWidget::FormatThousands(player ? player->GetNumProp(PROP_BEST_GRADE) : 0));
+  coins->setString(CRunWidget::FormatThousands(ScreenCoins()));
   ge::ui::Widget* sound = GetNode("Bt_Sound");
   if (!sound) return;
   const bool off = player && player->GetNumProp(PROP_SOUND_OFF) != 0;

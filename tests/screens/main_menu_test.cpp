@@ -195,11 +195,11 @@ TEST_F(MainMenuTest, TheSoundSwitchTwiceComesBackWithTwoEvents) {
 TEST_F(MainMenuTest, TheLabelsFollowTheCoinsAndTheBestScoreWhileShown) {
   Player()->SetNumProp(PROP_BEST_GRADE, 4321, false);
   ShowMenu();
-  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "4321");
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "4,321");
   GetMainPack()->AddGoods(GOODS_COIN, 25);
   EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins()));
   Player()->SetNumProp(PROP_BEST_GRADE, 5000, true);
-  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "5000");
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "5,000");
   menu->Hide();
   GetMainPack()->AddGoods(GOODS_COIN, 5);  // no longer followed
   EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins() - 5));
