@@ -16,6 +16,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -193,6 +194,52 @@ void DesktopHost::OpenPage(const char* key, const char* what) {
   }
   ge::Application* app = ge::Application::getInstance();
   if (!app || !app->openURL(url)) Terminal(std::string("cannot open the ") + what + " " + Escape(url));
+}
+
+bool DesktopHost::HasMoreGamesPage() {
+  // The page PlayAd(AD_MORE_GAMES) would open: a web address, or nothing.
+  const char* url = port::SystemSetting(kMoreGamesUrlKey);
+  return url && IsWebAddress(url);
+}
+
+bool DesktopHost::OpenShippedPage(const char* pszAssetPath) {
+  const std::string page = pszAssetPath ? pszAssetPath : "";
+  // Only a file of the shipped list, found in the assets folder: never a path from
+  // anywhere else, whatever the caller names.
+  if (!port::IsShippedFile(page.c_str())) {
+    Terminal("not a page the game ships: " + Escape(page));
+    return false;
+  }
+  const std::string path = ge::FileUtils::getInstance().getDefaultResourceRootPath() + page;
+  if (path.empty() || path[0] != '/' || ge::FileUtils::pathKind(path) != ge::FileUtils::PathKind::Regular) {
+    Terminal("the page " + Escape(page) + " is missing from the install");
+    return false;
+  }
+  const std::string url = FileUrl(path);
+  if (!options_.interactive) {
+    Terminal("page: " + Escape(url) + " (not opened without a window)");
+    return true;
+  }
+  if (SpawnProgram({"xdg-open", url})) return true;
+  Terminal("cannot open the page " + Escape(url));
+  return false;
+}
+
+std::string DesktopHost::FileUrl(const std::string& absolutePath) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : absolutePath) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0x0F];
+    }
+  }
+  return url;
 }
 
 bool DesktopHost::OpenInBrowser(const std::string& url) {

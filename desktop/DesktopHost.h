@@ -12,7 +12,10 @@
 //   --verbose it is also a line on standard error;
 // - the store's rating page and the more-games page open in the browser, from the
 //   addresses "SERVER_IP_RATE" and "SERVER_IP_MOREGAMES" of section "SYSTEM" of
-//   config.ini (no address, nothing opened).
+//   config.ini (no address, nothing opened); without the more-games address the host
+//   says it has no such page, and the menu shows no button for it;
+// - a page the game ships (the privacy page) opens in the browser as a file:// address
+//   of the installed file, and only a file of the shipped list.
 //
 // Helper programs run without a shell: an argument vector for posix_spawnp, so no text of
 // the game is ever read as a command. Owns the countdown overlay while it shows.
@@ -74,6 +77,9 @@ class DesktopHost : public IHostBridge {
   void HideAd(int32_t nAdType, int32_t nCode) override;
   void NotifyBack(const char* pszTitle, const char* pszText) override;
   void GoDdiscuss() override;
+  bool HasMoreGamesPage() override;
+  bool OpensShippedPages() override { return true; }
+  bool OpenShippedPage(const char* pszAssetPath) override;
 
   // A simulated video is counting down.
   bool VideoPlaying() const { return videoKind_ != 0; }
@@ -87,6 +93,9 @@ class DesktopHost : public IHostBridge {
   // The browser opener for ge::Application: http and https addresses only, handed to
   // xdg-open as its one argument.
   static bool OpenInBrowser(const std::string& url);
+  // The file:// address of a file (an absolute path): every byte but letters, digits and
+  // "-._~/" written as %XX, so the address is one plain argument whatever the path holds.
+  static std::string FileUrl(const std::string& absolutePath);
   // Replaces the program runner (tests); an empty function restores posix_spawnp.
   static void SetSpawnerForTesting(Spawner spawner);
   // Where terminal messages go (tests); an empty function restores standard error.

@@ -49,6 +49,14 @@ class CJniHostBridge : public IHostBridge {
   void HideAd(int32_t nAdType, int32_t nCode) override;
   void NotifyBack(const char* pszTitle, const char* pszText) override;
   void GoDdiscuss() override;
+  // The app shows its more-games page for ad kind 4, and opens no page the game ships
+  // (its privacy page is config.ini's address): answered here, without a call into Java.
+  bool HasMoreGamesPage() override { return true; }
+  bool OpensShippedPages() override { return false; }
+  bool OpenShippedPage(const char* pszAssetPath) override {
+    (void)pszAssetPath;
+    return false;
+  }
 
  private:
   JNIEnv* Env() const;

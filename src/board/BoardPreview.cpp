@@ -78,7 +78,8 @@ sCoord CBoardPreview::StepWithin(const sCoord& cell, int dx, int dy, int nWidth,
 
 std::string CBoardPreview::TipText(const sGroupPreview& preview) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d stars: %d points", static_cast<int>(preview.cells.size()),
+  // Worded as the line the tap itself leaves, so the promise and the result read alike.
+  std::snprintf(text, sizeof text, "%d Blocks %d points", static_cast<int>(preview.cells.size()),
                 preview.points);
   return text;
 }

@@ -56,7 +56,7 @@ class CBoardPreview : public ge::Node {
   static sGroupPreview FindPreview(const CElementMgr* pGrid, const sCoord& cell);
   // The cell `cell + (dx, dy)` held within a board of `nWidth` × `nHeight` cells.
   static sCoord StepWithin(const sCoord& cell, int dx, int dy, int nWidth, int nHeight);
-  // The HUD's line for a preview: "3 stars: 45 points".
+  // The HUD's line for a preview, in the words of the tap's own line: "3 Blocks 45 points".
   static std::string TipText(const sGroupPreview& preview);
 
   // The first step shows the cursor where it is; each later one moves it by (dx, dy).

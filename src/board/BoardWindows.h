@@ -21,7 +21,7 @@ struct sBoardHud {
   std::function<void()> hideSelect;
   // Where the score display stands; the point labels fly there.
   std::function<ge::Vec2()> gradePos;
-  // Holds a preview of a move on the tip line ("3 stars: 45 points") until it is hidden or
+  // Holds a preview of a move on the tip line ("3 Blocks 45 points") until it is hidden or
   // a move's own tip replaces it; hiding leaves a move's tip alone. The desktop's preview
   // uses them; a HUD without a tip line leaves them empty.
   std::function<void(const char*)> showPreviewTips;

@@ -43,3 +43,15 @@ void Helper_Notify(const char* pszTitle, const char* pszText) {
 void Helper_Discoud() {
   if (g_pHost) g_pHost->GoDdiscuss();
 }
+
+bool Helper_HasMoreGamesPage() {
+  return g_pHost && g_pHost->HasMoreGamesPage();
+}
+
+bool Helper_OpensShippedPages() {
+  return g_pHost && g_pHost->OpensShippedPages();
+}
+
+bool Helper_OpenShippedPage(const char* pszAssetPath) {
+  return g_pHost && pszAssetPath && *pszAssetPath && g_pHost->OpenShippedPage(pszAssetPath);
+}

@@ -1,8 +1,9 @@
-// The calls the game makes into the app's host side: ads, analytics, notifications and
-// the store's rating page. On a phone the host is the app's Java side, reached through
-// JNI (jni/JniHost.h); on the desktop it is DesktopHost; in unit tests a recorder. The
-// game never learns what the host did with a call: every call returns at once. The JNI
-// code is a library of its own, so the game builds and is tested on machines without a JVM.
+// The calls the game makes into the app's host side: ads, analytics, notifications, the
+// store's rating page, and the pages the host can open. On a phone the host is the app's
+// Java side, reached through JNI (jni/JniHost.h); on the desktop it is DesktopHost; in unit
+// tests a recorder. The game never learns what the host did with a call: every call
+// returns at once. The JNI code is a library of its own, so the game builds and is tested
+// on machines without a JVM.
 //
 // The Helper_* functions are what the game calls. They pass the call to the installed
 // host, and do nothing while none is installed, just as a Java method that cannot be
@@ -28,6 +29,20 @@ class IHostBridge {
   virtual void NotifyBack(const char* pszTitle, const char* pszText) = 0;
   // "goDdiscuss": open the store's rating page.
   virtual void GoDdiscuss() = 0;
+
+  // The pages a host can open, which it answers itself (no Java method is called): the
+  // game asks before it shows a button for one, so that no button does nothing.
+  //
+  // Whether PlayAd(AD_MORE_GAMES) shows a more-games page. The app's Java side always has
+  // one; the desktop only when its settings name one.
+  virtual bool HasMoreGamesPage() = 0;
+  // Whether OpenShippedPage can open pages at all.
+  virtual bool OpensShippedPages() = 0;
+  // Opens a page the game ships (its path in the assets folder, "res/privacy.html") in the
+  // host's viewer. False when the host opens no shipped pages, when the path is not one of
+  // the files the game ships, or when the viewer does not start. Nothing outside the
+  // install is ever opened, whatever the path says.
+  virtual bool OpenShippedPage(const char* pszAssetPath) = 0;
 };
 
 // Installs the host (null uninstalls) and answers the previous one. The host is not
@@ -43,3 +58,7 @@ void Helper_HideAd(int32_t nAdType, int32_t nCode);
 void Helper_Notify(const char* pszTitle, const char* pszText);
 // Opens the store's rating page (the rate-for-reward dialog calls it).
 void Helper_Discoud();
+// The host's pages, as above; false while no host is installed (nothing would open).
+bool Helper_HasMoreGamesPage();
+bool Helper_OpensShippedPages();
+bool Helper_OpenShippedPage(const char* pszAssetPath);

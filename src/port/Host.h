@@ -1,7 +1,7 @@
 // The game's host as a platform provides it: the interface of the app around the game
 // (ads, analytics, notifications, the rating page) that a platform implements and
 // installs, the kinds of ad, the host's answers a platform hands back (an ad watched, the
-// login done), and the settings a host reads (the pages' addresses).
+// login done), the settings a host reads (the pages' addresses) and the files it may show.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +21,9 @@ void DispatchLoginDone();
 
 // A setting of config.ini's section SYSTEM (a page's address), or null when there is none.
 const char* SystemSetting(const char* pszKey);
+
+// Whether a path is one of the files the game ships, as named within the assets folder
+// ("res/privacy.html"): the only pages a host opens for OpenShippedPage.
+bool IsShippedFile(const char* pszAssetPath);
 
 }  // namespace port

@@ -176,6 +176,7 @@ bool CUI_Fight_Main::OnLoadWidget() {
       if (ge::ui::Widget* pWidget = GetNode(pszName)) pWidget->setPositionY(pWidget->getPositionY() + fRaise);
     }
   }
+  if (ge::ui::Widget* pCoins = GetNode("Bmf_Coin")) m_fCoinScale = pCoins->getScale();
   // The picker waits parked above the top edge.
   if (ge::ui::Widget* pSelect = GetNode("Img_Select")) {
     m_SelectHome = pSelect->getPosition();
@@ -274,11 +275,15 @@ void CUI_Fight_Main::InitInfo() {
   IFightPart* pFight = GetMainFightPart();
   if (pFight == nullptr) return;
   m_Score.RunToValue(pFight->GetCurGrade());
-  SetText("Bmf_curTarget", CStringUtil::Format("%d", pFight->GetTarget()));
+  SetText("Bmf_curTarget", CRunWidget::FormatThousands(pFight->GetTarget()));
   SetText("Bmf_curLevel", CStringUtil::Format("%d", pFight->GetCurLevel()));
   const int32_t nCoins = CoinCount();
   if (nCoins < 0) return;
-  SetText("Bmf_Coin", CStringUtil::Format("%d", nCoins));
+  SetText("Bmf_Coin", CRunWidget::FormatThousands(nCoins));
+  if (ge::ui::Widget* pCoins = GetNode("Bmf_Coin")) {
+    const float fWidth = pCoins->getContentSize().width * m_fCoinScale;
+    pCoins->setScale(fWidth > kCoinRoomWidth ? m_fCoinScale * kCoinRoomWidth / fWidth : m_fCoinScale);
+  }
   if (pFight->IsPassLevel()) PlayPassLevel();
 }
 

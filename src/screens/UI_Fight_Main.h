@@ -47,6 +47,10 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
   static constexpr int32_t kGiftCoins = 2;
   // Coins a colour change and a reshuffle cost when the configuration does not say.
   static constexpr int kDefaultPrice = 5;
+  // The width the board's coin box (UI_Fight.json) leaves the coin count, centred on the
+  // label, between the coin icon and the "+" button, in design units. A wider count
+  // (four digits and more) is drawn smaller rather than over the icon.
+  static constexpr float kCoinRoomWidth = 54;
   // The codes the host echoes for the board's coin videos: the offer and the balloon.
   static constexpr int32_t kCoinVideoCode = 5;
   static constexpr int32_t kBalloonVideoCode = 10;
@@ -112,6 +116,8 @@ class CUI_Fight_Main : public CUIBase, public IEventExecuteSink, public TimerHan
   ge::Armature* m_pPassArmature = nullptr;  // a child of the tree; held while set
   bool m_bPassPlaying = false;
   ge::Vec2 m_SelectHome;
+  // The coin label's scale in the layout: a count too wide for its box is drawn smaller.
+  float m_fCoinScale = 1;
   bool m_bSelectOpen = false;
   bool m_bSubscribed = false;
   // The tip line holds a preview rather than a move's tip.

@@ -1,6 +1,5 @@
 #include "screens/UI_Fight_Pass.h"
 
-#include <cstdio>
 #include <string>
 
 #include "config/MathUtil.h"
@@ -12,6 +11,7 @@
 #include "player/FightPart.h"
 #include "player/PlayerAccess.h"
 #include "screens/ScreenServices.h"
+#include "ui/RunWidget.h"
 
 namespace {}  // namespace
 
@@ -45,7 +45,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The target comes in from the left and leaves to the right; its end goes on with the game.
   if (auto* pTarget = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_TarGrade"))) {
     pTarget->stopAllActions();
-    pTarget->setString(CStringUtil::Format("Target Score : %d", nTarget));
+    pTarget->setString(CRunWidget::FormatThousands("Target Score : %d", nTarget));
     const float w = pTarget->getContentSize().width;
     const float y = pTarget->getPositionY();
     pTarget->setPositionX(fLeft - w / 2);
@@ -57,7 +57,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The score crosses it the other way.
   if (auto* pScore = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_CurGrade"))) {
     pScore->stopAllActions();
-    pScore->setString(CStringUtil::Format("Current Score : %d", nScore));
+    pScore->setString(CRunWidget::FormatThousands("Current Score : %d", nScore));
     const float w = pScore->getContentSize().width;
     const float y = pScore->getPositionY();
     pScore->setPositionX(fRight + w / 2);

@@ -1,6 +1,5 @@
 #include "screens/UI_Fight_Pause.h"
 
-#include <cstdio>
 #include <string>
 
 #include "board/ElementMgr.h"
@@ -14,6 +13,7 @@
 #include "screens/ScreenServices.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutMgr.h"
+#include "ui/RunWidget.h"
 
 CUI_Fight_Pause::CUI_Fight_Pause() {
   m_strWndName = "UI_Fight_Pause";
@@ -52,9 +52,7 @@ void CUI_Fight_Pause::OnShowPre(void* pData, int nSize) {
   if (pBest == nullptr) return;
   int32_t nBest = 0;
   if (ISL_Player* pPlayer = GetMainPlayer()) nBest = pPlayer->GetNumProp(PROP_BEST_GRADE);
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "Best Score:%d", nBest);
-  pBest->setString(buffer);
+  pBest->setString(CRunWidget::FormatThousands("Best Score:%d", nBest));
   screens::PlayAd(AD_TRANSITION, 1);
   screens::PlayAd(AD_DIALOG, 9);
 }

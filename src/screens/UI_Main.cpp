@@ -1,6 +1,7 @@
 #include "screens/UI_Main.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "board/FightUnit.h"
 #include "config/GoodsDefine.h"
@@ -13,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "host/HostBridge.h"
 #include "host/OssEngine.h"
 #include "host/RewardShowData.h"
 #include "player/Container.h"
@@ -23,6 +25,7 @@
 #include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
+#include "ui/RunWidget.h"
 #include "ui/UIMgr.h"
 
 namespace {
@@ -37,6 +40,19 @@ constexpr float kBankJumpSeconds = 0.8f;
 constexpr float kBankJumpHeight = 20;
 constexpr int kBankJumps = 2;
 constexpr int kBankJumpTag = 0x42414E4B;
+
+// The bottom row of round buttons, each with its caption under it, in the layout's order.
+struct sRowSlot {
+  const char* button;
+  const char* caption;
+};
+constexpr sRowSlot kRow[] = {
+    {"Bt_Level", "Text_Level"}, {"Bt_Help", "Text_Help"}, {"Bt_Ad", "Text_Ad"}, {"Bt_More", "Text_More"}};
+
+bool IsWebAddress(const char* url) {
+  const std::string text = url ? url : "";
+  return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
 
 void ShowWindow(const char* pszName) {
   if (CUIBase* window = CUIMgr::getInstance()->GetWnd(pszName)) window->Show(nullptr, 0);
@@ -76,6 +92,11 @@ bool CUI_Main::OnLoadWidget() {
   }
   // The privacy line is a text: it hears taps only when asked to.
   if (ge::ui::Widget* privacy = GetNode("Text_Privacy")) privacy->setTouchEnabled(true);
+  m_RowHomeX.clear();
+  for (const sRowSlot& slot : kRow) {
+    ge::ui::Widget* button = GetNode(slot.button);
+    m_RowHomeX.push_back(button ? button->getPositionX() : 0);
+  }
   if (ITimerAxis* timers = services::Timers())
     timers->SetTimer(kBankTimerID, kBankTimerMs, this, TIMER_CALL_FOREVER, "piggy bank display");
   return true;
@@ -113,6 +134,7 @@ void CUI_Main::OnShowPre(void* pData, int nSize) {
   (void)pData;
   (void)nSize;
   UpdateUI();
+  UpdatePages();
   Subscribe(true);
   if (ge::ui::Widget* more = GetNode("Bt_More")) {
     more->stopAllActions();
@@ -148,8 +170,8 @@ void CUI_Main::UpdateUI() {
   auto* coins = GetNodeAs<ge::ui::Text>("Bmf_coin");
   if (!score || !coins) return;
   ISL_Player* player = GetMainPlayer();
-  score->setString(std::to_string(player ? player->GetNumProp(PROP_BEST_GRADE) : 0));
-  coins->setString(std::to_string(ScreenCoins()));
+  score->setString(CRunWidget::FormatThousands(player ? player->GetNumProp(PROP_BEST_GRADE) : 0));
+  coins->setString(CRunWidget::FormatThousands(ScreenCoins()));
   ge::ui::Widget* sound = GetNode("Bt_Sound");
   if (!sound) return;
   const bool off = player && player->GetNumProp(PROP_SOUND_OFF) != 0;
@@ -196,12 +218,53 @@ void CUI_Main::OnClickMoreGame() {
   if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_MORE_GAMES, kMoreGamesCode);
 }
 
-void CUI_Main::OnClickProcy() {
+const char* CUI_Main::PrivacyAddress() {
   CIniReader* ini = services::Config();
   const char* url = ini ? ini->getString("SYSTEM", "SERVER_IP_PRIVACY") : nullptr;
-  if (!url || !*url) return;
-  // The engine opens web addresses only, and never through a shell.
-  if (ge::Application* app = ge::Application::getInstance()) app->openURL(url);
+  return IsWebAddress(url) ? url : nullptr;
+}
+
+void CUI_Main::OnClickProcy() {
+  // The address the app names comes first: it is the page its makers keep up to date. The
+  // engine opens web addresses only, and never through a shell.
+  if (const char* url = PrivacyAddress()) {
+    ge::Application* app = ge::Application::getInstance();
+    if (app && app->openURL(url)) return;
+  }
+  Helper_OpenShippedPage(kPrivacyPage);
+}
+
+void CUI_Main::UpdatePages() {
+  if (ge::ui::Widget* privacy = GetNode("Text_Privacy"))
+    privacy->setVisible(PrivacyAddress() != nullptr || Helper_OpensShippedPages());
+  const bool bMore = Helper_HasMoreGamesPage();
+  if (ge::ui::Widget* more = GetNode("Bt_More")) more->setVisible(bMore);
+  if (ge::ui::Widget* caption = GetNode("Text_More")) caption->setVisible(bMore);
+
+  // The buttons that show keep the layout's spacing, centred where the whole row is, so
+  // a missing button leaves no gap at the end.
+  // A layout without the whole row is left as it is.
+  constexpr size_t nSlots = std::size(kRow);
+  if (m_RowHomeX.size() != nSlots) return;
+  ge::ui::Widget* buttons[nSlots] = {};
+  std::vector<size_t> shown;
+  for (size_t i = 0; i < nSlots; ++i) {
+    buttons[i] = GetNode(kRow[i].button);
+    if (!buttons[i]) return;
+    if (buttons[i]->isVisible()) shown.push_back(i);
+  }
+  if (shown.empty()) return;
+  const float fSpacing = (m_RowHomeX[nSlots - 1] - m_RowHomeX[0]) / static_cast<float>(nSlots - 1);
+  const float fMiddle = (m_RowHomeX[0] + m_RowHomeX[nSlots - 1]) / 2;
+  const float fFirst = fMiddle - fSpacing * static_cast<float>(shown.size() - 1) / 2;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    ge::ui::Widget* button = buttons[shown[k]];
+    const float fX = fFirst + fSpacing * static_cast<float>(k);
+    // The caption keeps its place under its button.
+    if (ge::ui::Widget* caption = GetNode(kRow[shown[k]].caption))
+      caption->setPositionX(caption->getPositionX() + fX - button->getPositionX());
+    button->setPositionX(fX);
+  }
 }
 
 void CUI_Main::OnClickLevels() {

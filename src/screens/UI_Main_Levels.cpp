@@ -17,6 +17,7 @@
 #include "player/PlayerAccess.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
+#include "ui/RunWidget.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void CUI_Main_Levels::OnUpdateUI() {
     if (auto* number = dynamic_cast<ge::ui::TextAtlas*>(row->getChildByName("bmf_level")))
       number->setString(std::to_string(level));
     if (auto* score = dynamic_cast<ge::ui::Text*>(ge::ui::seekWidgetByName(row, "lb_Score")))
-      score->setString(std::to_string(entry.second->carriedGrade));
+      score->setString(CRunWidget::FormatThousands(entry.second->carriedGrade));
     if (auto* price = dynamic_cast<ge::ui::Text*>(ge::ui::seekWidgetByName(row, "bmf_Coin")))
       price->setString(std::to_string(level));
     if (ge::ui::Widget* enter = ge::ui::seekWidgetByName(row, "Bt_Enter")) {

@@ -19,6 +19,7 @@
 #include "player/SLObject.h"
 #include "screens/ScreenServices.h"
 #include "screens/UI_Com_Util.h"
+#include "ui/RunWidget.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ void CUI_Main_Register::OnUpdateUI() {
   get->setBright(claim);
   get->setTouchEnabled(claim);
   if (!GetMainPack()) return;
-  if (auto* coins = GetNodeAs<ge::ui::Text>("lb_Coin")) coins->setString(CountText(ScreenCoins()));
+  if (auto* coins = GetNodeAs<ge::ui::Text>("lb_Coin"))
+    coins->setString(CRunWidget::FormatThousands(ScreenCoins()));
   IRegisterConfigLoader* table = RegisterTable();
   if (!table) return;
   std::vector<int> ids;

@@ -91,6 +91,25 @@ std::string CRunWidget::FormatThousands(int64_t nValue) {
   return nValue < 0 ? "-" + strDigits : strDigits;
 }
 
+std::string CRunWidget::FormatThousands(const char* pszFormat, int64_t nValue) {
+  std::string strText;
+  if (pszFormat == nullptr) return strText;
+  bool bPlaced = false;
+  for (const char* p = pszFormat; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      strText += '%';
+      ++p;
+    } else if (!bPlaced && p[0] == '%' && p[1] == 'd') {
+      strText += FormatThousands(nValue);
+      bPlaced = true;
+      ++p;
+    } else {
+      strText += *p;
+    }
+  }
+  return strText;
+}
+
 void CRunTextBMFont::SetView(const std::string& strText) {
   if (!m_pLabel) return;
   if (auto* pText = dynamic_cast<ge::ui::Text*>(m_pLabel))

@@ -98,7 +98,7 @@ TEST(BoardPreviewTest, TheCursorStaysOnTheBoard) {
   sGroupPreview three;
   three.cells = {{0, 0}, {1, 0}, {2, 0}};
   three.points = 45;
-  EXPECT_EQ(CBoardPreview::TipText(three), "3 stars: 45 points");
+  EXPECT_EQ(CBoardPreview::TipText(three), "3 Blocks 45 points");
 }
 
 }  // namespace

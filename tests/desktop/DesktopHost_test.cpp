@@ -1,6 +1,6 @@
 // The desktop host: simulated videos on the engine clock, the analytics log, notifications
-// on the session bus's notification service, the browser run without a shell, and the
-// pages read from config.ini.
+// on the session bus's notification service, the browser run without a shell, the pages
+// read from config.ini, and the pages the game ships, opened only from the install.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "../host/HostTestSupport.h"
@@ -408,6 +409,91 @@ TEST(DesktopHostSettingsTest, WithoutAnAddressNothingIsOpened) {
   window.PlayAd(AD_MORE_GAMES, 0);
   EXPECT_TRUE(outside.spawned.empty());
   EXPECT_EQ(outside.terminal.size(), 2u);
+}
+
+// ---- the host's pages: the more-games page it has, the pages the game ships ----
+
+TEST(DesktopHostPagesTest, AMoreGamesPageOnlyWithAWebAddress) {
+  struct Case {
+    const char* ini;
+    bool has;
+  };
+  const Case kCases[] = {
+      {kConfig, true},
+      {"[SYSTEM]\r\nSERVER_IP_RATE=https://store.example/rate\r\n", false},
+      {"[SYSTEM]\r\nSERVER_IP_MOREGAMES=\r\n", false},
+      {"[SYSTEM]\r\nSERVER_IP_MOREGAMES=file:///etc/passwd\r\n", false},
+  };
+  for (const Case& c : kCases) {
+    HostHub hub(c.ini);
+    DesktopHost host(DesktopHostOptions{});
+    EXPECT_EQ(host.HasMoreGamesPage(), c.has) << c.ini;
+    EXPECT_TRUE(host.OpensShippedPages());
+  }
+}
+
+TEST_F(DesktopHostTest, AShippedPageOpensAsAFileAddressOfTheInstall) {
+  const std::string assets = glimmer_test::SourcePath("assets");
+  ASSERT_EQ(DesktopHost::FileUrl(assets), "file://" + assets) << "the test wants a plain source path";
+  ge::FileUtils::getInstance().setDefaultResourceRootPath(assets);
+  DesktopHostOptions o;
+  o.interactive = true;
+  DesktopHost window(o);
+  EXPECT_TRUE(window.OpenShippedPage("res/privacy.html"));
+  EXPECT_EQ(outside.spawned, (std::vector<Argv>{{"xdg-open", "file://" + assets + "/res/privacy.html"}}));
+
+  // Headless: said, not opened.
+  outside.spawned.clear();
+  EXPECT_TRUE(host->OpenShippedPage("res/privacy.html"));
+  EXPECT_TRUE(outside.spawned.empty());
+  ASSERT_EQ(outside.terminal.size(), 1u);
+  EXPECT_NE(outside.terminal[0].find("file://" + assets + "/res/privacy.html"), std::string::npos);
+
+  // A viewer that does not start is said too.
+  outside.terminal.clear();
+  outside.spawnWorks = false;
+  EXPECT_FALSE(window.OpenShippedPage("res/privacy.html"));
+  EXPECT_EQ(outside.terminal.size(), 1u);
+}
+
+TEST_F(DesktopHostTest, OnlyAFileOfTheShippedListIsOpened) {
+  ge::FileUtils::getInstance().setDefaultResourceRootPath(glimmer_test::SourcePath("assets"));
+  DesktopHostOptions o;
+  o.interactive = true;
+  DesktopHost window(o);
+  const char* kRefused[] = {"",
+                            "/etc/passwd",
+                            "../../../etc/passwd",
+                            "res/../scp/config.ini",
+                            "res/privacy.html\n--help",
+                            "res/nothing.html",
+                            "privacy.html",
+                            "res"};
+  for (const char* page : kRefused) EXPECT_FALSE(window.OpenShippedPage(page)) << page;
+  EXPECT_TRUE(outside.spawned.empty());
+  EXPECT_EQ(outside.terminal.size(), std::size(kRefused));
+  // A shipped name the install lacks (an assets folder without the page) opens nothing.
+  outside.terminal.clear();
+  ge::FileUtils::getInstance().setDefaultResourceRootPath(data.Path());
+  EXPECT_FALSE(window.OpenShippedPage("res/privacy.html"));
+  EXPECT_TRUE(outside.spawned.empty());
+  ASSERT_EQ(outside.terminal.size(), 1u);
+  EXPECT_NE(outside.terminal[0].find("missing"), std::string::npos);
+}
+
+TEST(DesktopHostPagesTest, AFileAddressIsOneArgumentWhateverThePathHolds) {
+  struct Case {
+    const char* path;
+    const char* url;
+  };
+  const Case kCases[] = {
+      {"/usr/share/glimmer/assets/res/privacy.html", "file:///usr/share/glimmer/assets/res/privacy.html"},
+      {"/home/a b/Glimmer~1/x-y_z.html", "file:///home/a%20b/Glimmer~1/x-y_z.html"},
+      {"/opt/100%/#?&;$'\"", "file:///opt/100%25/%23%3F%26%3B%24%27%22"},
+      {"/tmp/line\nbreak\t", "file:///tmp/line%0Abreak%09"},
+      {"/home/zo\xC3\xAB", "file:///home/zo%C3%AB"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(DesktopHost::FileUrl(c.path), c.url) << c.path;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(PreviewTest, ThePointersGroupLightsUpWithItsStarsAndPointsOnTheTipLine) {
   EXPECT_EQ(board["highlight"], GroupOf(cell));
   EXPECT_EQ(board["highlight_points"], 5 * n * n);
   ASSERT_NE(Tip(), nullptr);
-  EXPECT_EQ(Tip()->getString(), std::to_string(n) + " stars: " + std::to_string(5 * n * n) + " points");
+  EXPECT_EQ(Tip()->getString(), std::to_string(n) + " Blocks " + std::to_string(5 * n * n) + " points");
   Wait(6);
   EXPECT_EQ(Tip()->getOpacity(), 255) << "the preview stays while the pointer rests";
 

@@ -213,6 +213,16 @@ TEST_F(JniContractTest, AMethodThatCannotBeFoundMakesItsCallDoNothing) {
   EXPECT_EQ(Calls(), (std::vector<std::u16string>{Call({u"playAd", u"1", u"5"})}));
 }
 
+TEST_F(JniContractTest, ThePagesAreAnsweredWithoutAJavaCall) {
+  // The app shows its more-games page for ad kind 4 and opens no page the game ships, so
+  // the menu keeps "More" and leaves the privacy line to config.ini's address.
+  EXPECT_TRUE(Helper_HasMoreGamesPage());
+  EXPECT_FALSE(Helper_OpensShippedPages());
+  EXPECT_FALSE(Helper_OpenShippedPage("res/privacy.html"));
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(env->ExceptionCheck());
+}
+
 TEST_F(JniContractTest, AHostThatThrowsIsClearedAndTheNextCallGoesThrough) {
   Helper_OssEvent("Level_Enter", "throw", "Level_1");
   EXPECT_FALSE(env->ExceptionCheck());

@@ -26,6 +26,7 @@
 #include "player/SLObject.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Main.h"
+#include "ui/RunWidget.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
 
@@ -235,7 +236,9 @@ TEST_F(MenuFlows, ANewGameIsPlayedUntilItIsGivenUpAndTheMenuComesBack) {
   EXPECT_EQ(state["layouts"]["FightLayout"], false);
   EXPECT_TRUE(Visible("UI_Main"));
   EXPECT_EQ(GetMainFightPart()->GetCurGrade(), 0);
-  EXPECT_EQ(Text("UI_Main", "BMF_Score"), std::to_string(GetMainPlayer()->GetNumProp(PROP_BEST_GRADE)));
+  // The best score, grouped in thousands as every score is written.
+  EXPECT_EQ(Text("UI_Main", "BMF_Score"),
+            CRunWidget::FormatThousands(GetMainPlayer()->GetNumProp(PROP_BEST_GRADE)));
   EXPECT_GT(GetMainPlayer()->GetNumProp(PROP_BEST_GRADE), 0);
   // A given-up game leaves nothing to continue: start asks nothing.
   Run("tap Bt_StarGame\nwait 0.1");

@@ -67,11 +67,20 @@ class FightScreensTest : public GameTest {
 // ---- the HUD ----
 
 TEST_F(FightScreensTest, TheHudShowsTheLevelTheTargetTheCoinsAndCountsTheScore) {
-  SetCoins(12);
+  SetCoins(1234);
   StartAndLand();
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curLevel"), "1");
-  EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curTarget"), std::to_string(Fight()->GetTarget()));
+  ASSERT_EQ(Fight()->GetTarget(), 1050);
+  // The target and the coins are grouped as the running score is.
+  EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curTarget"), "1,050");
+  EXPECT_EQ(Text("UI_Fight_Main", "Bmf_Coin"), "1,234");
+  // Four digits are drawn smaller, within the coin box, and fewer at the layout's size.
+  ge::Node* coins = Widget("UI_Fight_Main", "Bmf_Coin");
+  EXPECT_LE(coins->getContentSize().width * coins->getScale(), CUI_Fight_Main::kCoinRoomWidth + 1e-3f);
+  EXPECT_LT(coins->getScale(), 1);
+  SetCoins(12);
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_Coin"), "12");
+  EXPECT_FLOAT_EQ(coins->getScale(), 1);
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_ColorTips"), "Cost 5 gold coins to change the color of a star");
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_CurScore"), "0");
 
@@ -290,7 +299,8 @@ TEST_F(FightScreensTest, OnATallerScreenTheHudKeepsToTheTopEdge) {
 TEST_F(FightScreensTest, TheLevelWindowPresentsTheLevelAndHandsOnAfterFiveSeconds) {
   ASSERT_TRUE(Run("start new"));
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
-  EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_TarGrade"), "Target Score : " + std::to_string(Fight()->GetTarget()));
+  ASSERT_EQ(Fight()->GetTarget(), 1050);
+  EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_TarGrade"), "Target Score : 1,050");
   EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_CurGrade"), "Current Score : 0");
   EXPECT_EQ(Host().Count("ossEvent Level_Enter|Level_Enter|Level_1"), 1);
   EXPECT_EQ(Host().Count("playAd 5 6"), 1);
@@ -468,7 +478,7 @@ TEST_F(FightScreensTest, ThePauseWindowShowsTheBestScoreAndAsksForItsAdsAtEveryS
   for (int i = 1; i <= 2; ++i) {
     ASSERT_TRUE(Run("tap Bt_Pause"));
     ASSERT_TRUE(Visible("UI_Fight_Pause"));
-    EXPECT_EQ(Text("UI_Fight_Pause", "Bmf_Best"), "Best Score:4321");
+    EXPECT_EQ(Text("UI_Fight_Pause", "Bmf_Best"), "Best Score:4,321");
     ASSERT_TRUE(Run("tap Bt_Close"));
     EXPECT_FALSE(Visible("UI_Fight_Pause"));
   }

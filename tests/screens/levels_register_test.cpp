@@ -68,11 +68,11 @@ TEST_F(LevelsTest, EveryHistoryEntryIsARowPricedAtItsLevel) {
   std::vector<Row> rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].level, "2");
-  EXPECT_EQ(rows[0].score, "1200");
+  EXPECT_EQ(rows[0].score, "1,200");  // grouped as every score is
   EXPECT_EQ(rows[0].price, "2");
   EXPECT_EQ(rows[0].tag, 2);
   EXPECT_EQ(rows[1].level, "5");
-  EXPECT_EQ(rows[1].score, "6100");
+  EXPECT_EQ(rows[1].score, "6,100");
   EXPECT_EQ(rows[1].price, "5");
   EXPECT_EQ(rows[1].tag, 5);
   // Rows are built at every showing and gone at every hiding.
@@ -147,14 +147,15 @@ TEST_F(RegisterTest, TheFirstClaimOfACyclePaysDayOneAndClosesAfterThreeSeconds) 
   EXPECT_TRUE(Get()->isBright());
   EXPECT_TRUE(Get()->isTouchEnabled());
   const int32_t coins = Coins();
-  EXPECT_EQ(TextOf("UI_Main_Register", "lb_Coin"), "x" + std::to_string(coins));
+  // The balance, written as the menu and the board write it (no "x": that marks a reward).
+  EXPECT_EQ(TextOf("UI_Main_Register", "lb_Coin"), std::to_string(coins));
   Tap(Get());
   EXPECT_EQ(Coins(), coins + 10);
   EXPECT_EQ(Prop(PROP_SIGN_COUNT), 1);
   EXPECT_EQ(Prop(PROP_SIGN_LAST_DAY), kStartDay);
   EXPECT_FALSE(Get()->isBright());
   EXPECT_FALSE(Get()->isTouchEnabled());
-  EXPECT_EQ(TextOf("UI_Main_Register", "lb_Coin"), "x" + std::to_string(coins + 10));
+  EXPECT_EQ(TextOf("UI_Main_Register", "lb_Coin"), std::to_string(coins + 10));
   EXPECT_TRUE(Day(1, "Img_Ok")->isVisible());
   ASSERT_TRUE(Visible("UI_CommonRewardTips"));
   auto* reward = static_cast<CUI_CommonRewardTips*>(Wnd("UI_CommonRewardTips"));

@@ -1,11 +1,14 @@
-// The main menu: the labels, the sound switch, start and continue, the offers and pages,
-// and the piggy bank, on the real layout file and the manual clock.
+// The main menu: the labels, the sound switch, start and continue, the offers and pages
+// (shown only where they open something), and the piggy bank, on the real layout file and
+// the manual clock.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "Guards.h"
 #include "ScreensTestSupport.h"
+#include "config/InstallCheck.h"
 #include "engine/Application.h"
 #include "screens/UI_Main.h"
 #include "screens/UI_Main_Help.h"
@@ -195,11 +198,11 @@ TEST_F(MainMenuTest, TheSoundSwitchTwiceComesBackWithTwoEvents) {
 TEST_F(MainMenuTest, TheLabelsFollowTheCoinsAndTheBestScoreWhileShown) {
   Player()->SetNumProp(PROP_BEST_GRADE, 4321, false);
   ShowMenu();
-  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "4321");
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "4,321");
   GetMainPack()->AddGoods(GOODS_COIN, 25);
   EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins()));
   Player()->SetNumProp(PROP_BEST_GRADE, 5000, true);
-  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "5000");
+  EXPECT_EQ(TextOf("UI_Main", "BMF_Score"), "5,000");
   menu->Hide();
   GetMainPack()->AddGoods(GOODS_COIN, 5);  // no longer followed
   EXPECT_EQ(TextOf("UI_Main", "Bmf_coin"), std::to_string(Coins() - 5));
@@ -227,19 +230,86 @@ TEST_F(MainMenuTest, TheOffersReachTheHost) {
   EXPECT_EQ(host.Count("playAd 4 0"), 1);
 }
 
-TEST_F(MainMenuTest, ThePrivacyLineOpensOnlyAConfiguredWebAddress) {
+TEST_F(MainMenuTest, ThePrivacyLineShowsOnlyWhereItOpensAPage) {
   TestApp app;
-  glimmer_test::UrlOpenerGuard opener(&RecordUrl);
-  OpenedUrls().clear();
-  ShowMenu();
-  Tap("UI_Main", "Text_Privacy");  // the shipped file names no address
-  EXPECT_TRUE(OpenedUrls().empty());
-  hub->SetIni("[SYSTEM]\r\nSERVER_IP_PRIVACY=file:///etc/passwd\r\n");
-  Tap("UI_Main", "Text_Privacy");
-  EXPECT_TRUE(OpenedUrls().empty());
-  hub->SetIni("[SYSTEM]\r\nSERVER_IP_PRIVACY=https://glimmer.example/privacy\r\n");
-  Tap("UI_Main", "Text_Privacy");
-  EXPECT_EQ(OpenedUrls(), std::vector<std::string>{"https://glimmer.example/privacy"});
+  struct Case {
+    const char* what;
+    const char* ini;         // config.ini's SYSTEM section
+    bool opensShippedPages;  // the host opens the pages the game ships (the desktop)
+    bool engineOpens;        // the engine has a browser to open web addresses with
+    bool shown;
+    std::vector<std::string> urls;  // what the engine was asked to open
+    int shippedPageCalls;           // how often the host was asked for the shipped page
+  };
+  const std::string kShipped = std::string("openShippedPage ") + CUI_Main::kPrivacyPage;
+  const char* kWeb = "SERVER_IP_PRIVACY=https://glimmer.example/privacy\r\n";
+  const char* kFile = "SERVER_IP_PRIVACY=file:///etc/passwd\r\n";
+  const std::string kUrl = "https://glimmer.example/privacy";
+  const Case kCases[] = {
+      {"a phone without an address", "", false, true, false, {}, 0},
+      {"a phone with a file address", kFile, false, true, false, {}, 0},
+      {"a phone with a web address", kWeb, false, true, true, {kUrl}, 0},
+      {"the desktop without an address", "", true, true, true, {}, 1},
+      {"the desktop with a file address", kFile, true, true, true, {}, 1},
+      {"the desktop with a web address", kWeb, true, true, true, {kUrl}, 0},
+      {"the desktop without a browser for the address", kWeb, true, false, true, {}, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    hub->SetIni(std::string("[SYSTEM]\r\n") + c.ini);
+    host.opensShippedPages = c.opensShippedPages;
+    host.calls.clear();
+    OpenedUrls().clear();
+    glimmer_test::UrlOpenerGuard opener(c.engineOpens ? &RecordUrl : nullptr);
+    ShowMenu();
+    EXPECT_EQ(Shown(Node("UI_Main", "Text_Privacy")), c.shown);
+    Tap("UI_Main", "Text_Privacy");  // a hidden line takes no tap
+    EXPECT_EQ(OpenedUrls(), c.urls);
+    EXPECT_EQ(host.Count(kShipped), c.shippedPageCalls);
+    menu->Hide();
+  }
+}
+
+TEST_F(MainMenuTest, ThePrivacyPageIsShippedAndLoadsNothingFromOutside) {
+  const std::vector<std::string>& shipped = ShippedFiles();
+  ASSERT_NE(std::find(shipped.begin(), shipped.end(), CUI_Main::kPrivacyPage), shipped.end());
+  std::ifstream in(glimmer_test::SourcePath("assets") + "/" + CUI_Main::kPrivacyPage);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  EXPECT_NE(page.find("<title>"), std::string::npos);
+  // It promises that nothing is sent: it may fetch no picture, style or script either.
+  for (const char* fetch : {"src=", "<link", "@import", "url(", "<script"})
+    EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+}
+
+TEST_F(MainMenuTest, TheMoreButtonShowsOnlyWithAMoreGamesPageAndTheRowClosesUp) {
+  struct Case {
+    bool hasPage;
+    std::vector<float> x;  // Levels, Help, Free Coins (and More), left to right
+  };
+  // The layout spaces the row 144 apart around the middle of the design width.
+  const Case kCases[] = {
+      {true, {104, 248, 392, 536}},
+      {false, {176, 320, 464}},
+      {true, {104, 248, 392, 536}},  // and back, when a host has one again
+  };
+  const char* const kButtons[] = {"Bt_Level", "Bt_Help", "Bt_Ad", "Bt_More"};
+  const char* const kCaptions[] = {"Text_Level", "Text_Help", "Text_Ad", "Text_More"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.hasPage ? "with a more-games page" : "without one");
+    host.hasMoreGamesPage = c.hasPage;
+    ShowMenu();
+    EXPECT_EQ(Shown(Node("UI_Main", "Bt_More")), c.hasPage);
+    EXPECT_EQ(Shown(Node("UI_Main", "Text_More")), c.hasPage);
+    for (size_t i = 0; i < c.x.size(); ++i) {
+      EXPECT_FLOAT_EQ(Node("UI_Main", kButtons[i])->getPositionX(), c.x[i]) << kButtons[i];
+      EXPECT_FLOAT_EQ(Node("UI_Main", kCaptions[i])->getPositionX(), c.x[i]) << kCaptions[i];
+    }
+    host.calls.clear();
+    Tap("UI_Main", "Bt_More");
+    EXPECT_EQ(host.Count("playAd 4 0"), c.hasPage ? 1 : 0);
+    menu->Hide();
+  }
 }
 
 TEST_F(MainMenuTest, LevelsAndHelpOpenTheirWindows) {

@@ -28,6 +28,12 @@ class RecordingHost : public IHostBridge {
     calls.push_back(std::string("notifyBack ") + a + "|" + b);
   }
   void GoDdiscuss() override { calls.push_back("goDdiscuss"); }
+  bool HasMoreGamesPage() override { return hasMoreGamesPage; }
+  bool OpensShippedPages() override { return opensShippedPages; }
+  bool OpenShippedPage(const char* path) override {
+    calls.push_back(std::string("openShippedPage ") + path);
+    return opensShippedPages;
+  }
 
   // How many calls were exactly this text.
   int Count(const std::string& call) const {
@@ -43,6 +49,10 @@ class RecordingHost : public IHostBridge {
   }
 
   std::vector<std::string> calls;
+  // The pages it has: by default those of the app's Java side (a more-games page, no
+  // shipped pages).
+  bool hasMoreGamesPage = true;
+  bool opensShippedPages = false;
 
  private:
   static std::string Ints(const char* name, int32_t a, int32_t b) {

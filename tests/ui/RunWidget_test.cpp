@@ -179,7 +179,10 @@ TEST(RunWidgetFormat, ThousandsAreSeparatedByCommas) {
       {7, "7"},
       {999, "999"},
       {1000, "1,000"},
+      {1050, "1,050"},
       {12345, "12,345"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
       {100000, "100,000"},
       {1234567, "1,234,567"},
       {std::numeric_limits<int32_t>::max(), "2,147,483,647"},
@@ -188,6 +191,28 @@ TEST(RunWidgetFormat, ThousandsAreSeparatedByCommas) {
       {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
   };
   for (const Case& c : kCases) EXPECT_EQ(CRunWidget::FormatThousands(c.value), c.text) << c.value;
+}
+
+TEST(RunWidgetFormat, AWindowsTextGetsItsNumberGrouped) {
+  struct Case {
+    const char* format;
+    int64_t value;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {"Target Score : %d", 2200, "Target Score : 2,200"},
+      {"Best Score:%d", 2605, "Best Score:2,605"},
+      {"Current Score : %d", 999, "Current Score : 999"},
+      {"%d", 1000000, "1,000,000"},
+      {"%d", -1050, "-1,050"},
+      {"%d%%", 1000, "1,000%"},           // a percent sign written as the format writes it
+      {"%d of %d", 1000, "1,000 of %d"},  // one number: a second "%d" stays as it is
+      {"no number", 1000, "no number"},
+      {"trailing %", 5, "trailing %"},
+      {"", 5, ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(CRunWidget::FormatThousands(c.format, c.value), c.text) << c.format;
+  EXPECT_EQ(CRunWidget::FormatThousands(static_cast<const char*>(nullptr), 5), "");
 }
 
 }  // namespace
