@@ -68,14 +68,18 @@ TEST_F(FocusTest, TheMenuOpensOnPlayAndTabGoesRoundInReadingOrder) {
   auto at = [&](const std::string& name) {
     return std::find(forward.begin(), forward.end(), name) - forward.begin();
   };
-  // The bottom row left to right, then the piggy bank and the privacy text; the top row
+  // The bottom row left to right, then the piggy bank (and the privacy text); the top row
   // (coins, sound) comes before PLAY, so the round reaches it last.
   EXPECT_EQ(forward.front(), "Bt_Level");
   EXPECT_LT(at("Bt_Level"), at("Bt_Help"));
   EXPECT_LT(at("Bt_Help"), at("Bt_Ad"));
   EXPECT_LT(at("Bt_Ad"), at("Bt_Bank"));
-  EXPECT_LT(at("Bt_Bank"), at("Text_Privacy"));
-  EXPECT_LT(at("Text_Privacy"), at("Bt_Coin"));
+  EXPECT_LT(at("Bt_Bank"), at("Bt_Coin"));
+  // The privacy line shows where the host can open a page for it.
+  if (Visible("UI_Main") && Widget("UI_Main", "Text_Privacy")->isVisible()) {
+    EXPECT_LT(at("Bt_Bank"), at("Text_Privacy"));
+    EXPECT_LT(at("Text_Privacy"), at("Bt_Coin"));
+  }
   EXPECT_EQ(forward.back(), "Bt_Sound");
   EXPECT_EQ(std::set<std::string>(forward.begin(), forward.end()).size(), forward.size()) << "each once";
   // Shift+Tab goes the same round backwards.
