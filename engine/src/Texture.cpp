@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/EngineContext.h"
 #include "engine/FileUtils.h"
@@ -32,8 +34,54 @@ Texture2D* Texture2D::createWithData(std::vector<uint8_t> rgba, int width, int h
   t->pixels_ = std::move(rgba);
   t->width_ = width;
   t->height_ = height;
+  t->opaqueRect_ = findOpaqueRect(t->pixels_, width, height);
   t->autorelease();
   return t;
+}
+
+Texture2D::TexelRect Texture2D::findOpaqueRect(const std::vector<uint8_t>& rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return {};
+  // Many pictures are opaque throughout (a screen's background): one look at every alpha
+  // answers that, and the search below the rest.
+  bool all = true;
+  for (size_t i = 3; i < rgba.size() && all; i += 4) all = rgba[i] == 255;
+  if (all) return TexelRect{0, 0, w, h};
+  if (w < kMinOpaqueSide || h < kMinOpaqueSide) return {};
+  // Row by row, the run of opaque texels above and including each texel of the row (a
+  // histogram), and the largest rectangle standing on that row found with a stack of the
+  // columns whose runs rise from left to right: each column leaves the stack when a
+  // shorter one comes, with the widest rectangle its run reaches. O(w × h) in all.
+  std::vector<int> run(static_cast<size_t>(w) + 1, 0);
+  std::vector<int> starts, heights;
+  starts.reserve(static_cast<size_t>(w) + 1);
+  heights.reserve(static_cast<size_t>(w) + 1);
+  TexelRect best;
+  int64_t bestArea = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = &rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x) run[x] = row[x * 4 + 3] == 255 ? run[x] + 1 : 0;
+    starts.clear();
+    heights.clear();
+    for (int x = 0; x <= w; ++x) {  // run[w] stays 0 and empties the stack
+      int start = x;
+      while (!heights.empty() && heights.back() >= run[x]) {
+        const int height = heights.back(), from = starts.back();
+        heights.pop_back();
+        starts.pop_back();
+        const int64_t area = static_cast<int64_t>(height) * (x - from);
+        if (area > bestArea && height >= kMinOpaqueSide && x - from >= kMinOpaqueSide) {
+          bestArea = area;
+          best = TexelRect{from, y - height + 1, x - from, height};
+        }
+        start = from;
+      }
+      if (run[x] > 0) {
+        starts.push_back(start);
+        heights.push_back(run[x]);
+      }
+    }
+  }
+  return best;
 }
 
 Texture2D* Texture2D::createWithPNGData(const std::string& bytes, const std::string& name) {
