@@ -442,7 +442,7 @@ SdlRenderer::PixelRect SdlRenderer::OccluderOf(const ge::DrawCommand& cmd, float
   // The draw list's quads are bottom-left, bottom-right, top-right, bottom-left, top-right,
   // top-left (see DrawAsRectangle). One that stays upright on screen, at full opacity at
   // every corner, covers its rectangle with its picture's colours times its tint.
-  if (cmd.vertices.size() != 6) return {};
+  if (cmd.vertices.size() != 6 || (cmd.texture && cmd.texture->getOpaqueRect().empty())) return {};
   for (const ge::DrawVertex& v : cmd.vertices)
     if (v.color.a != 255) return {};
   ge::Vec2 p[6];
@@ -463,7 +463,6 @@ SdlRenderer::PixelRect SdlRenderer::OccluderOf(const ge::DrawCommand& cmd, float
   bool cutLeft = false, cutRight = false, cutTop = false, cutBottom = false;
   if (cmd.texture) {
     const ge::Texture2D::TexelRect& o = cmd.texture->getOpaqueRect();
-    if (o.empty()) return {};
     const ge::DrawVertex &vbl = cmd.vertices[0], &vbr = cmd.vertices[1], &vtr = cmd.vertices[2],
                          &vtl = cmd.vertices[5];
     // u must run along x alone and v along y alone (not a picture turned in its atlas).
