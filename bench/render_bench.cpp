@@ -1,6 +1,7 @@
 // What drawing costs: one full-board frame through SDL's software renderer at the design
 // resolution (640 × 1136), the per-frame cost a headless run pays, the read-back and PNG
-// of a screenshot, and the time from starting the program to its first drawn frame.
+// of a screenshot, the time from starting the program to its first drawn frame, and what
+// finding a picture's opaque rectangle adds to making its texture.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "engine/GLView.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "headless/Screenshot.h"
 #include "sdl/SdlRenderer.h"
 
@@ -233,5 +235,40 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// A picture's largest rectangle of opaque texels, found when its texture is made, against
+// the decoding of its file that comes before: 0 the help page's panel (600 × 800, a soft
+// border round an opaque middle: the search), 1 the menu's background (640 × 1136, opaque
+// throughout: one look at every alpha), 2 a star (64 × 64, see-through corners).
+bool ReadPicture(int which, std::string& bytes) {
+  const char* const files[] = {"/assets/UIImage/panel_large.png", "/assets/UIImage/bg_main.png",
+                               "/assets/res/Element_red.png"};
+  return ge::FileUtils::readFileAtPath(std::string(GLIMMER_SOURCE_DIR) + files[which], bytes);
+}
+
+void BM_FindOpaqueRect(benchmark::State& state) {
+  std::string bytes, error;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPicture(static_cast<int>(state.range(0)), bytes) ||
+      !ge::Texture2D::decodePNG(bytes, rgba, w, h, error)) {
+    state.SkipWithError("the picture is missing or broken");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ge::Texture2D::findOpaqueRect(rgba, w, h));
+}
+BENCHMARK(BM_FindOpaqueRect)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodePicture(benchmark::State& state) {
+  std::string bytes, error;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPicture(static_cast<int>(state.range(0)), bytes)) {
+    state.SkipWithError("the picture is missing");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ge::Texture2D::decodePNG(bytes, rgba, w, h, error));
+}
+BENCHMARK(BM_DecodePicture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The window benchmark, run by hand (not by CI): the glimmer program in a 518 x 921 window
 # under a virtual X server with Mesa's software GL, as on a machine without a GPU driver,
-# measured from the outside by bench/window_probe.py, ROUNDS times (default 5). Prints each
-# round and the medians as a Markdown table for bench/README.md.
+# measured from the outside by bench/window_probe.py, ROUNDS times (default 5): CPU time and
+# what reached the screen (the X server's damage) per state. Prints each round and the
+# medians as a Markdown table for bench/README.md.
 #
 #   [ROUNDS=5] bench/window_bench.sh [GLIMMER...]
 #
 # GLIMMER defaults to the release build (build/release/desktop/glimmer). With several
 # programs (two builds to compare, say) each round runs every one in turn, so that they
 # meet the same load, and the table has a column for each. Needs Xvfb, xdotool and
-# python3 (scripts/install-deps.sh installs them).
+# python3 with the X damage library (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -58,8 +59,14 @@ import json, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
 names = sys.argv[2:]
 def med(p, k): return statistics.median(r[k] for r in rows if r["program"] == p)
+def screen(state):
+    # What reached the screen over the state's 10 s: rectangles put into the window, and
+    # their pixels, a second.
+    return lambda p: f"{med(p, state + '_updates') / 10:,.0f} a second, {med(p, state + '_pixels') / 10:,.0f} px a second"
 measures = [
     ("CPU over 10 s idle on the menu", "menu_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} % of a core)", "≤ 10 %"),
+    ("CPU over 10 s on the help page over the menu", "help_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "—"),
+    ("CPU over 10 s on the level list over the menu", "levels_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "—"),
     ("CPU over 10 s idle on the board, hint pulsing", "board_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "≤ 10 %"),
     ("CPU over 10 s with 20 clicks", "clicks_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 10000:.2f} core)", "≤ 0.4 core"),
     ("CPU over 10 s on the pause window", "pause_cpu_ms", lambda v: f"{v:,.0f} ms ({v / 100:.1f} %)", "—"),
@@ -67,6 +74,9 @@ measures = [
     ("first non-blank picture after start", "first_picture_ms", lambda v: f"{v:.0f} ms", "≤ 100 ms"),
     ("peak resident memory", "peak_rss_mib", lambda v: f"{v:.0f} MiB", "≤ 100 MiB"),
 ]
+screen_measures = [(f"screen updates, {title}", state) for title, state in [
+    ("menu", "menu"), ("help page", "help"), ("level list", "levels"), ("board", "board"),
+    ("20 clicks", "clicks"), ("pause window", "pause")]]
 rounds = len(rows) // len(names)
 print()
 for i, name in enumerate(names):
@@ -76,4 +86,6 @@ print(f"| Measure (median of {rounds} rounds) | " + " | ".join(f"program {i + 1}
 print("|---|" + "---|" * len(names) + "---|")
 for title, key, show, target in measures:
     print(f"| {title} | " + " | ".join(show(med(i, key)) for i in range(len(names))) + f" | {target} |")
+for title, state in screen_measures:
+    print(f"| {title} | " + " | ".join(screen(state)(i) for i in range(len(names))) + " | — |")
 EOF

@@ -19,7 +19,8 @@ play_packages=(
 # Testing, on top of those: GoogleTest and Google Benchmark; clang for the fuzzers; the
 # JDK for the Java bridge's contract test; a virtual X server, a small window manager
 # (full screen is its to grant) and xdotool for the window test, and xwininfo (x11-utils)
-# for the message box test; the AppStream, desktop entry and man page checkers for the
+# for the message box test; the X damage library for the window bench's count of what
+# reached the screen; the AppStream, desktop entry and man page checkers for the
 # install test; a session bus (dbus-daemon) and libdbus-1's header for the stand-in
 # notification service of the notifications' contract test (the game itself loads
 # libdbus-1 at run time and builds without it); git and python3 for the tools.
@@ -28,7 +29,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   openjdk-17-jdk-headless
-  xvfb xauth xdotool evilwm x11-utils
+  xvfb xauth xdotool evilwm x11-utils libxdamage1
   appstream desktop-file-utils groff-base
   dbus-daemon libdbus-1-dev
 )

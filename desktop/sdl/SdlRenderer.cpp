@@ -57,6 +57,13 @@ constexpr double kWholeFrameShare = 0.6;
 // this many changed places they are one. A drawing pass of its own is taken to cost as
 // much as this many pixels drawn.
 constexpr size_t kMaxDamageParts = 8;
+// A changed place cut by occluders into more pieces than this keeps its last pieces.
+constexpr size_t kMostPiecesOfAChange = 16;
+// Only a quad hiding at least this many pixels counts as an occluder: a small one saves
+// little and each costs every change behind it a look.
+constexpr int64_t kMinOccluderPixels = 64 * 64;
+// Drawing, each command is checked against at most this many occluders (the front ones).
+constexpr size_t kMostOccludersDrawn = 16;
 constexpr size_t kMostPartsSortedOut = 48;
 constexpr int64_t kPartCost = 2048;
 
@@ -351,7 +358,8 @@ void SdlRenderer::present(const ge::DrawList& list) {
   const PixelRect target{0, 0, fr.w, fr.h};
   // Whether the frame target still holds the last frame as this view would draw it.
   const bool kept = partial_ && immediate && targets_ && targetHolds_ && frameDrawn_ && frameTarget_ &&
-                    frameBoxes_.size() == frame_.commands().size() && keptTarget_ == target &&
+                    frameBoxes_.size() == frame_.commands().size() &&
+                    frameOccluders_.size() == frameBoxes_.size() && keptTarget_ == target &&
                     keptFrameSize_ == view_->getFrameSize() && keptWindowSize_ == view_->getWindowSize() &&
                     SameRect(keptViewport_, view_->getViewPortRect()) &&
                     SameRect(keptFrameRect_, view_->getFrameRect()) && keptClear_ == clear_;
@@ -364,6 +372,9 @@ void SdlRenderer::present(const ge::DrawList& list) {
     const float ky = frame.height > 0 ? fr.h / frame.height : 1.0f;
     newBoxes_.resize(commands.size());
     for (size_t i = 0; i < commands.size(); ++i) newBoxes_[i] = BoundsOf(commands[i], kx, ky);
+    newOccluders_.assign(commands.size(), PixelRect{});
+    if (Occludes())
+      for (size_t i = 0; i < commands.size(); ++i) newOccluders_[i] = OccluderOf(commands[i], kx, ky);
     if (kept) changed = Damage(commands, target, damage);
     // SDL's software renderer draws the change as one part (see Damage).
     if (kept && changed && software_ && !damage.empty()) WholePicturesIn(commands, target, damage.front());
@@ -374,10 +385,13 @@ void SdlRenderer::present(const ge::DrawList& list) {
   std::vector<ge::Texture2D*> used;
   for (const ge::DrawCommand& cmd : commands)
     if (cmd.texture) used.push_back(cmd.texture);
-  if (partial_ && immediate)
+  if (partial_ && immediate) {
     frameBoxes_.swap(newBoxes_);
-  else
+    frameOccluders_.swap(newOccluders_);
+  } else {
     frameBoxes_.clear();
+    frameOccluders_.clear();
+  }
   std::sort(used.begin(), used.end());
   used.erase(std::unique(used.begin(), used.end()), used.end());
   // The new references are taken before the old ones go, so a texture in both frames
@@ -389,6 +403,7 @@ void SdlRenderer::present(const ge::DrawList& list) {
     frameDrawn_ = false;
     targetHolds_ = false;
     frameBoxes_.clear();  // not measured for this frame
+    frameOccluders_.clear();
     return;
   }
   // Nothing visible changed: the window keeps showing what it shows.
@@ -423,7 +438,99 @@ SdlRenderer::Box SdlRenderer::BoundsOf(const ge::DrawCommand& cmd, float kx, flo
   return b;
 }
 
+SdlRenderer::PixelRect SdlRenderer::OccluderOf(const ge::DrawCommand& cmd, float kx, float ky) const {
+  // The draw list's quads are bottom-left, bottom-right, top-right, bottom-left, top-right,
+  // top-left (see DrawAsRectangle). One that stays upright on screen, at full opacity at
+  // every corner, covers its rectangle with its picture's colours times its tint.
+  if (cmd.vertices.size() != 6 || (cmd.texture && cmd.texture->getOpaqueRect().empty())) return {};
+  for (const ge::DrawVertex& v : cmd.vertices)
+    if (v.color.a != 255) return {};
+  ge::Vec2 p[6];
+  for (int i = 0; i < 6; ++i) {
+    const ge::Vec2 f = view_->designToFrame(cmd.vertices[i].position);
+    p[i] = ge::Vec2(f.x * kx, f.y * ky);
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return {};
+  }
+  constexpr float kEps = 1e-3f;
+  auto same = [&](float a, float b) { return std::fabs(a - b) <= kEps; };
+  const ge::Vec2 &bl = p[0], &br = p[1], &tr = p[2], &tl = p[5];
+  if (!same(p[3].x, bl.x) || !same(p[3].y, bl.y) || !same(p[4].x, tr.x) || !same(p[4].y, tr.y)) return {};
+  if (!same(bl.y, br.y) || !same(tl.y, tr.y) || !same(bl.x, tl.x) || !same(br.x, tr.x)) return {};
+  float x0 = std::min(bl.x, br.x), x1 = std::max(bl.x, br.x);
+  float y0 = std::min(bl.y, tl.y), y1 = std::max(bl.y, tl.y);
+  // Sides of the opaque part that lie inside the quad, where the filter may blend in the
+  // see-through texels beyond: a pixel more is left out there.
+  bool cutLeft = false, cutRight = false, cutTop = false, cutBottom = false;
+  if (cmd.texture) {
+    const ge::Texture2D::TexelRect& o = cmd.texture->getOpaqueRect();
+    const ge::DrawVertex &vbl = cmd.vertices[0], &vbr = cmd.vertices[1], &vtr = cmd.vertices[2],
+                         &vtl = cmd.vertices[5];
+    // u must run along x alone and v along y alone (not a picture turned in its atlas).
+    if (!same(vbl.texCoord.x, vtl.texCoord.x) || !same(vbr.texCoord.x, vtr.texCoord.x) ||
+        !same(vbl.texCoord.y, vbr.texCoord.y) || !same(vtl.texCoord.y, vtr.texCoord.y))
+      return {};
+    const float tw = static_cast<float>(cmd.texture->getPixelsWide());
+    const float th = static_cast<float>(cmd.texture->getPixelsHigh());
+    // The opaque texels, a texel in from each side that is not the picture's edge (the
+    // filter reads a texel's neighbours; past the edge it repeats the edge's texels).
+    const float ou0 = (o.x + (o.x > 0 ? 1 : 0)) / tw;
+    const float ou1 = (o.x + o.w - (o.x + o.w < tw ? 1 : 0)) / tw;
+    const float ov0 = (o.y + (o.y > 0 ? 1 : 0)) / th;
+    const float ov1 = (o.y + o.h - (o.y + o.h < th ? 1 : 0)) / th;
+    // Maps the run [t0, t1] of the picture, shown from screen place `a` (where it shows
+    // ta) to `b` (tb), to the screen as [lo, hi]; false when the quad shows none of it. A
+    // side is cut where the run ends inside what the quad shows.
+    auto span = [](float ta, float tb, float a, float b, float t0, float t1, float& lo, float& hi,
+                   bool& cutLo, bool& cutHi) {
+      const float tmin = std::min(ta, tb), tmax = std::max(ta, tb);
+      cutLo = cutHi = false;
+      if (tmax - tmin < 1e-6f) {  // one texel's line stretched over the quad
+        if (ta < t0 || ta > t1) return false;
+        lo = std::min(a, b), hi = std::max(a, b);
+        return true;
+      }
+      const bool cut0 = t0 > tmin, cut1 = t1 < tmax;
+      const float s0 = cut0 ? t0 : tmin, s1 = cut1 ? t1 : tmax;
+      if (s1 <= s0) return false;
+      const float e0 = a + (s0 - ta) / (tb - ta) * (b - a), e1 = a + (s1 - ta) / (tb - ta) * (b - a);
+      if (e0 <= e1) {
+        lo = e0, hi = e1, cutLo = cut0, cutHi = cut1;
+      } else {
+        lo = e1, hi = e0, cutLo = cut1, cutHi = cut0;
+      }
+      return true;
+    };
+    if (!span(vbl.texCoord.x, vbr.texCoord.x, bl.x, br.x, ou0, ou1, x0, x1, cutLeft, cutRight)) return {};
+    if (!span(vbl.texCoord.y, vtl.texCoord.y, bl.y, tl.y, ov0, ov1, y0, y1, cutTop, cutBottom)) return {};
+  }
+  // The pixels wholly inside, less one where a side is cut inside the picture (a copy of a
+  // rectangle rounds its edges by up to half a pixel, and samples the picture as shifted).
+  const int px0 = static_cast<int>(std::ceil(x0)) + (cutLeft ? 1 : 0);
+  const int px1 = static_cast<int>(std::floor(x1)) - (cutRight ? 1 : 0);
+  const int py0 = static_cast<int>(std::ceil(y0)) + (cutTop ? 1 : 0);
+  const int py1 = static_cast<int>(std::floor(y1)) - (cutBottom ? 1 : 0);
+  if (px1 <= px0 || py1 <= py0 || static_cast<int64_t>(px1 - px0) * (py1 - py0) < kMinOccluderPixels)
+    return {};
+  return PixelRect{px0, py0, px1 - px0, py1 - py0};
+}
+
 namespace {
+
+// What is left of `r` outside `hole`, as up to four rectangles added to `out`: the bands
+// above and below the hole, and those beside it between them.
+void Subtract(const SdlRenderer::PixelRect& r, const SdlRenderer::PixelRect& hole,
+              std::vector<SdlRenderer::PixelRect>& out) {
+  const int x0 = std::max(r.x, hole.x), y0 = std::max(r.y, hole.y);
+  const int x1 = std::min(r.x + r.w, hole.x + hole.w), y1 = std::min(r.y + r.h, hole.y + hole.h);
+  if (x1 <= x0 || y1 <= y0) {
+    out.push_back(r);
+    return;
+  }
+  if (y0 > r.y) out.push_back(SdlRenderer::PixelRect{r.x, r.y, r.w, y0 - r.y});
+  if (y1 < r.y + r.h) out.push_back(SdlRenderer::PixelRect{r.x, y1, r.w, r.y + r.h - y1});
+  if (x0 > r.x) out.push_back(SdlRenderer::PixelRect{r.x, y0, x0 - r.x, y1 - y0});
+  if (x1 < r.x + r.w) out.push_back(SdlRenderer::PixelRect{x1, y0, r.x + r.w - x1, y1 - y0});
+}
 
 bool SameCommand(const ge::DrawCommand& a, const ge::DrawCommand& b) {
   return a.texture == b.texture && a.vertices.size() == b.vertices.size() &&
@@ -436,24 +543,30 @@ bool SameCommand(const ge::DrawCommand& a, const ge::DrawCommand& b) {
 bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const PixelRect& target,
                          std::vector<PixelRect>& damage) {
   const std::vector<ge::DrawCommand>& old = frame_.commands();
-  auto add = [&](const Box& b) {
+  changes_.clear();
+  oldSame_.assign(old.size(), false);
+  newSame_.assign(commands.size(), false);
+  auto add = [&](const Box& b, bool inOld, size_t index) {
     if (b.empty) return;
     // A pixel the edge of a shape only touches is drawn again too.
     const int x0 = std::max(target.x, static_cast<int>(std::floor(b.x0)) - 1);
     const int y0 = std::max(target.y, static_cast<int>(std::floor(b.y0)) - 1);
     const int x1 = std::min(target.x + target.w, static_cast<int>(std::ceil(b.x1)) + 1);
     const int y1 = std::min(target.y + target.h, static_cast<int>(std::ceil(b.y1)) + 1);
-    if (x1 > x0 && y1 > y0) damage.push_back(PixelRect{x0, y0, x1 - x0, y1 - y0});
+    if (x1 > x0 && y1 > y0) changes_.push_back(Change{PixelRect{x0, y0, x1 - x0, y1 - y0}, inOld, index});
   };
   bool changed = false;
   // Most frames list the same nodes in the same order: compare them side by side.
   size_t i = 0;
   const size_t common = std::min(old.size(), commands.size());
   for (; i < common && old[i].node == commands[i].node; ++i) {
-    if (SameCommand(old[i], commands[i])) continue;
+    if (SameCommand(old[i], commands[i])) {
+      oldSame_[i] = newSame_[i] = true;
+      continue;
+    }
     changed = true;
-    add(frameBoxes_[i]);
-    add(newBoxes_[i]);
+    add(frameBoxes_[i], true, i);
+    add(newBoxes_[i], false, i);
   }
   if (i < old.size() || i < commands.size()) {
     // The rest was added, removed or reordered: a node's n-th command is matched with the
@@ -470,23 +583,56 @@ bool SdlRenderer::Damage(const std::vector<ge::DrawCommand>& commands, const Pix
       auto it = before.find(commands[j].node);
       const size_t nth = taken[commands[j].node]++;
       if (it == before.end() || nth >= it->second.size()) {
-        add(newBoxes_[j]);
+        add(newBoxes_[j], false, j);
         continue;
       }
       const size_t k = it->second[nth];
       matched[k] = true;
       if (!SameCommand(old[k], commands[j]) || (any && k < latest)) {
-        add(frameBoxes_[k]);
-        add(newBoxes_[j]);
+        add(frameBoxes_[k], true, k);
+        add(newBoxes_[j], false, j);
+      } else {
+        oldSame_[k] = newSame_[j] = true;
       }
       if (!any || k > latest) latest = k;
       any = true;
     }
     for (size_t k = i; k < old.size(); ++k)
-      if (!matched[k]) add(frameBoxes_[k]);
+      if (!matched[k]) add(frameBoxes_[k], true, k);
   }
   if (!changed) return false;
-  // (With nothing left, only commands that draw nothing changed.)
+
+  // What an occluder that stayed as it was covers in both frames shows its own pixels
+  // whatever changed behind it. The commands that stayed keep their order (one that moved
+  // before another is a change), so behind such an occluder a change of a command before
+  // it, in the frame the change belongs to, changes no pixel: that part of its place is
+  // left out. (The pixels behind it stay as the kept frame has them, which is right for
+  // both frames.)
+  auto hiders = [](const std::vector<PixelRect>& occluders, const std::vector<bool>& same,
+                   std::vector<std::pair<size_t, PixelRect>>& out) {
+    out.clear();
+    for (size_t k = 0; k < occluders.size(); ++k)
+      if (same[k] && occluders[k].w > 0) out.emplace_back(k, occluders[k]);
+  };
+  hiders(frameOccluders_, oldSame_, oldHiders_);
+  hiders(newOccluders_, newSame_, newHiders_);
+  for (const Change& c : changes_) {
+    const auto& list = c.inOld ? oldHiders_ : newHiders_;
+    pieces_.assign(1, c.place);
+    // The occluders after the command, nearest the front first.
+    for (auto h = list.rbegin(); h != list.rend() && h->first > c.index && !pieces_.empty(); ++h) {
+      cut_.clear();
+      for (const PixelRect& piece : pieces_) Subtract(piece, h->second, cut_);
+      if (cut_.size() > kMostPiecesOfAChange) break;  // too ragged to be worth it: keep the pieces
+      pieces_.swap(cut_);
+    }
+    damage.insert(damage.end(), pieces_.begin(), pieces_.end());
+  }
+  // With nothing left, only commands that draw nothing, or hidden ones, changed.
+  if (damage.empty()) {
+    ++hiddenFrames_;
+    return false;
+  }
   MergeParts(damage, software_ ? 1 : kMaxDamageParts);
   return true;
 }
@@ -850,6 +996,26 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
   SDL_RenderSetClipRect(renderer_, &clipped);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+  // What an occluder in front hides within the part is not drawn.
+  bool anyHidden = false;
+  if (Occludes()) {
+    const std::vector<Box>* boxes = &frameBoxes_;
+    const std::vector<PixelRect>* occluders = &frameOccluders_;
+    if (&commands != &frame_.commands() || frameBoxes_.size() != commands.size() ||
+        frameOccluders_.size() != commands.size()) {
+      drawBoxes_.resize(commands.size());
+      drawOccluders_.resize(commands.size());
+      for (size_t c = 0; c < commands.size(); ++c) {
+        drawBoxes_[c] = BoundsOf(commands[c], kx, ky);
+        drawOccluders_[c] = OccluderOf(commands[c], kx, ky);
+      }
+      boxes = &drawBoxes_;
+      occluders = &drawOccluders_;
+    }
+    anyHidden = FindHidden(commands, *boxes, *occluders,
+                           PixelRect{clipped.x - at.x, clipped.y - at.y, clipped.w, clipped.h});
+  }
+
   std::vector<SDL_Vertex> vertices;
   for (size_t c = first; c < commands.size(); ++c) {
     const ge::DrawCommand& cmd = commands[c];
@@ -860,6 +1026,10 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
       if (b.empty || b.x1 < clipped.x || b.y1 < clipped.y || b.x0 > clipped.x + clipped.w ||
           b.y0 > clipped.y + clipped.h)
         continue;
+    }
+    if (anyHidden && hidden_[c]) {
+      ++skippedCommands_;
+      continue;
     }
     SDL_Texture* texture = nullptr;
     bool opaque = false;
@@ -889,6 +1059,36 @@ void SdlRenderer::DrawFrame(const std::vector<ge::DrawCommand>& commands, const 
     if (n == 6 && DrawAsRectangle(vertices, texture, cmd.texture)) continue;
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(n), nullptr, 0);
   }
+}
+
+bool SdlRenderer::FindHidden(const std::vector<ge::DrawCommand>& commands, const std::vector<Box>& boxes,
+                             const std::vector<PixelRect>& occluders, const PixelRect& area) {
+  hidden_.assign(commands.size(), false);
+  drawHiders_.clear();
+  bool any = false;
+  // From the front back: each command against the occluders drawn after it.
+  for (size_t c = commands.size(); c-- > 0;) {
+    const Box& b = boxes[c];
+    if (!b.empty && !drawHiders_.empty()) {
+      // Its pixels in the part, with those its edges only touch.
+      const int x0 = std::max(area.x, static_cast<int>(std::floor(b.x0)) - 1);
+      const int y0 = std::max(area.y, static_cast<int>(std::floor(b.y0)) - 1);
+      const int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(b.x1)) + 1);
+      const int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(b.y1)) + 1);
+      if (x1 > x0 && y1 > y0)
+        for (const auto& h : drawHiders_) {
+          const PixelRect& o = h.second;
+          if (x0 >= o.x && y0 >= o.y && x1 <= o.x + o.w && y1 <= o.y + o.h) {
+            hidden_[c] = true;
+            any = true;
+            break;
+          }
+        }
+    }
+    if (occluders[c].w > 0 && drawHiders_.size() < kMostOccludersDrawn)
+      drawHiders_.emplace_back(c, occluders[c]);
+  }
+  return any;
 }
 
 // [SECTION] The backdrop round the frame (and the test for an opaque copy)
@@ -1211,8 +1411,7 @@ const SdlRenderer::Uploaded& SdlRenderer::UploadFor(ge::Texture2D* texture) {
         const SDL_Rect part{0, y, w, end - y};
         SDL_UpdateTexture(t, &part, strip.data(), w * 4);
       }
-      up.opaque = true;
-      for (size_t i = 3; i < data.size() && up.opaque; i += 4) up.opaque = data[i] == 255;
+      up.opaque = texture->isOpaque();
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       // Scaled pictures are smoothed; the off-screen frame at the design size maps one
       // picture pixel to one frame pixel either way.

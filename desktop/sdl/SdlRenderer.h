@@ -29,6 +29,17 @@
 // frame, a new size or a new target draws the whole frame. The pixels are those a whole
 // redraw gives.
 //
+// What an opaque picture hides is not drawn. A quad drawn upright at full opacity (every
+// vertex's alpha 255) covers with opaque pixels the screen rectangle of its picture's
+// opaque texels (Texture2D::getOpaqueRect; a plain coloured quad covers all of itself),
+// whatever lies under it: an occluder. A change behind an occluder that stays as it was
+// changes no pixel and is not drawn; a frame whose changes are all behind one shows
+// nothing at all. When the occluder goes (a window closes), its own old place is the
+// change, so all it hid is drawn again. Drawing, a command that lies wholly under an
+// occluder in front of it is skipped. Only with a GL: SDL's software blending of an
+// opaque pixel keeps the alpha beneath it, so there a picture's pixels are not quite
+// independent of what it covers.
+//
 // With a software GL (Mesa's, on a machine without a graphics driver) the window's back
 // buffer is kept too: only the changed rectangles are copied into it and from it to the
 // screen, where a swap would have the processor copy the whole picture every frame. A
@@ -41,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/DrawList.h"
@@ -122,6 +134,15 @@ class SdlRenderer : public ge::ViewBackend {
   // blending them (on by default; the pixels are the same either way).
   void SetOpaqueCopies(bool on) { opaqueCopies_ = on; }
 
+  // Whether what opaque pictures hide is left undrawn (see above; on by default, and only
+  // ever with a GL). Off, every command is drawn and every change counts.
+  void SetOcclusion(bool on) { occlusion_ = on; }
+  bool Occludes() const { return occlusion_ && !software_; }
+  // Presents whose changes all lay behind an occluder, so nothing was drawn or shown; and
+  // the draw commands left out of drawing because an occluder in front of them hid them.
+  uint64_t HiddenChangeFrames() const { return hiddenFrames_; }
+  uint64_t SkippedCommands() const { return skippedCommands_; }
+
   // The colour of the frame where nothing is drawn; opaque black by default, as a phone's
   // screen is. Transparent is allowed (tests check what was drawn and what not).
   void SetClearColor(const ge::Color4B& color) { clear_ = color; }
@@ -178,6 +199,13 @@ class SdlRenderer : public ge::ViewBackend {
   // Whether the backdrop is to be made again in this draw.
   bool BackdropDue(const PixelRect& fr, int outW, int outH) const;
   Box BoundsOf(const ge::DrawCommand& cmd, float kx, float ky) const;
+  // The frame target pixels `cmd` covers with opaque pixels whatever lies under it (frame
+  // units to pixels by kx, ky), or an empty rectangle when it is no occluder.
+  PixelRect OccluderOf(const ge::DrawCommand& cmd, float kx, float ky) const;
+  // Marks in hidden_ the commands whose part within `area` (frame target pixels) lies
+  // wholly under an occluder drawn after them; false when none is.
+  bool FindHidden(const std::vector<ge::DrawCommand>& commands, const std::vector<Box>& boxes,
+                  const std::vector<PixelRect>& occluders, const PixelRect& area);
   // What differs between the kept frame and `commands`, in frame target pixels; false
   // when nothing does.
   // The changed places come as a few rectangles (see MergeParts).
@@ -242,6 +270,29 @@ class SdlRenderer : public ge::ViewBackend {
   PixelRect keptTarget_;
   std::vector<Box> frameBoxes_;
   std::vector<Box> newBoxes_;
+  // The occluder rectangle of each command of the kept frame and of the new one (empty
+  // for most), alongside their boxes.
+  bool occlusion_ = true;
+  std::vector<PixelRect> frameOccluders_;
+  std::vector<PixelRect> newOccluders_;
+  // Damage's working lists: each changed place with the frame and command it belongs to,
+  // the commands that stayed as they were in either frame, the occluders among them.
+  struct Change {
+    PixelRect place;
+    bool inOld = false;
+    size_t index = 0;
+  };
+  std::vector<Change> changes_;
+  std::vector<bool> oldSame_, newSame_;
+  std::vector<std::pair<size_t, PixelRect>> oldHiders_, newHiders_;
+  std::vector<PixelRect> pieces_, cut_;
+  // DrawFrame's: which commands are hidden, and boxes and occluders worked out for a frame
+  // that has none kept.
+  std::vector<bool> hidden_;
+  std::vector<Box> drawBoxes_;
+  std::vector<PixelRect> drawOccluders_;
+  std::vector<std::pair<size_t, PixelRect>> drawHiders_;
+  uint64_t hiddenFrames_ = 0, skippedCommands_ = 0;
   uint64_t shown_ = 0, partialDraws_ = 0, damagedPixels_ = 0, shownPixels_ = 0;
   // The parts of the frame target this present draws again, and the parts of the window
   // the last draw changed (output pixels), for Show.

@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/EngineContext.h"
 #include "engine/FileUtils.h"
@@ -32,8 +35,107 @@ Texture2D* Texture2D::createWithData(std::vector<uint8_t> rgba, int width, int h
   t->pixels_ = std::move(rgba);
   t->width_ = width;
   t->height_ = height;
+  t->opaqueRect_ = findOpaqueRect(t->pixels_, width, height);
   t->autorelease();
   return t;
+}
+
+Texture2D::TexelRect Texture2D::findOpaqueRect(const std::vector<uint8_t>& rgba, int w, int h) {
+  if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return {};
+  // A texel read as one word, and the bits of its alpha in it (whatever the byte order).
+  const uint8_t alphaBytes[4] = {0, 0, 0, 255};
+  uint32_t alpha = 0;
+  std::memcpy(&alpha, alphaBytes, 4);
+  auto word = [&](int x, int y) {
+    uint32_t v;
+    std::memcpy(&v, &rgba[(static_cast<size_t>(y) * w + x) * 4], 4);
+    return v;
+  };
+  auto rowOpaque = [&](int y, int x0, int x1) {
+    uint32_t all = ~0u;
+    for (int x = x0; x < x1; ++x) all &= word(x, y);
+    return (all & alpha) == alpha;
+  };
+  auto columnOpaque = [&](int x, int y0, int y1) {
+    uint32_t all = ~0u;
+    for (int y = y0; y < y1; ++y) all &= word(x, y);
+    return (all & alpha) == alpha;
+  };
+  // Many pictures are opaque throughout (a screen's background): a look at every alpha,
+  // row by row, answers that.
+  bool whole = true;
+  for (int y = 0; y < h && whole; ++y) whole = rowOpaque(y, 0, w);
+  if (whole) return TexelRect{0, 0, w, h};
+  if (w < kMinOpaqueSide || h < kMinOpaqueSide) return {};
+
+  // The search runs on blocks of 4 x 4 texels (the last ones of a row or column may be
+  // smaller), a block opaque when all its texels are: sixteen times fewer cells, and what
+  // it finds is then grown texel by texel to where the opacity really ends.
+  constexpr int kBlock = 4;
+  static_assert(kBlock == 4, "a block's row is read as four words");
+  const int bw = (w + kBlock - 1) / kBlock, bh = (h + kBlock - 1) / kBlock;
+  std::vector<uint32_t> blockAll(static_cast<size_t>(bw));
+  std::vector<uint8_t> opaque(static_cast<size_t>(bw) * bh);
+  for (int by = 0; by < bh; ++by) {
+    std::fill(blockAll.begin(), blockAll.end(), ~0u);
+    for (int y = by * kBlock; y < std::min(h, (by + 1) * kBlock); ++y) {
+      const uint8_t* row = &rgba[static_cast<size_t>(y) * w * 4];
+      int x = 0, bx = 0;
+      for (; x + kBlock <= w; x += kBlock, ++bx) {
+        uint32_t q[kBlock];
+        std::memcpy(q, row + static_cast<size_t>(x) * 4, sizeof q);
+        blockAll[bx] &= q[0] & q[1] & q[2] & q[3];
+      }
+      for (; x < w; ++x) blockAll[bx] &= word(x, y);
+    }
+    for (int bx = 0; bx < bw; ++bx)
+      opaque[static_cast<size_t>(by) * bw + bx] = (blockAll[bx] & alpha) == alpha;
+  }
+  // Row by row, the run of opaque blocks above and including each block of the row (a
+  // histogram), and the largest rectangle standing on that row found with a stack of the
+  // columns whose runs rise from left to right: each column leaves the stack when a
+  // shorter one comes, with the widest rectangle its run reaches.
+  constexpr int kMinBlocks = kMinOpaqueSide / kBlock;
+  std::vector<int> run(static_cast<size_t>(bw) + 1, 0);
+  std::vector<int> starts, heights;
+  starts.reserve(static_cast<size_t>(bw) + 1);
+  heights.reserve(static_cast<size_t>(bw) + 1);
+  int64_t bestArea = 0;
+  int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;  // blocks, end exclusive
+  for (int by = 0; by < bh; ++by) {
+    for (int bx = 0; bx < bw; ++bx) run[bx] = opaque[static_cast<size_t>(by) * bw + bx] ? run[bx] + 1 : 0;
+    starts.clear();
+    heights.clear();
+    for (int bx = 0; bx <= bw; ++bx) {  // run[bw] stays 0 and empties the stack
+      int start = bx;
+      while (!heights.empty() && heights.back() >= run[bx]) {
+        const int height = heights.back(), from = starts.back();
+        heights.pop_back();
+        starts.pop_back();
+        // In texels, for the blocks at the edges may be smaller.
+        const int x0 = from * kBlock, x1 = std::min(w, bx * kBlock);
+        const int y0 = (by - height + 1) * kBlock, y1 = std::min(h, (by + 1) * kBlock);
+        const int64_t area = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+        if (area > bestArea && height >= kMinBlocks && bx - from >= kMinBlocks) {
+          bestArea = area;
+          bx0 = from, by0 = by - height + 1, bx1 = bx, by1 = by + 1;
+        }
+        start = from;
+      }
+      if (run[bx] > 0) {
+        starts.push_back(start);
+        heights.push_back(run[bx]);
+      }
+    }
+  }
+  if (bestArea == 0) return {};
+  int x0 = bx0 * kBlock, x1 = std::min(w, bx1 * kBlock), y0 = by0 * kBlock, y1 = std::min(h, by1 * kBlock);
+  // Grown side by side while the next line of texels is opaque all along.
+  for (int i = 0; i < kBlock - 1 && x0 > 0 && columnOpaque(x0 - 1, y0, y1); ++i) --x0;
+  for (int i = 0; i < kBlock - 1 && x1 < w && columnOpaque(x1, y0, y1); ++i) ++x1;
+  for (int i = 0; i < kBlock - 1 && y0 > 0 && rowOpaque(y0 - 1, x0, x1); ++i) --y0;
+  for (int i = 0; i < kBlock - 1 && y1 < h && rowOpaque(y1, x0, x1); ++i) ++y1;
+  return TexelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 Texture2D* Texture2D::createWithPNGData(const std::string& bytes, const std::string& name) {

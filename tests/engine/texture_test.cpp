@@ -166,6 +166,51 @@ TEST_F(TextureTest, PicturesOver4096PixelsASideAreRefusedBeforeDecoding) {
   ge::setLogSilenced(false);
 }
 
+// What a picture hides of what lies under it: its largest rectangle of fully opaque texels.
+TEST(TextureOpacityTest, TheOpaqueRectangleIsTheLargestOneOfFullyOpaqueTexels) {
+  struct Hole {
+    int x, y, w, h;
+    uint8_t alpha;
+  };
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<Hole> holes;  // texels that let something through
+    ge::Texture2D::TexelRect expected;
+  };
+  const Case cases[] = {
+      {"opaque throughout, however small", 20, 10, {}, {0, 0, 20, 10}},
+      {"nothing opaque", 40, 30, {{0, 0, 40, 30, 128}}, {}},
+      {"alpha 254 is not opaque", 40, 30, {{0, 0, 40, 30, 254}}, {}},
+      {"a see-through border",
+       40,
+       30,
+       {{0, 0, 40, 3, 0}, {0, 27, 40, 3, 0}, {0, 0, 3, 30, 0}, {37, 0, 3, 30, 0}},
+       {3, 3, 34, 24}},
+      {"round corners: the taller of the two crosses",
+       40,
+       30,
+       {{0, 0, 4, 4, 0}, {36, 0, 4, 4, 0}, {0, 26, 4, 4, 0}, {36, 26, 4, 4, 0}},
+       {4, 0, 32, 30}},
+      {"one see-through texel", 40, 40, {{25, 10, 1, 1, 100}}, {0, 11, 40, 29}},
+      {"opaque only in a strip too narrow to count", 40, 40, {{0, 0, 30, 40, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4, 255);
+    for (const Hole& hole : c.holes)
+      for (int y = hole.y; y < hole.y + hole.h; ++y)
+        for (int x = hole.x; x < hole.x + hole.w; ++x)
+          px[(static_cast<size_t>(y) * c.w + x) * 4 + 3] = hole.alpha;
+    ge::Texture2D* t = ge::Texture2D::createWithData(px, c.w, c.h);
+    ASSERT_NE(t, nullptr);
+    const ge::Texture2D::TexelRect& r = t->getOpaqueRect();
+    EXPECT_EQ(r, c.expected) << "got " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    EXPECT_EQ(t->isOpaque(), c.holes.empty());
+  }
+  ge::AutoreleasePool::current().clear();
+}
+
 TEST_F(TextureTest, UnusedTexturesAreDropped) {
   ge::TextureCache& cache = ge::TextureCache::getInstance();
   ASSERT_TRUE(WritePng(dir.File("other.png"), 1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4}));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "WindowPixels.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "sdl/SdlRenderer.h"
@@ -27,76 +28,9 @@
 namespace {
 
 using game_test::GameTest;
-
-// What XGetImage returns, as far as it is read here (Xlib's XImage).
-struct XImageHead {
-  int width, height, xoffset, format;
-  char* data;
-  int byte_order, bitmap_unit, bitmap_bit_order, bitmap_pad, depth, bytes_per_line, bits_per_pixel;
-};
-
-// The window's picture as the X server shows it, RGB, top row first.
-class ScreenReader {
- public:
-  ScreenReader() {
-    x11_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!x11_) return;
-    getImage_ = reinterpret_cast<GetImageFn>(dlsym(x11_, "XGetImage"));
-    destroyImage_ = reinterpret_cast<DestroyImageFn>(dlsym(x11_, "XDestroyImage"));
-    currentDisplay_ = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-    currentDrawable_ = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-  }
-  ~ScreenReader() {
-    if (x11_) dlclose(x11_);
-  }
-  ScreenReader(const ScreenReader&) = delete;
-  ScreenReader& operator=(const ScreenReader&) = delete;
-
-  bool Usable() const { return getImage_ && destroyImage_ && currentDisplay_ && currentDrawable_; }
-
-  bool Read(int w, int h, std::vector<uint8_t>& rgb) {
-    constexpr int kZPixmap = 2;
-    XImageHead* image = getImage_(currentDisplay_(), currentDrawable_(), 0, 0, w, h, ~0ul, kZPixmap);
-    if (!image) return false;
-    rgb.resize(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const auto* p = reinterpret_cast<const uint8_t*>(image->data + y * image->bytes_per_line + x * 4);
-        uint8_t* q = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        q[0] = p[2], q[1] = p[1], q[2] = p[0];  // the server's 32-bit pixels are BGRX
-      }
-    destroyImage_(image);
-    return true;
-  }
-
- private:
-  using GetImageFn = XImageHead* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
-  using DestroyImageFn = int (*)(XImageHead*);
-  void* x11_ = nullptr;
-  GetImageFn getImage_ = nullptr;
-  DestroyImageFn destroyImage_ = nullptr;
-  void* (*currentDisplay_)() = nullptr;
-  unsigned long (*currentDrawable_)() = nullptr;
-};
-
-std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba) {
-  std::vector<uint8_t> rgb(rgba.size() / 4 * 3);
-  for (size_t i = 0, j = 0; i + 3 < rgba.size(); i += 4, j += 3)
-    rgb[j] = rgba[i], rgb[j + 1] = rgba[i + 1], rgb[j + 2] = rgba[i + 2];
-  return rgb;
-}
-
-// The first pixel inside [x0, x1) x [y0, y1) where two RGB pictures `w` wide differ, or "".
-std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int x0,
-                            int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const size_t i = (static_cast<size_t>(y) * w + x) * 3;
-      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2])
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-  return "";
-}
+using glimmer_test::FirstDifference;
+using glimmer_test::Rgb;
+using glimmer_test::ScreenReader;
 
 class WindowRedraw : public GameTest {
  protected:
@@ -148,24 +82,29 @@ class WindowRedraw : public GameTest {
     ASSERT_TRUE(reader_->Read(w_, h_, shown));
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
+    // Everything drawn and blended, what occluders hide included.
     window_->SetOpaqueCopies(false);
+    window_->SetOcclusion(false);
     ASSERT_TRUE(window_->ReadWindowPixels(rgba, w, h));
     blended = Rgb(rgba);
     window_->SetOpaqueCopies(true);
+    window_->SetOcclusion(true);
     ASSERT_TRUE(window_->ReadWindowPixels(rgba, w, h));
     whole = Rgb(rgba);
     ASSERT_EQ(w, w_);
     ASSERT_EQ(h, h_);
     ++compared_;
-    const std::string copied = FirstDifference(whole, blended, w_, 0, 0, w_, h_);
-    EXPECT_EQ(copied, "") << where << ", frame " << frame
-                          << ": drawing opaque pictures as copies changed the pixels";
     // The frame itself, pixel for pixel. The backdrop beside it is made again from the
-    // frame only a few times a second, so it may show a picture a few frames old.
+    // frame only every few draws, so it may show a picture a few frames old, and one of
+    // two draws in a row may make it again (from the frame, which is compared).
     const ge::Rect& f = ge::Director::getInstance()->getOpenGLView()->getFrameRect();
     const int x0 = static_cast<int>(std::lround(f.minX())), y0 = static_cast<int>(std::lround(f.minY()));
     const int x1 = std::min(w_, static_cast<int>(std::lround(f.maxX())));
     const int y1 = std::min(h_, static_cast<int>(std::lround(f.maxY())));
+    const std::string copied = FirstDifference(whole, blended, w_, x0, y0, x1, y1);
+    EXPECT_EQ(copied, "")
+        << where << ", frame " << frame
+        << ": drawing opaque pictures as copies, or leaving out what they hide, changed the pixels";
     const std::string differs = FirstDifference(shown, whole, w_, x0, y0, x1, y1);
     EXPECT_EQ(differs, "") << where << ", frame " << frame
                            << ": the window shows other pixels than a whole redraw";
@@ -173,6 +112,15 @@ class WindowRedraw : public GameTest {
 
   void PlayAGame() {
     StepAndCompare(60, 3, "the menu");
+    // Windows whose panels hide most of the menu, which goes on moving under them.
+    ASSERT_TRUE(Run("tap Bt_Help"));
+    StepAndCompare(60, 4, "the help page");
+    ASSERT_TRUE(Run("tap Bt_Close"));
+    StepAndCompare(30, 3, "the help page closing");
+    ASSERT_TRUE(Run("tap Bt_Level"));
+    StepAndCompare(60, 4, "the level list");
+    ASSERT_TRUE(Run("tap Bt_Close"));
+    StepAndCompare(30, 3, "the level list closing");
     ASSERT_TRUE(Run("start new"));
     StepAndCompare(5 * 60, 7, "the level window and the stars landing");
     for (int move = 0; move < 2; ++move) {
@@ -202,6 +150,7 @@ TEST_F(WindowRedraw, APortraitWindowShowsWhatAWholeRedrawGives) {
   PlayAGame();
   EXPECT_GT(compared_, 100);
   EXPECT_GT(window_->PartialFrames(), 100u);
+  EXPECT_GT(window_->SkippedCommands(), 0u) << "the help page and the level list hide most of the menu";
   // Only parts went to the screen: far fewer pixels than whole pictures would have been.
   if (window_->KeepsBackBuffer()) {
     EXPECT_LT(window_->ShownPixels(), window_->ShownFrames() * static_cast<uint64_t>(w_) * h_ / 2);

@@ -26,6 +26,13 @@ namespace ge {
 
 class Texture2D : public Ref {
  public:
+  // A rectangle of texels: x to the right and y down from the top-left texel.
+  struct TexelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const TexelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+  };
+
   // Larger pictures are refused: no phone can show them, and a corrupt header must not
   // make the engine allocate gigabytes.
   static constexpr int kMaxSide = 16384;
@@ -63,6 +70,19 @@ class Texture2D : public Ref {
   // Expires when the texture is freed: a back end that keeps an upload for as long as the
   // texture lives watches it.
   std::weak_ptr<const void> getLifetime() const { return lifetime_; }
+  // The largest rectangle of the picture whose texels are all fully opaque (alpha 255),
+  // found once when the texture is made (the pixels never change after): the whole picture
+  // when it is opaque throughout; otherwise empty when it has no such rectangle of at least
+  // kMinOpaqueSide texels a side. A back end
+  // knows from it what the picture hides of whatever lies under it.
+  const TexelRect& getOpaqueRect() const { return opaqueRect_; }
+  // Whether no texel of the picture lets anything through.
+  bool isOpaque() const { return opaqueRect_.w == width_ && opaqueRect_.h == height_; }
+  static constexpr int kMinOpaqueSide = 16;
+  // The largest rectangle of texels with alpha 255 in `rgba` (w × h RGBA8, top row first),
+  // as getOpaqueRect describes it.
+  static TexelRect findOpaqueRect(const std::vector<uint8_t>& rgba, int w, int h);
+
   // The full path the picture was loaded from ("" for pictures made in memory).
   const std::string& getPath() const { return path_; }
   // Never reused during a run, so a back end may key its uploaded copies by it.
@@ -74,6 +94,7 @@ class Texture2D : public Ref {
   mutable std::vector<uint8_t> pixels_;  // empty while let go (releasePixels)
   mutable bool reloadFailed_ = false;    // decoding it again failed: not tried again
   int width_ = 0, height_ = 0;
+  TexelRect opaqueRect_;
   std::string path_;
   uint64_t id_ = 0;
   std::shared_ptr<const int> lifetime_;
