@@ -199,8 +199,8 @@ class _Faces:
             return self.cjk
         if self._draws(self.main, ch):
             return self.main
-        raise SystemExit("fonts: neither DejaVu Sans Bold nor %s draws U+%04X %r" % (
-            " ".join(pal.FONT_CJK_FACE), ord(ch), ch))
+        raise SystemExit("fonts: neither DejaVu Sans Bold nor %s draws U+%04X %r, which a catalogue in "
+                         "%s uses" % (" ".join(pal.FONT_CJK_FACE), ord(ch), ch, PO_DIR))
 
 
 def _render_glyph(ch, f, style, ascent, line_h):
