@@ -284,22 +284,22 @@ def _paginate(glyphs):
     """Splits the drawn glyphs, in character order, into runs that each fit one page:
     a label in one script then mostly draws from one page."""
     drawn = [g for g in sorted(glyphs, key=lambda g: ord(g["ch"])) if g["img"]]
-    size = lambda g: (g["w"] + 2 * PAD, g["h"] + 2 * PAD)  # noqa: E731
+
+    def fits(run):
+        return _page_size([(g["w"] + 2 * PAD, g["h"] + 2 * PAD) for g in run]) is not None
+
     pages = []
     while drawn:
-        fits = lambda k: _page_size([size(g) for g in drawn[:k]]) is not None  # noqa: E731
-        if fits(len(drawn)):
-            k = len(drawn)
-        else:
-            lo, hi = 1, len(drawn)  # fits(lo), not fits(hi)
-            if not fits(lo):
-                raise SystemExit("fonts: U+%04X is too large for a page" % ord(drawn[0]["ch"]))
-            while hi - lo > 1:
-                mid = (lo + hi) // 2
-                lo, hi = (mid, hi) if fits(mid) else (lo, mid)
-            k = lo
-        pages.append(drawn[:k])
-        drawn = drawn[k:]
+        if not fits(drawn[:1]):
+            raise SystemExit("fonts: U+%04X is too large for a page" % ord(drawn[0]["ch"]))
+        lo, hi = 1, len(drawn) + 1  # the first lo glyphs fit one page, the first hi do not
+        if fits(drawn):
+            lo = len(drawn)
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            lo, hi = (mid, hi) if fits(drawn[:mid]) else (lo, mid)
+        pages.append(drawn[:lo])
+        drawn = drawn[lo:]
     return pages or [[]]
 
 
@@ -307,7 +307,7 @@ def page_file(name, page):
     return name + (".png" if page == 0 else "_%d.png" % page)
 
 
-def build(name, style, po_dir=None):
+def build(name, style):
     faces = _Faces(style)
     f = faces.main
     ascent, descent = f.getmetrics()
@@ -315,7 +315,7 @@ def build(name, style, po_dir=None):
     line_h = ascent + descent + 2 * ol
     base = ascent + ol
 
-    chars = set(style["chars"]) | catalogue_chars(po_dir or PO_DIR, style["catalogue"])
+    chars = set(style["chars"]) | catalogue_chars(PO_DIR, style["catalogue"])
     glyphs = []
     for ch in sorted(chars):
         face = faces.face_for(ch)
