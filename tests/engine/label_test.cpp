@@ -195,6 +195,42 @@ TEST_F(LabelTest, TextWithoutSpacesBreaksBetweenCharactersButNotAtItsMarks) {
   }
 }
 
+// Every text of up to five characters from a mix of Latin, Han, marks and spaces, at
+// several widths: wrapping loses no character, adds none, keeps their order, leaves no
+// blank at a line's ends and keeps every line within the width.
+TEST_F(LabelTest, WrappingKeepsEveryCharacterWithinTheWidth) {
+  const std::vector<std::string> kAlphabet = {"a", " ", "一", "，", "（", "!"};
+  ge::Label* label = ge::Label::createWithBMFont("wrap.fnt", "", ge::TextHAlignment::LEFT, 10);
+  ASSERT_NE(label, nullptr);
+  std::vector<size_t> digits;
+  for (size_t length = 1; length <= 5; ++length) {
+    digits.assign(length, 0);
+    for (;;) {
+      std::string text, solid;  // solid: the text without its spaces
+      for (size_t d : digits) {
+        text += kAlphabet[d];
+        if (kAlphabet[d] != " ") solid += kAlphabet[d];
+      }
+      for (float width : {10.f, 20.f, 30.f}) {
+        label->setMaxLineWidth(width);
+        label->setString(text);
+        const std::string lines = Lines(label);
+        std::string kept;
+        for (char c : lines)
+          if (c != '|' && c != ' ') kept += c;
+        EXPECT_EQ(kept, solid) << "\"" << text << "\" in " << width;
+        EXPECT_LE(label->getContentSize().width, width) << "\"" << text << "\" in " << width;
+        EXPECT_EQ(lines.find(" |"), std::string::npos) << "\"" << text << "\" in " << width;
+        EXPECT_EQ(lines.find("| "), std::string::npos) << "\"" << text << "\" in " << width;
+        if (HasFailure()) return;  // one text that goes wrong tells enough
+      }
+      size_t d = 0;  // the next text: count up in base kAlphabet.size()
+      while (d < length && ++digits[d] == kAlphabet.size()) digits[d++] = 0;
+      if (d == length) break;
+    }
+  }
+}
+
 TEST_F(LabelTest, MissingCharactersAreSkipped) {
   ge::Label* label = ge::Label::createWithBMFont("tiny.fnt", "");
   ASSERT_NE(label, nullptr);
