@@ -2,6 +2,7 @@
 //
 // Index of this file:
 // [SECTION] Reading the .fnt text format
+// [SECTION] Where a line may break
 // [SECTION] BMFontConfiguration: parsing and checking a font
 // [SECTION] BMFontConfiguration: loading, the cache and lookups
 // [SECTION] Label: making one and its settings
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "engine/DrawList.h"
@@ -154,6 +156,52 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
     i += static_cast<size_t>(extra) + 1;
   }
   return out;
+}
+
+// [SECTION] Where a line may break
+
+// Characters set on an em square of their own, with no spaces between words: Han, kana,
+// Hangul, CJK punctuation and the full-width forms. A line may break on either side of
+// one.
+bool isWide(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// Closing marks never start a line: they stay with the text they close. Opening marks
+// never end one: they stay with the text they open.
+constexpr uint32_t kClosing[] = {
+    ')',    ']',    '}',    ',',    '.',    '!',    '?',    ':', ';',  // ASCII
+    0x2019, 0x201D, 0x2026,                                            // ’ ” …
+    0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011,            // 、 。 〉 》 」 』 】
+    0x3015, 0x3017,                                                    // 〕 〗
+    0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F,            // ！ ） ， ． ： ； ？
+    0xFF3D, 0xFF5D,                                                    // ］ ｝
+};
+constexpr uint32_t kOpening[] = {
+    '(',    '[',    '{',                                     // ASCII
+    0x2018, 0x201C, 0x201E,                                  // ‘ “ „
+    0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014, 0x3016,  // 〈 《 「 『 【 〔 〖
+    0xFF08, 0xFF3B, 0xFF5B,                                  // （ ［ ｛
+};
+
+template <size_t N>
+bool isOneOf(const uint32_t (&set)[N], uint32_t cp) {
+  return std::find(std::begin(set), std::end(set), cp) != std::end(set);
+}
+
+// Whether a line may end just before `line[at]` (0 < at < size). Words written with
+// spaces break only at a space, and not before a closing mark after the space (the
+// French "Bravo !"); wide text breaks between any two characters where one of them is
+// wide, but no closing mark starts a line and no opening mark ends one.
+bool canBreakBefore(const std::vector<uint32_t>& line, size_t at) {
+  if (line[at] == ' ' || line[at - 1] == ' ') {
+    size_t next = at;
+    while (next < line.size() && line[next] == ' ') ++next;
+    return next == line.size() || !isOneOf(kClosing, line[next]);
+  }
+  const uint32_t before = line[at - 1], after = line[at];
+  return (isWide(before) || isWide(after)) && !isOneOf(kClosing, after) && !isOneOf(kOpening, before);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -435,7 +483,8 @@ void Label::layout() {
     return std::max(right, pen);
   };
 
-  // Breaks lines longer than the maximum between words, else inside the word.
+  // Breaks lines longer than the maximum where a line may end (see canBreakBefore), else
+  // inside the word that does not fit.
   std::vector<std::vector<uint32_t>> lines;
   for (const auto& hard : hardLines) {
     if (maxLineWidth_ <= 0 || measure(hard, 0, hard.size()) <= maxLineWidth_) {
@@ -444,12 +493,13 @@ void Label::layout() {
     }
     size_t start = 0;
     while (start < hard.size()) {
-      size_t end = start + 1, lastBreak = 0;
-      while (end < hard.size() && measure(hard, start, end + 1) <= maxLineWidth_) {
-        if (hard[end] == ' ') lastBreak = end;
-        ++end;
+      size_t end = start + 1;
+      while (end < hard.size() && measure(hard, start, end + 1) <= maxLineWidth_) ++end;
+      if (end < hard.size()) {
+        size_t at = end;
+        while (at > start && !canBreakBefore(hard, at)) --at;
+        if (at > start) end = at;
       }
-      if (end < hard.size() && hard[end] != ' ' && lastBreak > start) end = lastBreak;
       size_t cut = end;
       while (cut > start && hard[cut - 1] == ' ') --cut;  // trailing blanks do not count
       lines.emplace_back(hard.begin() + static_cast<long>(start), hard.begin() + static_cast<long>(cut));

@@ -295,7 +295,8 @@ TEST_F(AssetsTest, BitmapFontsLoadWithTheCharactersTheirTextsNeed) {
   for (const auto& f : kFonts) {
     auto font = ge::BMFontConfiguration::load(f.file);
     ASSERT_NE(font, nullptr) << f.file;
-    EXPECT_EQ(font->getPageCount(), 1) << f.file;
+    // font.fnt may take several pages once the translations need them (font_coverage_test).
+    EXPECT_LE(font->getPageCount(), std::string(f.file) == "num.fnt" ? 1 : 8) << f.file;
     EXPECT_GT(font->getBase(), 0) << f.file;
     EXPECT_LT(font->getBase(), font->getLineHeight()) << f.file;
     for (char c : f.chars) {

@@ -112,6 +112,125 @@ TEST_F(LabelTest, LongLinesBreakBetweenWordsOrInsideAWord) {
   EXPECT_EQ(label->getStringNumLines(), 1);
 }
 
+// tests/fixtures/engine/wrap.fnt, on tiny.png: line height 10; ' ' advances 5 and has a
+// one-pixel picture, so that the letters show the spaces a line keeps; "ab,.!?:;()"
+// advance 5; 一二三四五 and the CJK marks ，。！？、；：（）「」『』《》【】… advance 10.
+// No kerning, so a line is as wide as its advances.
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// The laid-out lines, top first, joined by '|'.
+std::string Lines(const ge::Label* label) {
+  const float lineHeight = 10, height = label->getContentSize().height;
+  std::vector<std::string> lines(static_cast<size_t>(label->getStringNumLines()));
+  for (const auto& l : label->getLetters()) {
+    size_t line = static_cast<size_t>((height - l.rect.maxY()) / lineHeight);
+    if (line < lines.size()) lines[line] += Utf8(l.id);
+  }
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "|" : "") + lines[i];
+  return out;
+}
+
+TEST_F(LabelTest, TextWithoutSpacesBreaksBetweenCharactersButNotAtItsMarks) {
+  struct Case {
+    const char* what;
+    const char* text;
+    float width;
+    const char* lines;
+  };
+  const Case kCases[] = {
+      {"Han breaks where the line is full", "一二三四五", 30, "一二三|四五"},
+      {"a closing mark fits at the end", "一二。三", 30, "一二。|三"},
+      {"a closing mark takes its character along", "一二三。", 30, "一二|三。"},
+      {"closing marks in a row go together", "一二三」。", 40, "一二|三」。"},
+      {"the ellipsis is closing too", "一二三……", 40, "一二|三……"},
+      {"an opening mark goes to the next line", "一二（三）", 30, "一二|（三）"},
+      {"an ASCII closing mark after Han", "一二三!", 30, "一二|三!"},
+      {"an ASCII opening mark before Han", "一二(三", 25, "一二|(三"},
+      {"Latin after Han breaks before the word", "一二ab", 25, "一二|ab"},
+      {"Han after Latin breaks after the word", "ab一二", 20, "ab一|二"},
+      {"a space still breaks Han", "一二 三四", 30, "一二|三四"},
+      {"Latin words break only at spaces", "ab ab ab", 20, "ab|ab|ab"},
+      {"as many words as fit", "ab ab ab", 25, "ab ab|ab"},
+      {"a word longer than the line breaks inside", "ababab", 15, "aba|bab"},
+      {"no line starts with a closing mark after a space", "ab ab !", 25, "ab|ab !"},
+      {"only marks: they break where the line is full", "，，，，", 20, "，，|，，"},
+      {"hard line ends still count", "一二\n三四五", 20, "一二|三四|五"},
+      {"a line that fits stays whole", "一，二。", 40, "一，二。"},
+  };
+  for (const Case& c : kCases) {
+    ge::Label* label = ge::Label::createWithBMFont("wrap.fnt", c.text, ge::TextHAlignment::LEFT, c.width);
+    ASSERT_NE(label, nullptr) << c.what;
+    EXPECT_EQ(Lines(label), c.lines) << c.what;
+    EXPECT_LE(label->getContentSize().width, c.width) << c.what;
+  }
+  // Every mark, as the one character that no longer fits: a closing mark takes the
+  // character before it along, an opening mark goes down with the one after it.
+  const std::vector<std::string> kClosing = {"，", "。", "！", "？", "、", "；", "：", "）", "」", "』",
+                                             "》", "】", "…",  ",",  ".",  "!",  "?",  ":",  ";",  ")"};
+  for (const std::string& mark : kClosing) {
+    ge::Label* label = ge::Label::createWithBMFont("wrap.fnt", "一二" + mark, ge::TextHAlignment::LEFT, 20);
+    ASSERT_NE(label, nullptr) << mark;
+    EXPECT_EQ(Lines(label), "一|二" + mark) << mark;
+  }
+  const std::vector<std::string> kOpening = {"（", "「", "『", "《", "【", "("};
+  for (const std::string& mark : kOpening) {
+    ge::Label* label =
+        ge::Label::createWithBMFont("wrap.fnt", "一" + mark + "二", ge::TextHAlignment::LEFT, 20);
+    ASSERT_NE(label, nullptr) << mark;
+    EXPECT_EQ(Lines(label), "一|" + mark + "二") << mark;
+  }
+}
+
+// Every text of up to five characters from a mix of Latin, Han, marks and spaces, at
+// several widths: wrapping loses no character, adds none, keeps their order, leaves no
+// blank at a line's ends and keeps every line within the width.
+TEST_F(LabelTest, WrappingKeepsEveryCharacterWithinTheWidth) {
+  const std::vector<std::string> kAlphabet = {"a", " ", "一", "，", "（", "!"};
+  ge::Label* label = ge::Label::createWithBMFont("wrap.fnt", "", ge::TextHAlignment::LEFT, 10);
+  ASSERT_NE(label, nullptr);
+  std::vector<size_t> digits;
+  for (size_t length = 1; length <= 5; ++length) {
+    digits.assign(length, 0);
+    for (;;) {
+      std::string text, solid;  // solid: the text without its spaces
+      for (size_t d : digits) {
+        text += kAlphabet[d];
+        if (kAlphabet[d] != " ") solid += kAlphabet[d];
+      }
+      for (float width : {10.f, 20.f, 30.f}) {
+        label->setMaxLineWidth(width);
+        label->setString(text);
+        const std::string lines = Lines(label);
+        std::string kept;
+        for (char c : lines)
+          if (c != '|' && c != ' ') kept += c;
+        EXPECT_EQ(kept, solid) << "\"" << text << "\" in " << width;
+        EXPECT_LE(label->getContentSize().width, width) << "\"" << text << "\" in " << width;
+        EXPECT_EQ(lines.find(" |"), std::string::npos) << "\"" << text << "\" in " << width;
+        EXPECT_EQ(lines.find("| "), std::string::npos) << "\"" << text << "\" in " << width;
+        if (HasFailure()) return;  // one text that goes wrong tells enough
+      }
+      size_t d = 0;  // the next text: count up in base kAlphabet.size()
+      while (d < length && ++digits[d] == kAlphabet.size()) digits[d++] = 0;
+      if (d == length) break;
+    }
+  }
+}
+
 TEST_F(LabelTest, MissingCharactersAreSkipped) {
   ge::Label* label = ge::Label::createWithBMFont("tiny.fnt", "");
   ASSERT_NE(label, nullptr);
@@ -139,6 +258,46 @@ TEST_F(LabelTest, ALabelDrawsOneBatchPerPageInItsColour) {
   // The 12 x 10 label is centred on its position: A's bottom-left at (-6, 1 - 5).
   EXPECT_EQ(cmd.vertices[0].position, ge::Vec2(-6, -4));
   EXPECT_EQ(cmd.vertices[0].texCoord, ge::Vec2(0, 0.5f));
+}
+
+TEST_F(LabelTest, GlyphsOfEveryPageDrawFromTheirOwnPicture) {
+  // Page 0 is tiny.png (32 x 16), page 1 digits.png (60 x 8): 'A' lies on the first, 一
+  // on the second, where only that page's size places it.
+  glimmer_test::TempDir dir;
+  const std::string tiny = glimmer_test::SourcePath("tests/fixtures/engine/tiny.png");
+  const std::string digits = glimmer_test::SourcePath("tests/fixtures/engine/digits.png");
+  const std::string pages = "common lineHeight=10 base=8 pages=2\npage id=0 file=\"" + tiny +
+                            "\"\npage id=1 file=\"" + digits + "\"\n" +
+                            "char id=65 x=0 y=0 width=6 height=8 xadvance=7 page=0\n";
+  std::ofstream(dir.File("two.fnt")) << pages
+                                     << "char id=19968 x=54 y=0 width=6 height=8 xadvance=10 page=1\n";
+  // Inside the first page's picture, but below the second's 8 rows.
+  std::ofstream(dir.File("off.fnt")) << pages
+                                     << "char id=19968 x=0 y=8 width=6 height=8 xadvance=10 page=1\n";
+
+  ge::Label* label = ge::Label::createWithBMFont(dir.File("two.fnt"),
+                                                 "\xE4\xB8\x80"
+                                                 "A\xE4\xB8\x80");
+  ASSERT_NE(label, nullptr);
+  ASSERT_EQ(label->getLetters().size(), 3u);
+  EXPECT_EQ(label->getLetters()[0].page, 1);
+  EXPECT_EQ(label->getLetters()[1].page, 0);
+  EXPECT_FLOAT_EQ(label->getLetters()[0].uv.origin.x, 54 / 60.f);
+  EXPECT_FLOAT_EQ(label->getLetters()[0].uv.size.height, 1);
+  EXPECT_FLOAT_EQ(label->getLetters()[1].uv.size.height, 8 / 16.f);
+  EXPECT_EQ(label->getContentSize(), ge::Size(27, 10));
+
+  ge::DrawList list;
+  label->visit(list, ge::AffineTransform::identity());
+  ASSERT_EQ(list.commands().size(), 2u);  // one per page, in page order
+  EXPECT_EQ(list.commands()[0].texture, ge::TextureCache::getInstance().addImage(tiny));
+  EXPECT_EQ(list.commands()[0].vertices.size(), 6u);
+  EXPECT_EQ(list.commands()[1].texture, ge::TextureCache::getInstance().addImage(digits));
+  EXPECT_EQ(list.commands()[1].vertices.size(), 12u);
+
+  ge::setLogSilenced(true);
+  EXPECT_EQ(ge::Label::createWithBMFont(dir.File("off.fnt"), "A"), nullptr);
+  ge::setLogSilenced(false);
 }
 
 TEST_F(LabelTest, BrokenFontsFailWithTheirLine) {

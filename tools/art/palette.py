@@ -85,6 +85,10 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONT_BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
 FONT_REGULAR = os.path.join(FONT_DIR, "DejaVuSans.ttf")
 FONT_CONDENSED_BOLD = os.path.join(FONT_DIR, "DejaVuSansCondensed-Bold.ttf")
+# Han characters and CJK punctuation (fonts-noto-cjk): the collection holds every CJK
+# language's face; the bitmap fonts take the Simplified Chinese one, named here.
+FONT_CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+FONT_CJK_FACE = ("Noto Sans CJK SC", "Bold")
 
 # --- sound ------------------------------------------------------------------
 

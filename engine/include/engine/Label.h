@@ -6,9 +6,10 @@
 // garbage; fonts are read once and shared by every label that uses them.
 //
 // A Label lays its text out with the font's line height, advances and kerning, one
-// line per '\n' (and, with a maximum line width, breaking between words), each line
-// aligned left, centred or right within the widest. Its content size is the laid-out
-// text's, so a label anchored at its centre stays centred whatever it shows.
+// line per '\n' (and, with a maximum line width, breaking between words, or between the
+// characters of text written without spaces), each line aligned left, centred or right
+// within the widest. Its content size is the laid-out text's, so a label anchored at its
+// centre stays centred whatever it shows.
 //
 // A LabelAtlas draws each character of its text as one cell of a character-map
 // picture: cells of a fixed size, left to right and top to bottom, the first cell for
@@ -89,8 +90,11 @@ class Label : public Node {
   const std::string& getString() const { return text_; }
   void setAlignment(TextHAlignment alignment);
   TextHAlignment getTextAlignment() const { return alignment_; }
-  // Lines longer than this break between words (or inside a word longer than the line);
-  // 0 = never.
+  // Lines longer than this break: text with spaces at a space, never before a closing
+  // mark ("Bravo !"); text without spaces (Chinese) between any two characters where one
+  // is Han or full-width, but never before a closing mark (，。！？、；：）」』》】… or
+  // ASCII ),.!?:;) nor after an opening one (（「『《【“ or ASCII (). A line without such
+  // a place, as a word longer than the line, breaks where it is full. 0 = never.
   void setMaxLineWidth(float width);
   float getMaxLineWidth() const { return maxLineWidth_; }
   int getStringNumLines() const { return lines_; }
