@@ -78,6 +78,11 @@ const char* UsageText() {
          "                      what a window of that size would\n"
          "  --sound             headless: play the sound through the desktop's sound system (the\n"
          "                      window always does; headless runs are silent by default)\n"
+         "  --lang CODE         show the game in this language (de, pt_BR, ...; C for the texts as\n"
+         "                      written), instead of the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG\n"
+         "                      choose\n"
+         "  --locale-dir DIR    read the translations from DIR/CODE/LC_MESSAGES/glimmer.mo (default:\n"
+         "                      the installed or in-tree locale folder)\n"
          "  --verbose           report on standard error the game's notifications (which a window\n"
          "                      otherwise shows only through the desktop's notification service)\n"
          "                      and, in a window, its size, input and background/foreground changes\n"
@@ -123,6 +128,22 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         return false;
       }
       o.dataDir = v;
+    } else if (arg == "--lang") {
+      const char* v = value("--lang");
+      if (!v) return false;
+      if (!*v || std::strchr(v, '/') != nullptr) {
+        error = std::string("--lang needs a language code such as de or pt_BR, not '") + v + "'";
+        return false;
+      }
+      o.lang = v;
+    } else if (arg == "--locale-dir") {
+      const char* v = value("--locale-dir");
+      if (!v) return false;
+      if (!*v) {
+        error = "--locale-dir needs a directory";
+        return false;
+      }
+      o.localeDir = v;
     } else if (arg == "--assets") {
       const char* v = value("--assets");
       if (!v) return false;

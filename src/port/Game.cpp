@@ -19,7 +19,7 @@ Game::~Game() {
     SetSaveNoticeSink(nullptr);
     SetSaveFolderClaimer(nullptr);
     ge::ui::LayoutReader::setTextFilter(nullptr);
-    i18n::SetCurrent(nullptr);
+    i18n::SetCurrent(previousCatalogue_);
   }
   if (!launched_) return;
   // The screens go first, while the hub they unsubscribe from still exists.
@@ -46,6 +46,7 @@ void Game::Prepare(const Setup& setup) {
   SetSaveFolderClaimer(setup.folderClaimer);
   ClearSaveNotices();
   SetSaveNoticeSink(setup.noticeSink);
+  previousCatalogue_ = i18n::Current();
   i18n::SetCurrent(setup.catalogue);
   ge::ui::LayoutReader::setTextFilter([](const std::string& text) { return Tr(text); });
   if (setup.fixedSeed) CClientGlobal::SetFixedSeed(true, setup.seed);

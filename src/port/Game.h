@@ -60,6 +60,7 @@ class Game {
 
  private:
   AppDelegate app_;
+  std::shared_ptr<const i18n::Catalogue> previousCatalogue_;  // current before the preparation
   bool prepared_ = false;
   bool launched_ = false;
   bool background_ = false;
