@@ -40,7 +40,13 @@ bool TapReachesCell(int32_t x, int32_t y);
 // history, stored board and goods), "save_notice" (the notice on screen, or null) and the
 // screens' part below.
 void AddToState(nlohmann::json& state);
-// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group).
+// Adds "layouts", "windows_visible", "texts" (ShownTexts) and "board" (with the cursor and
+// the previewed group).
 void AddScreensToState(nlohmann::json& state);
+// The texts drawn now, as a player reads them: of every text widget, label and button
+// title shown, each as [widget name, text]; the front window's first, then those behind
+// it, the rest of the scene last (in front of each other in the same way), and in a window
+// in the order they are drawn.
+nlohmann::json ShownTexts();
 
 }  // namespace port
