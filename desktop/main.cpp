@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "Language.h"
 #include "Options.h"
 #include "ProgramScenes.h"
 #include "engine/FileUtils.h"
@@ -248,8 +249,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 2;
   }
-  // The program shows the game in the language its environment chooses (--lang aside).
+  // The program shows the game in the language its environment chooses (--lang aside),
+  // from its first message on; the game's host reads it again at its launch and says so
+  // when its catalogue is damaged.
   options.environmentLanguage = true;
+  {
+    std::string language, problem;
+    i18n::SetCurrent(LoadLanguage(options, language, problem));
+  }
   if (options.help) {
     fputs(UsageText(), stdout);
     printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
