@@ -14,6 +14,7 @@ file(GLOB glimmer_po_files CONFIGURE_DEPENDS ${GLIMMER_PO_DIR}/*.po)
 
 file(STRINGS ${GLIMMER_PO_DIR}/LINGUAS glimmer_linguas REGEX "^[^#]")
 set(GLIMMER_LANGUAGES "")
+set(GLIMMER_PO_FILES "")
 set(glimmer_mo_files "")
 set(glimmer_unwritten "")
 foreach(line ${glimmer_linguas})
@@ -37,6 +38,7 @@ foreach(line ${glimmer_linguas})
       VERBATIM)
     list(APPEND glimmer_mo_files ${mo})
     list(APPEND GLIMMER_LANGUAGES ${lang})
+    list(APPEND GLIMMER_PO_FILES ${po})
     install(FILES ${mo} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES)
   endforeach()
 endforeach()
@@ -45,3 +47,26 @@ if(glimmer_unwritten)
   message(STATUS "Catalogues not written yet, so not built: ${unwritten}")
 endif()
 add_custom_target(glimmer_catalogues ALL DEPENDS ${glimmer_mo_files})
+
+# Files that msgfmt translates whole (`--desktop`, `--xml`) read the catalogues of a
+# folder by its LINGUAS: one of the languages built, beside copies of their .po files.
+set(GLIMMER_PO_STAGING ${PROJECT_BINARY_DIR}/po-staging)
+list(JOIN GLIMMER_LANGUAGES "\n" staged)
+file(CONFIGURE OUTPUT ${GLIMMER_PO_STAGING}/LINGUAS CONTENT "${staged}\n")
+
+# Translates `template` into `output` with `msgfmt MODE` (--desktop or --xml) and the
+# catalogues built.
+function(glimmer_translate_file mode template output)
+  set(copies "")
+  foreach(po ${GLIMMER_PO_FILES})
+    get_filename_component(name ${po} NAME)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${po} ${GLIMMER_PO_STAGING}/${name})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${output}
+    ${copies}
+    COMMAND ${GLIMMER_MSGFMT} ${mode} --template=${template} -d ${GLIMMER_PO_STAGING} -o ${output}
+    DEPENDS ${template} ${GLIMMER_PO_FILES} ${GLIMMER_PO_STAGING}/LINGUAS
+    COMMENT "Translating ${output}"
+    VERBATIM)
+endfunction()

@@ -5,9 +5,14 @@ The keys are taken from Tr("...") and TrNoop("...") in the C++ sources under src
 desktop/ (adjacent literals joined, as the compiler joins them), and from the "text" of
 Text and TextBMFont widgets and the "title" of buttons in assets/UI/*.json. Layout texts
 with no word in them (numbers, "x1", "02:00:00": stand-ins the code replaces) are left
-out. Each entry names where its key is used (`#: file:line` for code, `#: file:widget`
-for layouts); a key from the code with printf conversions is marked `#, c-format`. The
-output depends only on the sources: entries sorted by key, references sorted, no dates.
+out. The desktop's menu entry (its Name, GenericName, Comment and Keywords) and its
+AppStream metainfo (name, summary, developer name, keywords and the paragraphs and list
+items of the descriptions, their white space folded as msgfmt --xml folds it) are read
+too, for `msgfmt --desktop` and `msgfmt --xml` to translate them at build time. Each entry
+names where its key is used (`#: file:line` for code and the menu entry, `#: file:widget`
+for layouts, `#: file:element` for the metainfo); a key from the code with printf
+conversions is marked `#, c-format`. The output depends only on the sources: entries
+sorted by key, references sorted, no dates.
 
     tools/po/make-template.py [--root DIR] [-o FILE]   (FILE "-" writes standard output)
 
@@ -18,12 +23,18 @@ import json
 import os
 import re
 import sys
+import xml.etree.ElementTree as ElementTree
 
 CODE_DIRS = ("src", "desktop")
 CODE_SUFFIXES = (".cpp", ".h")
 LAYOUT_DIR = os.path.join("assets", "UI")
 LAYOUT_FIELDS = {"Text": "text", "TextBMFont": "text", "Button": "title"}
 MARKERS = ("Tr", "TrNoop")
+DESKTOP_DIR = os.path.join("desktop", "share")
+DESKTOP_KEYS = ("Name", "GenericName", "Comment", "Keywords")
+# The metainfo's translated elements (gettext's own metainfo.its), as paths from the root.
+METAINFO_TEXTS = ("name", "summary", "developer_name", "keywords/keyword")
+METAINFO_DESCRIPTIONS = ("description", "releases/release/description")
 
 # One printf conversion, as the catalogue reader reads them (src/core/Catalogue.cpp).
 CONVERSION = re.compile(r"%(?:[1-9][0-9]*\$)?[-+ #0'I]*(?:\*|[0-9]+)?(?:\.(?:\*|[0-9]+)?)?[hlLqjzt]*[diouxXeEfFgGaAcspn]")
@@ -164,6 +175,40 @@ def layout_keys(root, rel):
     return out
 
 
+def desktop_keys(root, rel):
+    out = []
+    with open(os.path.join(root, rel), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep and key.strip() in DESKTOP_KEYS and value.strip():
+                out.append((value.strip(), f"{rel}:{number}", False))
+    return out
+
+
+def metainfo_keys(root, rel):
+    doc = ElementTree.parse(os.path.join(root, rel)).getroot()
+    out = []
+
+    def add(element, where):
+        if element.get("translate") == "no" or element.get("translatable") == "no":
+            return
+        text = " ".join("".join(element.itertext()).split())
+        if text:
+            out.append((text, f"{rel}:{where}", False))
+
+    for path in METAINFO_TEXTS:
+        for element in doc.findall(path):
+            add(element, path)
+    for path in METAINFO_DESCRIPTIONS:
+        for description in doc.findall(path):
+            if description.get("translate") == "no" or description.get("translatable") == "no":
+                continue
+            for element in description.iter():
+                if element.tag in ("p", "li"):
+                    add(element, f"{path}/{element.tag}")
+    return out
+
+
 def po_string(keyword, value):
     def quote(s):
         s = s.replace("\\", "\\\\").replace('"', '\\"').replace("\t", "\\t").replace("\r", "\\r")
@@ -210,6 +255,13 @@ def collect(root):
         for name in sorted(os.listdir(layouts)):
             if name.endswith(".json"):
                 files.append((os.path.join(LAYOUT_DIR, name), layout_keys))
+    share = os.path.join(root, DESKTOP_DIR)
+    if os.path.isdir(share):
+        for name in sorted(os.listdir(share)):
+            if name.endswith(".desktop") or name.endswith(".desktop.in"):
+                files.append((os.path.join(DESKTOP_DIR, name), desktop_keys))
+            elif name.endswith(".metainfo.xml.in") or name.endswith(".metainfo.xml"):
+                files.append((os.path.join(DESKTOP_DIR, name), metainfo_keys))
     for rel, reader in files:
         for key, ref, is_code in reader(root, rel.replace(os.sep, "/")):
             entry = entries.setdefault(key, {"refs": set(), "format": False})
@@ -249,7 +301,7 @@ def main():
     args = parser.parse_args()
     try:
         text = render(collect(args.root))
-    except (SourceError, OSError, ValueError) as e:
+    except (SourceError, OSError, ValueError, ElementTree.ParseError) as e:
         print(f"make-template: {e}", file=sys.stderr)
         return 1
     output = args.output or os.path.join(args.root, "po", "glimmer.pot")
