@@ -76,17 +76,19 @@ bool IsKeyLocale(const std::string& value) {
   return code == "C" || code == "POSIX";
 }
 
+// The code, then the shorter codes it falls back to ("zh_CN_#Hans", "zh_CN", "zh"). A value
+// that could name another folder than a language's is none.
 void AddWithFallback(const std::string& value, std::vector<std::string>& out) {
-  const std::string code = Strip(value);
-  if (code.empty()) return;
-  auto add = [&out](const std::string& c) {
-    for (const std::string& had : out)
-      if (had == c) return;
-    out.push_back(c);
-  };
-  add(code);
-  const std::size_t territory = code.find('_');
-  if (territory != std::string::npos && territory > 0) add(code.substr(0, territory));
+  std::string code = Strip(value);
+  if (code.empty() || code.find('/') != std::string::npos) return;
+  for (;;) {
+    bool had = false;
+    for (const std::string& c : out) had = had || c == code;
+    if (!had) out.push_back(code);
+    const std::size_t cut = code.rfind('_');
+    if (cut == std::string::npos || cut == 0) return;
+    code.erase(cut);
+  }
 }
 
 std::mutex g_mutex;

@@ -52,7 +52,8 @@ bool Conversions(const std::string& format, std::vector<std::string>& out);
 // command line's) alone when given; else the entries of LANGUAGE (a colon-separated list)
 // in turn, then the first set of LC_ALL, LC_MESSAGES and LANG. "C", "POSIX" and "C.UTF-8"
 // choose the key texts: such an entry ends the list. ".UTF-8" and "@modifier" are
-// stripped, and "pt_BR" is followed by "pt". An empty list shows the key texts.
+// stripped, and a code is followed by the shorter ones it falls back to ("pt_BR" by "pt",
+// a phone's "zh_CN_#Hans" by "zh_CN" and "zh"). An empty list shows the key texts.
 struct LocaleEnvironment {
   std::string language, lcAll, lcMessages, lang;
 };

@@ -220,6 +220,9 @@ TEST(CatalogueTest, TheLanguageComesFromTheCommandLineThenTheEnvironment) {
       {"the command line over all", "zh_CN", {"fr", "de_DE", "", ""}, {"zh_CN", "zh"}},
       {"the command line's C", "C", {"fr", "de_DE", "", ""}, {}},
       {"the command line's own spelling", "de_DE.UTF-8", {}, {"de_DE", "de"}},
+      {"a script after the territory", "zh_CN_#Hans", {}, {"zh_CN_#Hans", "zh_CN", "zh"}},
+      {"a path is no language", "", {"", "", "", "../../tmp/x"}, {}},
+      {"nor a folder", "", {"de/x:fr", "", "", ""}, {"fr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
