@@ -1,7 +1,7 @@
 // The game in the player's language, read from the state dump's "texts": the layouts'
 // captions and a dialog's question and answers in German, the key texts for LANG=C and
-// for a language without a catalogue, and the choice through the environment as the
-// program makes it.
+// for a language without a catalogue, the video offer's focus in either, and the choice
+// through the environment as the program makes it.
 //
 // The German texts expected are the catalogue's own (read from the same file the game
 // reads), so the tests hold for any German catalogue: GLIMMER_TEST_CATALOGUES points them
@@ -69,7 +69,9 @@ void ExpectQuitQuestionInFront(const std::vector<std::pair<std::string, std::str
 
 class LanguageTest : public ::testing::Test {
  protected:
-  nlohmann::json Play(const std::string& lang) {
+  // Launches in `lang` and runs `script` (by default: the quit question over the menu).
+  nlohmann::json Play(const std::string& lang,
+                      const std::string& script = "login\nwait 2\nkey back\nwait 1\n") {
     RunOptions o = glimmer_test::HeadlessOptions(data_.Path(), 5);
     o.lang = lang;
     o.localeDir = GLIMMER_TEST_CATALOGUES;
@@ -78,7 +80,7 @@ class LanguageTest : public ::testing::Test {
     EXPECT_TRUE(host_->Launch(error, warning)) << error;
     EXPECT_EQ(warning, "");
     runner_ = std::make_unique<HeadlessRunner>(*host_);
-    std::istringstream in("login\nwait 2\nkey back\nwait 1\n");
+    std::istringstream in(script);
     EXPECT_EQ(runner_->Run(in, error), 0) << error;
     return nlohmann::json::parse(runner_->DumpState());
   }
@@ -105,6 +107,29 @@ TEST_F(LanguageTest, GermanShowsTheCataloguesTexts) {
   // sign-in window's title out).
   const std::string* title = german.Find("Daily Rewards");
   EXPECT_TRUE(Shows(texts, "Text_Title", title != nullptr ? *title : "Daily Rewards"));
+}
+
+// The keyboard focus tells the video offer by its first answer's key, which stays "Watch"
+// whatever the answer reads: the offer's focus starts on watching in any language, the
+// quit question's on staying.
+TEST_F(LanguageTest, TheVideoOfferIsToldByItsKeyInAnyLanguage) {
+  i18n::Catalogue german;
+  std::string error;
+  ASSERT_TRUE(german.Load(GermanCatalogue(), error)) << error;
+  ASSERT_NE(german.Find("Watch"), nullptr);
+  for (const char* lang : {"de", "C"}) {
+    SCOPED_TRACE(lang);
+    nlohmann::json offer = Play(lang, "login\nwait 2\nkey escape\nwait 0.5\ntap Bt_Ad\nwait 0.5\n");
+    const auto texts = Texts(offer);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1].second, std::string(lang) == "de" ? *german.Find("Watch") : "Watch");
+    EXPECT_EQ(offer.at("focus"), "Bt_Sure1");
+    runner_.reset();
+    host_.reset();
+    EXPECT_EQ(Play(lang).at("focus"), "Bt_Sure2");
+    runner_.reset();
+    host_.reset();
+  }
 }
 
 TEST_F(LanguageTest, KeyTextsForCAndForALanguageWithoutACatalogue) {
