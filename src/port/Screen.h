@@ -44,9 +44,10 @@ void AddToState(nlohmann::json& state);
 // the previewed group).
 void AddScreensToState(nlohmann::json& state);
 // The texts drawn now, as a player reads them: of every text widget, label and button
-// title shown, each as [widget name, text]; the front window's first, then those behind
-// it, the rest of the scene last (in front of each other in the same way), and in a window
-// in the order they are drawn.
+// title shown, each as [widget name, text]. Front first: the texts of the window in front,
+// then of those behind it, the ones outside the windows (score popups, the save notice)
+// where they are drawn among them; a window's own texts stay together, in the order they
+// are drawn.
 nlohmann::json ShownTexts();
 
 }  // namespace port
