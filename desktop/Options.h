@@ -36,6 +36,7 @@ struct RunOptions {
 
 // Parses argv; on a bad command line answers false with a message in `error`.
 bool ParseOptions(int argc, char** argv, RunOptions& out, std::string& error);
-const char* UsageText();
+// The --help text, in the player's language.
+std::string UsageText();
 // The assets folder to use when none was given.
 std::string DefaultAssetDir(const char* argv0);

@@ -258,8 +258,10 @@ int main(int argc, char** argv) {
     i18n::SetCurrent(LoadLanguage(options, language, problem));
   }
   if (options.help) {
-    fputs(UsageText(), stdout);
-    printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
+    fputs(UsageText().c_str(), stdout);
+    printf("\n%s\n",
+           port::TrFormat(TrNoop("The game's assets are read from %s."), DefaultAssetDir(argv[0]).c_str())
+               .c_str());
     return 0;
   }
   if (options.version) {
