@@ -17,6 +17,11 @@ constexpr std::size_t kHeaderBytes = 28;  // magic, revision, count, two tables,
 // A context is kept in front of the key, cut off by this byte.
 constexpr char kContextEnd = '\x04';
 
+// Whether `c` is one of `set` (never the NUL that ends it).
+bool OneOf(const char* set, char c) {
+  return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
 class Bytes {
  public:
   Bytes(const std::string& bytes, bool swapped) : bytes_(bytes), swapped_(swapped) {}
@@ -115,7 +120,7 @@ bool Conversions(const std::string& format, std::vector<std::string>& out) {
     } else {
       position = 0;
     }
-    while (i < format.size() && std::strchr("-+ #0'I", format[i]) != nullptr) ++i;
+    while (i < format.size() && OneOf("-+ #0'I", format[i])) ++i;
     auto star = [&]() -> bool {
       if (i < format.size() && format[i] == '*') {
         if (position != 0) return false;  // "*N$" is not read here
@@ -133,17 +138,17 @@ bool Conversions(const std::string& format, std::vector<std::string>& out) {
       while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
     }
     std::string length;
-    while (i < format.size() && std::strchr("hlLqjzt", format[i]) != nullptr) length += format[i++];
+    while (i < format.size() && OneOf("hlLqjzt", format[i])) length += format[i++];
     if (i >= format.size()) return false;
     const char c = format[i];
-    const char* kind = std::strchr("di", c)         ? "d"
-                       : std::strchr("ouxX", c)     ? "u"
-                       : std::strchr("eEfFgGaA", c) ? "f"
-                       : c == 'c'                   ? "c"
-                       : c == 's'                   ? "s"
-                       : c == 'p'                   ? "p"
-                       : c == 'n'                   ? "n"
-                                                    : nullptr;
+    const char* kind = OneOf("di", c)         ? "d"
+                       : OneOf("ouxX", c)     ? "u"
+                       : OneOf("eEfFgGaA", c) ? "f"
+                       : c == 'c'             ? "c"
+                       : c == 's'             ? "s"
+                       : c == 'p'             ? "p"
+                       : c == 'n'             ? "n"
+                                              : nullptr;
     if (kind == nullptr) return false;
     std::string token = length + kind;
     if (position != 0) {

@@ -147,7 +147,7 @@ TEST(CatalogueTest, AMissingFileIsNamed) {
 
 TEST(CatalogueTest, ConversionsAreTheArgumentsTypesInOrder) {
   struct Case {
-    const char* format;
+    std::string format;
     bool readable;
     std::vector<std::string> conversions;
   };
@@ -164,6 +164,7 @@ TEST(CatalogueTest, ConversionsAreTheArgumentsTypesInOrder) {
       {"%1$d mixed with %d", false, {}},
       {"%2$d without its first", false, {}},
       {"%1$d and %1$s", false, {}},
+      {std::string("a NUL %") + '\0' + " is no conversion", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
