@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "port/Language.h"
+
 namespace {
 
 // True when no file at all can be made in `dir`, so that no save can be written there
@@ -36,8 +38,10 @@ std::string LockPath(const std::string& folder) {
 }
 
 std::string RefusedMessage(const std::string& dir, const std::string& path, const std::string& why) {
-  return "the data folder " + dir + " cannot be locked, so a second game could play on it too: " + path +
-         " " + why + "; remove it, or start with another --data-dir";
+  return port::TrFormat(TrNoop("the data folder %s cannot be locked, so a second game could play on it too: "
+                               "%s %s; remove it, or start "
+                               "with another --data-dir"),
+                        dir.c_str(), path.c_str(), why.c_str());
 }
 
 }  // namespace
@@ -83,9 +87,15 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder, std::s
     std::string pid = n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
     if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) holder_ = pid;
-    message = "another game is already running on the data folder " + dir +
-              (holder_.empty() ? std::string() : " (process " + holder_ + ")") +
-              "; close it first, or start this one with another --data-dir";
+    message = holder_.empty()
+                  ? port::TrFormat(
+                        TrNoop("another game is already running on the data folder %s; close it first, or "
+                               "start this one with another --data-dir"),
+                        dir.c_str())
+                  : port::TrFormat(
+                        TrNoop("another game is already running on the data folder %s (process %s); close "
+                               "it first, or start this one with another --data-dir"),
+                        dir.c_str(), holder_.c_str());
     return Result::Busy;
   }
   // The holder's process id, for the message a second game gives.

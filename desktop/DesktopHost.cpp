@@ -21,6 +21,7 @@
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "port/Language.h"
 
 extern char** environ;
 
@@ -280,7 +281,8 @@ void DesktopHost::StartVideo(int32_t nAdType, int32_t nCode) {
     ge::Sprite* shade = Rectangle(visible.width, visible.height, ge::Color3B(14, 10, 36), 220);
     shade->setAnchorPoint(ge::Vec2(0, 0));
     overlay->addChild(shade);
-    const char* title = nAdType == AD_REVIVE_VIDEO ? "Video: a second chance" : "Video: free coins";
+    const std::string title =
+        nAdType == AD_REVIVE_VIDEO ? Tr("Video: a second chance") : Tr("Video: free coins");
     if (ge::Label* label = ge::Label::createWithBMFont(kFont, title, ge::TextHAlignment::CENTER)) {
       label->setPosition(cx, cy + 90);
       overlay->addChild(label);

@@ -6,9 +6,11 @@
 #include <cstdio>
 
 #include "DesktopHost.h"
+#include "Language.h"
 #include "Presentation.h"
 #include "port/Host.h"
 #include "port/KeyTable.h"
+#include "port/Language.h"
 #include "port/Port.h"
 #include "sdl/SdlRenderer.h"
 
@@ -47,6 +49,7 @@ GameHost::~GameHost() {
   }
   // The game goes with its screens, its hub and the engine's director (a launched one).
   game_.reset();
+  if (catalogueSet_) i18n::SetCurrent(previousCatalogue_);
 }
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
@@ -56,13 +59,22 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     ge::setClock(clock_);
   }
 
+  // The language first: every message from here on is in it.
+  std::string language, languageProblem;
+  std::shared_ptr<const i18n::Catalogue> catalogue = LoadLanguage(options_, language, languageProblem);
+  if (!catalogueSet_) previousCatalogue_ = i18n::Current();
+  catalogueSet_ = true;
+  i18n::SetCurrent(catalogue);
+  if (!languageProblem.empty()) warning = languageProblem;
+
   ge::FileUtils& files = ge::FileUtils::getInstance();
   files.reset();
   // Both folders are made absolute now: every later read and write uses the same folder,
   // whatever the working directory is by then.
   std::string assets = AbsolutePath(options_.assetDir.empty() ? DefaultAssetDir(nullptr) : options_.assetDir);
   if (!files.isDirectoryExist(assets)) {
-    error = "the assets folder '" + assets + "' does not exist (use --assets DIR)";
+    error =
+        port::TrFormat(TrNoop("the assets folder '%s' does not exist (use --assets DIR)"), assets.c_str());
     return false;
   }
   files.setDefaultResourceRootPath(assets);
@@ -70,7 +82,9 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   std::string why;
   if (!files.checkWritablePath(&why)) {
     // The game still runs; it only cannot keep the player's progress.
-    warning = "the writable directory is not usable: " + why + " (progress will not be saved)";
+    warning += (warning.empty() ? "" : "; ") +
+               port::TrFormat(TrNoop("the writable directory is not usable: %s (progress will not be saved)"),
+                              why.c_str());
   }
   // One game per data folder, taken before anything reads or writes the save.
   std::string lockMessage;
@@ -102,6 +116,7 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   setup.seed = options_.seed;
   // This is the desktop: the help page lists its keys.
   setup.keyboard = true;
+  setup.catalogue = catalogue;
   game_->Prepare(setup);
   ge::Director* director = ge::Director::getInstance();
   ge::GLView* view = ge::GLView::createWithRect(
@@ -131,7 +146,7 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
     presentation::Apply(view, options_.width, options_.height, tallness_);
   }
   if (!game_->Launch()) {
-    error = "the game could not start";
+    error = Tr("the game could not start");
     return false;
   }
   // The game picks the fit policy of a phone of the frame's shape; a frame a fraction of

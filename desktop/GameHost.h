@@ -32,7 +32,8 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Sets up the engine and launches the game. False (with a message) when it cannot start,
+  // Sets up the engine and launches the game, in the player's language (Language.h) from
+  // its first message on. False (with a message) when it cannot start,
   // among others when another game holds the data folder or the folder, writable, cannot be
   // locked (nothing is read or written then).
   // A broken install (a shipped file missing, unreadable or damaged) is a warning: the game
@@ -99,6 +100,9 @@ class GameHost {
   eSaveFolderClaim ClaimFolder(const std::string& folder, std::string& why);
 
   RunOptions options_;
+  // The catalogue that was current before the launch chose the player's, put back after.
+  std::shared_ptr<const i18n::Catalogue> previousCatalogue_;
+  bool catalogueSet_ = false;
   DataFolderLock lock_;  // released last, after the game has saved on the way out
   std::string installProblem_;
   std::shared_ptr<ge::ManualClock> clock_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Decimal.h"
+#include "port/Language.h"
 #include "port/Port.h"  // the piggy bank's refill, inside the clock's margin
 
 namespace {
@@ -40,49 +41,82 @@ bool IsDir(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The help puts the options' texts in this column.
+constexpr size_t kHelpColumn = 22;
+
+// The options --help lists: the option as typed, and what it does in lines of its own (the
+// help's lines are cut to fit a terminal of 100 columns; a translation keeps them about as
+// long).
+struct OptionHelp {
+  const char* option;
+  const char* text;
+};
+const OptionHelp kOptionHelp[] = {
+    {"--headless", TrNoop("run without a window on the manual clock, as fast as the machine allows")},
+    {"--script FILE", TrNoop("headless: run the commands of FILE ('-' reads standard input);\n"
+                             "without it the demo runs (see docs/headless.md for the language)")},
+    {"--demo", TrNoop("the bot plays: headless it plays two levels, prints a line for\n"
+                      "each and leaves a screenshot; in a window it plays on until a\n"
+                      "level is lost, at a pace a person can follow. Its files go to a\n"
+                      "new temporary folder unless --data-dir is given")},
+    {"--data-dir DIR", TrNoop("keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
+                              "or ~/.local/share/glimmer); one game runs on a folder at a time")},
+    {"--assets DIR", TrNoop("the root of the game's resource folders (default: the installed or\n"
+                            "in-tree assets/)")},
+    {"--seed N", TrNoop("seed the random generator with N instead of the time, so a run can be\n"
+                        "replayed")},
+    {"--clock SECONDS", TrNoop("headless: start the manual clock at this many seconds since 1970,\n"
+                               "from 0 to 2147397247 (2038-01-18 03:14:07 UTC, a day before the\n"
+                               "save's 32-bit times end; default: the current time)")},
+    {"--size WxH", TrNoop("the window's first size in pixels (default 9:16, as large as fits the\n"
+                          "screen); headless, the picture's (default 640x1136), which shows\n"
+                          "what a window of that size would")},
+    {"--sound", TrNoop("headless: play the sound through the desktop's sound system (the\n"
+                       "window always does; headless runs are silent by default)")},
+    {"--lang CODE", TrNoop("show the game in this language (de, pt_BR, ...; C for the texts as\n"
+                           "written), instead of the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG\n"
+                           "choose")},
+    {"--locale-dir DIR", TrNoop("read the translations from DIR/CODE/LC_MESSAGES/glimmer.mo (default:\n"
+                                "the installed or in-tree locale folder)")},
+    {"--verbose", TrNoop("report on standard error the game's notifications (which a window\n"
+                         "otherwise shows only through the desktop's notification service)\n"
+                         "and, in a window, its size, input and background/foreground changes")},
+    {"--version", TrNoop("print the version and exit")},
+    {"--help", TrNoop("print this text and exit")},
+};
+
 }  // namespace
 
-const char* UsageText() {
-  return "Usage: glimmer [options]\n"
-         "\n"
-         "Glimmer, a star-clearing puzzle game.\n"
-         "\n"
-         "Without options it opens a window and plays. The mouse is your finger, and the whole\n"
+std::string UsageText() {
+  // In the player's language, piece by piece: the options themselves are never translated.
+  std::string out = "Usage: glimmer [options]\n\n";
+  out += Tr("Glimmer, a star-clearing puzzle game.");
+  out += "\n\n";
+  out +=
+      Tr("Without options it opens a window and plays. The mouse is your finger, and the whole\n"
          "game plays by keyboard too: Tab and Shift+Tab move between the buttons of the window\n"
          "in front, the arrow keys move to the nearest one, Enter or Space presses it. Escape\n"
          "or Backspace closes the dialog in front (or pauses, or on the bare menu asks whether\n"
          "to quit), P pauses, Ctrl+N starts a new game, F1 opens the help, on the board the\n"
          "arrow keys move a cursor and Enter or Space taps it (Tab reaches the board's buttons),\n"
          "F11 toggles full screen and Ctrl+Q or closing the window leaves (the game saves\n"
-         "first). Without a display it says so and plays the demo headless.\n"
-         "\n"
-         "Options:\n"
-         "  --headless          run without a window on the manual clock, as fast as the machine allows\n"
-         "  --script FILE       headless: run the commands of FILE ('-' reads standard input);\n"
-         "                      without it the demo runs (see docs/headless.md for the language)\n"
-         "  --demo              the bot plays: headless it plays two levels, prints a line for\n"
-         "                      each and leaves a screenshot; in a window it plays on until a\n"
-         "                      level is lost, at a pace a person can follow. Its files go to a\n"
-         "                      new temporary folder unless --data-dir is given\n"
-         "  --data-dir DIR      keep the save file and logs in DIR (default: $XDG_DATA_HOME/glimmer,\n"
-         "                      or ~/.local/share/glimmer); one game runs on a folder at a time\n"
-         "  --assets DIR        the root of the game's resource folders (default: the installed or\n"
-         "                      in-tree assets/)\n"
-         "  --seed N            seed the random generator with N instead of the time, so a run can be\n"
-         "                      replayed\n"
-         "  --clock SECONDS     headless: start the manual clock at this many seconds since 1970,\n"
-         "                      from 0 to 2147397247 (2038-01-18 03:14:07 UTC, a day before the\n"
-         "                      save's 32-bit times end; default: the current time)\n"
-         "  --size WxH          the window's first size in pixels (default 9:16, as large as fits the\n"
-         "                      screen); headless, the picture's (default 640x1136), which shows\n"
-         "                      what a window of that size would\n"
-         "  --sound             headless: play the sound through the desktop's sound system (the\n"
-         "                      window always does; headless runs are silent by default)\n"
-         "  --verbose           report on standard error the game's notifications (which a window\n"
-         "                      otherwise shows only through the desktop's notification service)\n"
-         "                      and, in a window, its size, input and background/foreground changes\n"
-         "  --version           print the version and exit\n"
-         "  --help              print this text and exit\n";
+         "first). Without a display it says so and plays the demo headless.");
+  out += "\n\n";
+  out += Tr("Options:");
+  out += "\n";
+  for (const OptionHelp& help : kOptionHelp) {
+    std::string option = std::string("  ") + help.option;
+    option.resize(kHelpColumn, ' ');
+    const std::string text = Tr(help.text);
+    size_t start = 0;
+    for (;;) {
+      const size_t end = text.find('\n', start);
+      out += (start == 0 ? option : std::string(kHelpColumn, ' ')) + text.substr(start, end - start) + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return out;
 }
 
 bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
@@ -123,6 +157,22 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         return false;
       }
       o.dataDir = v;
+    } else if (arg == "--lang") {
+      const char* v = value("--lang");
+      if (!v) return false;
+      if (!*v || std::strchr(v, '/') != nullptr) {
+        error = std::string("--lang needs a language code such as de or pt_BR, not '") + v + "'";
+        return false;
+      }
+      o.lang = v;
+    } else if (arg == "--locale-dir") {
+      const char* v = value("--locale-dir");
+      if (!v) return false;
+      if (!*v) {
+        error = "--locale-dir needs a directory";
+        return false;
+      }
+      o.localeDir = v;
     } else if (arg == "--assets") {
       const char* v = value("--assets");
       if (!v) return false;

@@ -26,10 +26,17 @@ struct RunOptions {
   bool sound = false;    // headless: play sound (a window always does)
   bool verbose = false;  // window: life-cycle and input lines; both: notifications, on standard error
   bool demo = false;     // the bot plays (headless: also without a script)
+  // The player's language: --lang CODE chooses it ("C" the key texts); without it the
+  // environment's choice counts when `environmentLanguage` is set (the program sets it; a
+  // test's options leave it off, so its game shows the key texts unless it asks).
+  std::string lang;
+  bool environmentLanguage = false;
+  std::string localeDir;  // where the catalogues are (--locale-dir); empty: found (Language.h)
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.
 bool ParseOptions(int argc, char** argv, RunOptions& out, std::string& error);
-const char* UsageText();
+// The --help text, in the player's language.
+std::string UsageText();
 // The assets folder to use when none was given.
 std::string DefaultAssetDir(const char* argv0);

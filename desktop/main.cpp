@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameHost.h"
+#include "Language.h"
 #include "Options.h"
 #include "ProgramScenes.h"
 #include "engine/FileUtils.h"
@@ -20,6 +21,7 @@
 #include "headless/HeadlessRunner.h"
 #include "headless/ScriptReader.h"
 #include "port/DemoPlayer.h"
+#include "port/Language.h"
 #include "sdl/SdlAudio.h"
 #include "sdl/SdlWindow.h"
 
@@ -152,7 +154,8 @@ int RunHeadless(RunOptions options, const std::string& noDisplay) {
   HeadlessRunner runner(host);
   if (demo) {
     if (!noDisplay.empty())
-      fprintf(stderr, "glimmer: %s; playing the demo headless instead\n", noDisplay.c_str());
+      fprintf(stderr, "glimmer: %s\n",
+              port::TrFormat(TrNoop("%s; playing the demo headless instead"), noDisplay.c_str()).c_str());
     return RunHeadlessDemo(host, runner, options);
   }
   std::unique_ptr<std::istream> script = OpenScript(options.script, error);
@@ -246,9 +249,19 @@ int main(int argc, char** argv) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     return 2;
   }
+  // The program shows the game in the language its environment chooses (--lang aside),
+  // from its first message on; the game's host reads it again at its launch and says so
+  // when its catalogue is damaged.
+  options.environmentLanguage = true;
+  {
+    std::string language, problem;
+    i18n::SetCurrent(LoadLanguage(options, language, problem));
+  }
   if (options.help) {
-    fputs(UsageText(), stdout);
-    printf("\nThe game's assets are read from %s.\n", DefaultAssetDir(argv[0]).c_str());
+    fputs(UsageText().c_str(), stdout);
+    printf("\n%s\n",
+           port::TrFormat(TrNoop("The game's assets are read from %s."), DefaultAssetDir(argv[0]).c_str())
+               .c_str());
     return 0;
   }
   if (options.version) {

@@ -1,5 +1,6 @@
 #include "JniHost.h"
 
+#include <cctype>
 #include <memory>
 
 #include "host/HostCallback.h"
@@ -187,6 +188,35 @@ void CJniHostBridge::GoDdiscuss() {
   LocalRefs refs(env);
   refs.Keep(cls);
   CallStaticVoid(env, cls, id);
+}
+
+std::string CJniHostBridge::DeviceLanguage() const {
+  JNIEnv* env = Env();
+  jclass cls = nullptr;
+  jmethodID id = nullptr;
+  if (!env || !Lookup(env, kJniDeviceLanguage, cls, id)) return "";
+  LocalRefs refs(env);
+  refs.Keep(cls);
+  auto text = static_cast<jstring>(refs.Keep(env->CallStaticObjectMethod(cls, id)));
+  if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+    return "";
+  }
+  if (!text) return "";
+  const char* chars = env->GetStringUTFChars(text, nullptr);
+  if (!chars) {
+    env->ExceptionClear();
+    return "";
+  }
+  std::string code = chars;
+  env->ReleaseStringUTFChars(text, chars);
+  // A language code: letters, digits, '_', '-', '.', '@', '#' (Java's script suffix), short.
+  if (code.size() > 64) return "";
+  for (char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != '@' &&
+        c != '#')
+      return "";
+  return code;
 }
 
 void GlimmerJni_Attach(JavaVM* vm) {

@@ -35,6 +35,8 @@ constexpr sJniHostMethod kJniPlayAd = {"playAd", "(II)V"};
 constexpr sJniHostMethod kJniHideAd = {"hideAd", "(II)V"};
 constexpr sJniHostMethod kJniNotifyBack = {"notifyBack", "(Ljava/lang/String;Ljava/lang/String;)V"};
 constexpr sJniHostMethod kJniGoDdiscuss = {"goDdiscuss", "()V"};
+// Optional: an app may not have it, and the game then chooses no language of its own.
+constexpr sJniHostMethod kJniDeviceLanguage = {"deviceLanguage", "()Ljava/lang/String;"};
 
 // The host bridge over one VM and one class. Engine thread only: the JNI environment is
 // the calling thread's (a thread the VM does not know yet is attached as a daemon).
@@ -57,6 +59,11 @@ class CJniHostBridge : public IHostBridge {
     (void)pszAssetPath;
     return false;
   }
+  // The device's language as the app reports it (its optional static String
+  // deviceLanguage(), e.g. "pt_BR"), for the launch to choose the catalogue by
+  // (i18n::LanguagesToTry); "" when the app has no such method, answers null or something
+  // that is no language code, or throws.
+  std::string DeviceLanguage() const;
 
  private:
   JNIEnv* Env() const;

@@ -9,9 +9,9 @@
 #                                   print the packages of that set, one a line, and install nothing
 set -euo pipefail
 
-# Building and playing.
+# Building and playing; gettext's msgfmt compiles the translations.
 play_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config gettext
   nlohmann-json3-dev libtinyxml2-dev libcurl4-openssl-dev
   libpng-dev zlib1g-dev
   libsdl2-dev libsdl2-mixer-dev

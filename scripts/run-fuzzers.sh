@@ -4,7 +4,8 @@
 #   scripts/run-fuzzers.sh [SECONDS]    seconds per target (default 30)
 # Each target starts from its seed corpus in fuzz/corpus/<target>/ and, for the parsers of
 # files the game ships (layouts, fonts, armatures, pictures), from those very files (read
-# only; new inputs go to a scratch folder). A crash leaves its input in
+# only; new inputs go to a scratch folder), and for the catalogue reader from the compiled
+# catalogues there are. A crash leaves its input in
 # build/fuzz/artifacts/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,7 @@ shipped_seeds() {
     armature_fuzz) ls assets/Animation/*.ExportJson assets/senceAnimation/*.ExportJson ;;
     png_fuzz) ls assets/Icon/glimmer_16.png assets/Icon/glimmer_32.png assets/res/Element_*.png ;;
     plist_fuzz) find tests/fixtures -name '*.plist' ;;
+    mo_fuzz) find tests/fixtures build/debug/locale -name '*.mo' ;;
   esac 2>/dev/null
 }
 

@@ -30,6 +30,7 @@
 #include "engine/Scheduler.h"
 #include "engine/Texture.h"
 #include "port/KeyTable.h"
+#include "port/Language.h"
 
 // [SECTION] Tuning constants and helpers
 
@@ -205,7 +206,7 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!driverChosen && (!x11 || !*x11) && (!wayland || !*wayland)) {
-    why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    why = Tr("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
   }
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -221,7 +222,7 @@ bool SdlWindow::DisplayAvailable(std::string& why) {
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "glimmer");
   SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "glimmer");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    why = std::string("no display (") + SDL_GetError() + ")";
+    why = port::TrFormat(TrNoop("no display (%s)"), SDL_GetError());
     return false;
   }
   return true;
@@ -259,7 +260,7 @@ bool SdlWindow::Open(const RunOptions& options, bool sizeGiven, std::string& err
   window_ = SDL_CreateWindow("Glimmer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = port::TrFormat(TrNoop("cannot open a window: %s"), SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);

@@ -9,6 +9,7 @@
 #include "config/GameDataCenter.h"
 #include "core/AsyncManage.h"
 #include "core/AudioEngine.h"
+#include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/EventEngine.h"
 #include "core/FrameListener.h"
@@ -141,9 +142,9 @@ void CClientGlobal::OnKeyReleased(int keyCode) {
   CUIBase* dialog = windows->GetWnd("UI_Com_Sure");
   if (!dialog) return;
   sComSureData quit;
-  quit.strTips = "Do you want to quit the game?";
-  quit.strBt1 = "Yes";
-  quit.strBt2 = "No";
+  quit.strTips = Tr("Do you want to quit the game?");
+  quit.strBt1 = TrNoop("Yes");
+  quit.strBt2 = TrNoop("No");
   quit.nMode = COM_SURE_QUIT;
   dialog->Show(&quit, 0);
 }

@@ -8,6 +8,7 @@
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/MathEliminate.h"
+#include "core/Catalogue.h"
 #include "engine/DrawList.h"
 
 namespace {
@@ -79,7 +80,7 @@ sCoord CBoardPreview::StepWithin(const sCoord& cell, int dx, int dy, int nWidth,
 std::string CBoardPreview::TipText(const sGroupPreview& preview) {
   char text[64];
   // Worded as the line the tap itself leaves, so the promise and the result read alike.
-  std::snprintf(text, sizeof text, "%d Blocks %d points", static_cast<int>(preview.cells.size()),
+  std::snprintf(text, sizeof text, Tr("%d Blocks %d points").c_str(), static_cast<int>(preview.cells.size()),
                 preview.points);
   return text;
 }

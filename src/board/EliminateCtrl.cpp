@@ -19,6 +19,7 @@
 #include "config/GoodsDefine.h"
 #include "config/MathUtil.h"
 #include "core/AudioEngine.h"
+#include "core/Catalogue.h"
 #include "core/Services.h"
 #include "core/TrusteeshipEngine.h"
 #include "data/IniReader.h"
@@ -250,7 +251,7 @@ void CEliminateCtrl::Execute(const sCoord* pCell) {
     pAnimations->PlayGradeAction(CStringUtil::Format("%d", nScore), kGroupScoreHold, tapPoint,
                                  kGroupScoreScale, "num.fnt");
   }
-  HudPlayTips(CStringUtil::Format("%d Blocks %d points", n, nScore).c_str());
+  HudPlayTips(CStringUtil::Format(Tr("%d Blocks %d points").c_str(), n, nScore).c_str());
   ExecuteEnd();
 }
 
@@ -325,8 +326,8 @@ void CEliminateCtrl::OnDropEnd() {
   const float fHold = n <= 9 ? 1.0f + 0.4f * static_cast<float>(n) : 4.0f;
   const ge::Size visible = ge::Director::getInstance()->getVisibleSize();
   if (pAnimations != nullptr) {
-    pAnimations->PlayGradeAction(CStringUtil::Format("REMAINING %d, BONUS: %d POINTS", n, nBonus), fHold,
-                                 ge::Vec2(visible.width * 0.5f, visible.height * 0.5f + kBonusRaise),
+    pAnimations->PlayGradeAction(CStringUtil::Format(Tr("REMAINING %d, BONUS: %d POINTS").c_str(), n, nBonus),
+                                 fHold, ge::Vec2(visible.width * 0.5f, visible.height * 0.5f + kBonusRaise),
                                  kBonusScale, "font.fnt");
   }
   PlayEffect("sound_bonus_time");

@@ -4,10 +4,18 @@
 #include <set>
 
 #include "config/RuleFileCheck.h"
+#include "core/Catalogue.h"
 #include "data/IniReader.h"
+#include "data/StringUtil.h"
 #include "engine/FileUtils.h"
 
 namespace {
+
+// A message in the player's language: the format's translation, its %s filled with texts.
+template <class... Texts>
+std::string Said(const char* format, const Texts&... texts) {
+  return CStringUtil::Format(Tr(format).c_str(), std::string(texts).c_str()...);
+}
 
 // Each data file may ship plain or enciphered under its sister extension; the game's readers
 // try the plain name first and then the sister, so either form makes the file present.
@@ -48,31 +56,32 @@ std::string UnusableBoardSide(const std::string& plainPath, std::string& readPat
 // the game does about it.
 std::string DamagedRuleFile(const std::string& shipped, const SRuleFileCheck& c) {
   // config.ini counts its settings and, apart, the lines it ignored.
-  const std::string rows = c.config ? "lines" : "rows";
   const int readable = c.config ? c.rows : c.rows - c.unreadable;
   std::string why;
   if (c.file.empty()) {
-    why = "it holds no table the game can read";
+    why = Tr("it holds no table the game can read");
   } else if (!c.text) {
-    why = "it is not text";
+    why = Tr("it is not text");
   } else if (c.rows == 0) {
-    why = c.config ? "it holds no setting" : "it holds no row the game can read";
+    why = c.config ? Tr("it holds no setting") : Tr("it holds no row the game can read");
   } else if (c.unreadable > 0 && readable == 0) {
-    why = "none of its " + rows + " can be read";
+    why = c.config ? Tr("none of its lines can be read") : Tr("none of its rows can be read");
   } else if (c.unreadable > 0) {
-    why = std::to_string(c.unreadable) + " of its " + (c.config ? "" : std::to_string(c.rows) + " ") + rows +
-          " cannot be read";
+    why = c.config
+              ? CStringUtil::Format(Tr("%d of its lines cannot be read").c_str(), c.unreadable)
+              : CStringUtil::Format(Tr("%d of its %d rows cannot be read").c_str(), c.unreadable, c.rows);
   } else {
-    why = "it ends in the middle of a line, as a file cut short does";
+    why = Tr("it ends in the middle of a line, as a file cut short does");
   }
   std::string plays;
   if (c.config) {
-    plays = readable > 0 ? "the game plays with the settings it could read and its defaults for the rest"
-                         : "the game plays with its default settings";
+    plays = readable > 0 ? Tr("the game plays with the settings it could read and its defaults for the rest")
+                         : Tr("the game plays with its default settings");
   } else {
-    plays = readable > 0 ? "the game plays with the rows it could read" : "the game plays without it";
+    plays = readable > 0 ? Tr("the game plays with the rows it could read") : Tr("the game plays without it");
   }
-  return "the game's file " + (c.file.empty() ? shipped : c.file) + " is damaged (" + why + "); " + plays;
+  return Said(TrNoop("the game's file %s is damaged (%s); %s"), c.file.empty() ? shipped : c.file, why,
+              plays);
 }
 
 }  // namespace
@@ -100,25 +109,29 @@ bool CheckInstall(const std::string& root, const std::vector<std::string>& files
       const std::string sister = SisterOf(name);
       std::string sisterWhy;
       if (sister.empty() || ge::FileUtils::pathKind(path) != ge::FileUtils::PathKind::Missing) {
-        problem = "the game's file " + path + " cannot be read (" + why + "); the install is incomplete";
+        problem =
+            Said(TrNoop("the game's file %s cannot be read (%s); the install is incomplete"), path, why);
         return false;
       }
       if (ge::FileUtils::pathKind(base + sister) == ge::FileUtils::PathKind::Missing) {
-        problem = "the game's file " + path + " cannot be read (" + why + "), nor its other form " + sister +
-                  "; the install is incomplete";
+        problem = Said(
+            TrNoop(
+                "the game's file %s cannot be read (%s), nor its other form %s; the install is incomplete"),
+            path, why, sister);
         return false;
       }
       path = base + sister;
       if (!ge::FileUtils::readFileAtPath(path, bytes, &sisterWhy)) {
-        problem =
-            "the game's file " + path + " cannot be read (" + sisterWhy + "); the install is incomplete";
+        problem = Said(TrNoop("the game's file %s cannot be read (%s); the install is incomplete"), path,
+                       sisterWhy);
         return false;
       }
     }
     if (EndsWith(name, ".json") || EndsWith(name, ".ExportJson")) {
       nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
       if (doc.is_discarded() || !doc.is_object()) {
-        problem = "the game's file " + path + " is broken (not a JSON object); the install is damaged";
+        problem =
+            Said(TrNoop("the game's file %s is broken (not a JSON object); the install is damaged"), path);
         return false;
       }
     }
@@ -126,8 +139,8 @@ bool CheckInstall(const std::string& root, const std::vector<std::string>& files
       std::string read;
       const std::string side = UnusableBoardSide(base + "scp/config.ini", read);
       if (!side.empty()) {
-        problem = "the game's file " + read + " sets " + side +
-                  " (the board needs 1 to 10); the install is damaged";
+        problem = Said(TrNoop("the game's file %s sets %s (the board needs 1 to 10); the install is damaged"),
+                       read, side);
         return false;
       }
     }

@@ -3,11 +3,13 @@
 #include <memory>
 #include <new>
 
+#include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/TimerUtil.h"
 #include "data/BasicPath.h"
 #include "data/CipherKey.h"
 #include "data/FileSaveUtil.h"
+#include "data/StringUtil.h"
 #include "engine/FileUtils.h"
 #include "player/CommonPart.h"
 #include "player/FightPart.h"
@@ -36,6 +38,12 @@ bool MakePart(CPlayer* player, const char* pData, int nLen) {
 }  // namespace
 
 namespace {
+
+// A notice in the player's language: the key's translation, its %s filled with the texts.
+template <class... Texts>
+std::string Said(const char* key, const Texts&... texts) {
+  return CStringUtil::Format(Tr(key).c_str(), std::string(texts).c_str()...);
+}
 
 // A record cut before the end of the properties holds too little of a player to go on with.
 constexpr size_t kPropsEnd = offsetof(sPlayerDBContextV1, reserved2);
@@ -220,7 +228,7 @@ int CPlayer::Save() {
 
 void CPlayer::ReportSave(bool written, const std::string& path, const std::string& why) {
   if (written) {
-    if (m_bSaveFailing) PostSaveNotice("Your progress is being saved again (" + path + ").");
+    if (m_bSaveFailing) PostSaveNotice(Said(TrNoop("Your progress is being saved again (%s)."), path));
     m_bSaveFailing = false;
     m_strSaveProblem.clear();
     return;
@@ -228,9 +236,9 @@ void CPlayer::ReportSave(bool written, const std::string& path, const std::strin
   // Told once when saving starts to fail and again only when the reason changes, not at
   // every save moment; every later save moment tries again.
   if (!m_bSaveFailing || why != m_strSaveProblem) {
-    PostSaveNotice("Your progress could not be saved to " +
-                   (path.empty() ? std::string("the data folder") : path) + ": " + why +
-                   ". The game keeps playing and tries again at the next save.");
+    PostSaveNotice(Said(TrNoop("Your progress could not be saved to %s: %s. The game keeps playing and tries "
+                               "again at the next save."),
+                        path.empty() ? Tr("the data folder") : path, why));
   }
   m_bSaveFailing = true;
   m_strSaveProblem = why;
@@ -264,7 +272,7 @@ bool CPlayer::KeepPendingFile(std::string* why) {
     }
     if (reading.longer) m_strForeignCopy = kept;
     m_strDamagedCopy = kept;
-    PostSaveNotice("The damaged save file is now kept at " + kept + ".");
+    PostSaveNotice(Said(TrNoop("The damaged save file is now kept at %s."), kept));
   }
   m_bKeepPending = false;
   return true;
@@ -328,18 +336,18 @@ int CPlayer::Load(const char* pszName) {
     // The next save would replace it; its bytes are kept first (or it stays as it is).
     std::string kept;
     if (CPlayerSaveFile::KeepCopy(backupPath, CPlayerSaveFile::kDamagedSuffix, backup.bytes, &kept))
-      PostSaveNotice("The backup save file " + backupPath + " was damaged (" + backup.reading.Problem() +
-                     "). A copy of it is kept at " + kept + ".");
+      PostSaveNotice(Said(TrNoop("The backup save file %s was damaged (%s). A copy of it is kept at %s."),
+                          backupPath, backup.reading.Problem(), kept));
   }
 
   std::string whatMain;
   if (main.Damaged()) {
-    whatMain = "The save file " + path + " was damaged (" + main.reading.Problem() + "). " +
-               (mainCopy.empty() ? std::string("It is left as it is until a copy of it can be kept")
-                                 : "A copy of it is kept at " + mainCopy) +
-               ". ";
+    whatMain = Said(TrNoop("The save file %s was damaged (%s)."), path, main.reading.Problem()) + " " +
+               (mainCopy.empty() ? Tr("It is left as it is until a copy of it can be kept.")
+                                 : Said(TrNoop("A copy of it is kept at %s."), mainCopy)) +
+               " ";
   } else if (main.kind != ge::FileUtils::PathKind::Missing && !main.read) {
-    whatMain = "The save file " + path + " cannot be read: " + main.why + ". ";
+    whatMain = Said(TrNoop("The save file %s cannot be read: %s."), path, main.why) + " ";
   }
 
   sPlayerDBContextV1* use = nullptr;
@@ -351,20 +359,21 @@ int CPlayer::Load(const char* pszName) {
   } else if (backup.Whole()) {
     use = backup.record.get();
     saveNow = true;
-    PostSaveNotice(
-        whatMain +
-        (main.kind == ge::FileUtils::PathKind::Missing ? "The save file " + path + " is missing. " : "") +
-        "Your progress was restored from the backup " + backupPath + ".");
+    PostSaveNotice(whatMain +
+                   (main.kind == ge::FileUtils::PathKind::Missing
+                        ? Said(TrNoop("The save file %s is missing."), path) + " "
+                        : "") +
+                   Said(TrNoop("Your progress was restored from the backup %s."), backupPath));
   } else if (main.Damaged() && !main.reading.longer && main.reading.contentBytes >= kPropsEnd) {
     // No backup to fall back on: what the damaged file still holds is better than nothing.
     CPlayerSaveFile::Repair(*main.record);
     use = main.record.get();
     saveNow = true;
-    PostSaveNotice(whatMain + "The game goes on with what could be read from it.");
+    PostSaveNotice(whatMain + Tr("The game goes on with what could be read from it."));
   } else if (main.kind == ge::FileUtils::PathKind::Missing || main.Damaged()) {
     // A new player; a damaged file too short (or too foreign) to hold one starts afresh.
     OnFirstLoginInit();
-    if (main.Damaged()) PostSaveNotice(whatMain + "The game starts with a new player.");
+    if (main.Damaged()) PostSaveNotice(whatMain + Tr("The game starts with a new player."));
     Save();
     // The player goes on exactly as the record it saved reads back, written or not.
     ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);
@@ -374,8 +383,9 @@ int CPlayer::Load(const char* pszName) {
     // is played in memory.
     OnFirstLoginInit();
     PostSaveNotice(
-        (whatMain.empty() ? "The save file " + path + " cannot be used: " + main.why + ". " : whatMain) +
-        "The game starts with a new player, and your progress cannot be kept until this is put right.");
+        (whatMain.empty() ? Said(TrNoop("The save file %s cannot be used: %s."), path, main.why) + " "
+                          : whatMain) +
+        Tr("The game starts with a new player, and your progress cannot be kept until this is put right."));
     m_bSaveFailing = true;
     m_strSaveProblem = main.why;
     ExportDBContext(reinterpret_cast<char*>(main.record.get()), kPlayerDBContextSize);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "core/Catalogue.h"
+#include "data/StringUtil.h"
 #include "engine/FileUtils.h"
 #include "player/SaveNotice.h"
 
@@ -32,13 +34,17 @@ bool ClaimSaveFolder(std::string& why) {
   const eSaveFolderClaim claim = claimer ? claimer(folder, why) : eSaveFolderClaim::Ours;
   if (claim == eSaveFolderClaim::Taken) return false;
   if (gone) {
-    PostSaveNotice("The data folder " + folder +
-                   " was removed while the game was running; it has been made again and your progress is "
-                   "saved there.");
+    PostSaveNotice(
+        CStringUtil::Format(Tr("The data folder %s was removed while the game was running; it has been "
+                               "made again and your progress is saved there.")
+                                .c_str(),
+                            folder.c_str()));
   } else if (claim == eSaveFolderClaim::Reclaimed) {
-    PostSaveNotice("The data folder " + folder +
-                   " was replaced while the game was running; the game has taken it back and saves your "
-                   "progress there.");
+    PostSaveNotice(
+        CStringUtil::Format(Tr("The data folder %s was replaced while the game was running; the game "
+                               "has taken it back and saves your progress there.")
+                                .c_str(),
+                            folder.c_str()));
   }
   return true;
 }

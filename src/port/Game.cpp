@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/ui/LayoutReader.h"
 #include "player/SaveNotice.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
@@ -17,6 +18,8 @@ Game::~Game() {
   if (prepared_) {
     SetSaveNoticeSink(nullptr);
     SetSaveFolderClaimer(nullptr);
+    ge::ui::LayoutReader::setTextFilter(nullptr);
+    i18n::SetCurrent(previousCatalogue_);
   }
   if (!launched_) return;
   // The screens go first, while the hub they unsubscribe from still exists.
@@ -43,6 +46,9 @@ void Game::Prepare(const Setup& setup) {
   SetSaveFolderClaimer(setup.folderClaimer);
   ClearSaveNotices();
   SetSaveNoticeSink(setup.noticeSink);
+  previousCatalogue_ = i18n::Current();
+  i18n::SetCurrent(setup.catalogue);
+  ge::ui::LayoutReader::setTextFilter([](const std::string& text) { return Tr(text); });
   if (setup.fixedSeed) CClientGlobal::SetFixedSeed(true, setup.seed);
   CUI_Main_Help::SetShowsDesktopKeys(setup.keyboard);
   app_.initGLContextAttrs();

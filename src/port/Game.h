@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "core/Catalogue.h"
 #include "engine/GLView.h"
 #include "player/SaveFolder.h"  // eSaveFolderClaim, SaveFolderClaimer: what a platform answers
 
@@ -26,6 +28,10 @@ class Game {
     // The platform's keeper of the data folder, asked before every save; none: the folder
     // is the game's.
     SaveFolderClaimer folderClaimer;
+    // The texts in the player's language (the platform chose and read it); none: the key
+    // texts. It is the current catalogue from the preparation on, for the screens' texts
+    // and the layouts' alike, until the game goes.
+    std::shared_ptr<const i18n::Catalogue> catalogue;
   };
 
   Game() = default;
@@ -54,6 +60,7 @@ class Game {
 
  private:
   AppDelegate app_;
+  std::shared_ptr<const i18n::Catalogue> previousCatalogue_;  // current before the preparation
   bool prepared_ = false;
   bool launched_ = false;
   bool background_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <vector>
 
 #include "app/ClientGlobal.h"
 #include "board/BoardPreview.h"
@@ -12,7 +14,10 @@
 #include "board/InputMgr.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
+#include "engine/Label.h"
 #include "engine/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
@@ -83,7 +88,51 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid, const sCoord* on
   return false;
 }
 
+// The text a node shows as a player reads it: a text widget's, a label's, a button's
+// title; "" for none (and for one drawn fully transparent).
+std::string ShownText(const ge::Node* node) {
+  if (node->getDisplayedOpacity() == 0) return "";
+  if (const auto* text = dynamic_cast<const ge::ui::Text*>(node)) return text->getString();
+  if (const auto* label = dynamic_cast<const ge::Label*>(node)) return label->getString();
+  if (const auto* button = dynamic_cast<const ge::ui::Button*>(node)) return button->getTitleText();
+  return "";
+}
+
+// Collects the drawn texts in drawing order, in runs: a window's root starts a run of its
+// own, and the tree after it goes on in a new run, so that the runs reversed put the front
+// window first.
+void CollectTexts(ge::Node* node, const std::set<const ge::Node*>& windowRoots,
+                  std::vector<nlohmann::json>& runs) {
+  if (node == nullptr || !node->isVisible()) return;
+  const bool window = windowRoots.count(node) != 0;
+  if (window) runs.push_back(nlohmann::json::array());
+  const ge::NodeList& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    CollectTexts(children[i], windowRoots, runs);
+  const std::string text = ShownText(node);
+  if (!text.empty()) runs.back().push_back({node->getName(), text});
+  for (; i < children.size(); ++i) CollectTexts(children[i], windowRoots, runs);
+  if (window) runs.push_back(nlohmann::json::array());
+}
+
 }  // namespace
+
+nlohmann::json ShownTexts() {
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  std::set<const ge::Node*> roots;
+  if (CUIMgr* mgr = CUIMgr::peekInstance())
+    for (const auto& entry : mgr->GetAllWnd())
+      if (entry.second != nullptr)
+        if (const ge::Node* root = entry.second->GetRootNode()) roots.insert(root);
+  std::vector<nlohmann::json> runs(1, nlohmann::json::array());
+  CollectTexts(scene, roots, runs);
+  nlohmann::json texts = nlohmann::json::array();
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+    for (const auto& entry : *run) texts.push_back(entry);
+  return texts;
+}
 
 bool BoardTakesTaps() {
   CFightUnit* unit = CFightLayout::FindFightUnit();
@@ -204,6 +253,7 @@ void AddScreensToState(nlohmann::json& state) {
       if (entry.second != nullptr && entry.second->IsVisible()) windows.push_back(entry.first);
   }
   state["windows_visible"] = windows;
+  state["texts"] = ShownTexts();
 
   // The keyboard focus: the focused widget's name (null for none, and for the board's
   // cursor), its row when it is one of the level list's, and whether its ring shows.

@@ -40,7 +40,14 @@ bool TapReachesCell(int32_t x, int32_t y);
 // history, stored board and goods), "save_notice" (the notice on screen, or null) and the
 // screens' part below.
 void AddToState(nlohmann::json& state);
-// Adds "layouts", "windows_visible" and "board" (with the cursor and the previewed group).
+// Adds "layouts", "windows_visible", "texts" (ShownTexts) and "board" (with the cursor and
+// the previewed group).
 void AddScreensToState(nlohmann::json& state);
+// The texts drawn now, as a player reads them: of every text widget, label and button
+// title shown, each as [widget name, text]. Front first: the texts of the window in front,
+// then of those behind it, the ones outside the windows (score popups, the save notice)
+// where they are drawn among them; a window's own texts stay together, in the order they
+// are drawn.
+nlohmann::json ShownTexts();
 
 }  // namespace port

@@ -7,6 +7,7 @@
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
+#include "core/Catalogue.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -98,8 +99,8 @@ void CUI_Com_Sure::OnShowPre(void* pData, int nSize) {
   auto* bt2 = GetNodeAs<ge::ui::Text>("Bmf_Bt2");
   if (!tips || !bt1 || !bt2) return;
   tips->setString(data.strTips);
-  bt1->setString(data.strBt1);
-  bt2->setString(data.strBt2);
+  bt1->setString(Tr(data.strBt1));
+  bt2->setString(Tr(data.strBt2));
   if (ge::ui::Widget* sure1 = GetNode("Bt_Sure1")) sure1->setVisible(m_nMode != COM_SURE_NOTICE);
   // A lone answer stands in the middle rather than where its partner left a gap.
   if (ge::ui::Widget* sure2 = GetNode("Bt_Sure2"))

@@ -21,9 +21,11 @@ enum eComSureMode : int32_t {
 // to Show with size 0 and may destroy it as soon as Show returns: the dialog copies what
 // it keeps.
 struct sComSureData {
+  // The tip as shown: the caller translates it (a format before it is filled in).
   std::string strTips;
   // Called with the answer: 1 for the first button, 2 for the second. May be empty.
   std::function<void(int)> fnCallback;
+  // The answers' keys (marked with TrNoop); the dialog shows their translations.
   std::string strBt1;
   std::string strBt2;
   int32_t nMode = COM_SURE_QUESTION;
@@ -52,7 +54,8 @@ class CUI_Com_Sure : public CUIBase {
   void OnClickClose();
 
   int32_t GetMode() const { return m_nMode; }
-  // The first answer's text as the caller gave it (before any translation).
+  // The first answer's key as the caller gave it (before any translation), which the
+  // keyboard focus reads to tell a video's offer.
   const std::string& GetFirstButtonText() const { return m_strFirstButton; }
 
  private:
@@ -69,7 +72,8 @@ class CUI_Com_Sure : public CUIBase {
   float m_fNoticeX = 0;
 };
 
-// Shows the dialog with a question; false when the dialog does not exist or would not show.
+// Shows the dialog with a question (a translated tip, the answers' keys); false when the
+// dialog does not exist or would not show.
 bool ShowComSure(const std::string& strTips, const std::string& strBt1, const std::string& strBt2,
                  int32_t nMode, std::function<void(int)> fnCallback);
 

@@ -7,6 +7,7 @@
 #include "config/GameDataCenter.h"
 #include "config/GoodDataLoader.h"
 #include "config/GoodsDefine.h"
+#include "core/Catalogue.h"
 #include "core/Services.h"
 #include "data/StringUtil.h"
 #include "engine/Action.h"
@@ -142,6 +143,6 @@ void CUI_CommonRewardTips::OnClickSure() {
   auto coins = m_mapGoods.find(GOODS_COIN);
   if (coins == m_mapGoods.end()) return;
   char tips[96];
-  std::snprintf(tips, sizeof tips, "Congratulations! You getting %d coins", coins->second);
-  ShowComSure(tips, "Yes", "Yes", COM_SURE_NOTICE, nullptr);
+  std::snprintf(tips, sizeof tips, Tr("Congratulations! You getting %d coins").c_str(), coins->second);
+  ShowComSure(tips, TrNoop("Yes"), TrNoop("Yes"), COM_SURE_NOTICE, nullptr);
 }

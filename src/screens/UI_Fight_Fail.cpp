@@ -7,6 +7,7 @@
 #include "config/GoodsDefine.h"
 #include "config/LevelConfigLoader.h"
 #include "config/MathUtil.h"
+#include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "engine/ui/Widget.h"
@@ -147,8 +148,8 @@ int CUI_Fight_Fail::GetPercent(int nLevel) {
 
 std::string CUI_Fight_Fail::FormatNotice(int nPercent, int nDigits, int nLevel) {
   char buffer[160];
-  std::snprintf(buffer, sizeof(buffer), "cool! Have More than%% %d.%dPlayer,passed level %d,", nPercent,
-                nDigits, nLevel);
+  std::snprintf(buffer, sizeof(buffer), Tr("cool! Have More than%% %d.%dPlayer,passed level %d,").c_str(),
+                nPercent, nDigits, nLevel);
   return buffer;
 }
 
@@ -159,5 +160,5 @@ void CUI_Fight_Fail::OnNofity() {
   ILevelConfigLoader* pLevels = LevelTable();
   const int nLevel = pLevels != nullptr ? pLevels->GetLevel(nBest) : 0;
   const std::string strText = FormatNotice(GetPercent(nLevel), nDigits, nLevel);
-  if (IOssEngine* pOss = services::Oss()) pOss->Notify("Good News", strText.c_str());
+  if (IOssEngine* pOss = services::Oss()) pOss->Notify(Tr("Good News").c_str(), strText.c_str());
 }

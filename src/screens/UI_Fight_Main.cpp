@@ -15,6 +15,7 @@
 #include "board/FightUnit.h"
 #include "board/InputMgr.h"
 #include "config/GoodsDefine.h"
+#include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "data/IniReader.h"
@@ -89,9 +90,9 @@ constexpr const char* kTopWidgets[] = {"Bmf_curLevel", "Bmf_curTarget", "Bmf_Cur
 
 void AskCoinVideo(const char* pszTips, int32_t nCode) {
   sComSureData data;
-  data.strTips = pszTips;
-  data.strBt1 = "Watch";
-  data.strBt2 = "No";
+  data.strTips = Tr(pszTips);
+  data.strBt1 = TrNoop("Watch");
+  data.strBt2 = TrNoop("No");
   data.nMode = COM_SURE_QUESTION;
   data.fnCallback = [nCode](int nButton) {
     if (nButton == 1) screens::PlayAd(AD_COIN_VIDEO, nCode);
@@ -224,7 +225,8 @@ void CUI_Fight_Main::OnShowPre(void* pData, int nSize) {
 
   int nPrice = 0;
   if (!ReadPrice(kColorPriceKey, nPrice)) return;
-  SetText("Bmf_ColorTips", CStringUtil::Format("Cost %d gold coins to change the color of a star", nPrice));
+  SetText("Bmf_ColorTips",
+          CStringUtil::Format(Tr("Cost %d gold coins to change the color of a star").c_str(), nPrice));
 
   UpdatePassLevel();
   InitInfo();
@@ -375,9 +377,9 @@ bool CUI_Fight_Main::ReadPrice(const char* pszKey, int& nPrice) {
 
 void CUI_Fight_Main::ShowNotEnough() {
   sComSureData data;
-  data.strTips = "Gold is insufficient, whether it is free";
-  data.strBt1 = "Yes";
-  data.strBt2 = "No";
+  data.strTips = Tr("Gold is insufficient, whether it is free");
+  data.strBt1 = TrNoop("Yes");
+  data.strBt2 = TrNoop("No");
   data.nMode = COM_SURE_QUESTION;
   data.fnCallback = [this](int nButton) { NotEnoughCall(nButton); };
   screens::ShowWnd("UI_Com_Sure", &data, 0);
@@ -476,11 +478,11 @@ void CUI_Fight_Main::ClearColorState() {
 }
 
 void CUI_Fight_Main::OnClickAd() {
-  AskCoinVideo("Watch a shot vedio and get more coins!", kCoinVideoCode);
+  AskCoinVideo(TrNoop("Watch a shot vedio and get more coins!"), kCoinVideoCode);
 }
 
 void CUI_Fight_Main::OnClickUfo() {
-  AskCoinVideo("Good Luck!You've caught a balloon.", kBalloonVideoCode);
+  AskCoinVideo(TrNoop("Good Luck!You've caught a balloon."), kBalloonVideoCode);
 }
 
 void CUI_Fight_Main::OnClickAppWall() {

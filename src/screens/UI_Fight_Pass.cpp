@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/MathUtil.h"
+#include "core/Catalogue.h"
 #include "data/StringUtil.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
@@ -45,7 +46,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The target comes in from the left and leaves to the right; its end goes on with the game.
   if (auto* pTarget = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_TarGrade"))) {
     pTarget->stopAllActions();
-    pTarget->setString(CRunWidget::FormatThousands("Target Score : %d", nTarget));
+    pTarget->setString(CRunWidget::FormatThousands(Tr("Target Score : %d").c_str(), nTarget));
     const float w = pTarget->getContentSize().width;
     const float y = pTarget->getPositionY();
     pTarget->setPositionX(fLeft - w / 2);
@@ -57,7 +58,7 @@ void CUI_Fight_Pass::OnShowPre(void* pData, int nSize) {
   // The score crosses it the other way.
   if (auto* pScore = dynamic_cast<ge::ui::Text*>(GetNode("Bmf_CurGrade"))) {
     pScore->stopAllActions();
-    pScore->setString(CRunWidget::FormatThousands("Current Score : %d", nScore));
+    pScore->setString(CRunWidget::FormatThousands(Tr("Current Score : %d").c_str(), nScore));
     const float w = pScore->getContentSize().width;
     const float y = pScore->getPositionY();
     pScore->setPositionX(fRight + w / 2);

@@ -4,6 +4,7 @@
 
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
+#include "core/Catalogue.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "player/FightPart.h"
@@ -52,7 +53,7 @@ void CUI_Fight_Pause::OnShowPre(void* pData, int nSize) {
   if (pBest == nullptr) return;
   int32_t nBest = 0;
   if (ISL_Player* pPlayer = GetMainPlayer()) nBest = pPlayer->GetNumProp(PROP_BEST_GRADE);
-  pBest->setString(CRunWidget::FormatThousands("Best Score:%d", nBest));
+  pBest->setString(CRunWidget::FormatThousands(Tr("Best Score:%d").c_str(), nBest));
   screens::PlayAd(AD_TRANSITION, 1);
   screens::PlayAd(AD_DIALOG, 9);
 }

@@ -6,6 +6,7 @@
 #include "board/FightUnit.h"
 #include "config/GoodsDefine.h"
 #include "core/AudioEngine.h"
+#include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "data/IniReader.h"
@@ -198,9 +199,10 @@ void CUI_Main::OnStartGame() {
     return;
   }
   char tips[96];
-  std::snprintf(tips, sizeof tips, "The last play to %d level, whether or not to continue",
+  std::snprintf(tips, sizeof tips, Tr("The last play to %d level, whether or not to continue").c_str(),
                 fight->GetCurLevel());
-  ShowComSure(tips, "New", "Contuine", COM_SURE_QUESTION, [this](int nButton) { OnStartCall(nButton); });
+  ShowComSure(tips, TrNoop("New"), TrNoop("Contuine"), COM_SURE_QUESTION,
+              [this](int nButton) { OnStartCall(nButton); });
 }
 
 void CUI_Main::OnStartCall(int nButton) {
@@ -208,10 +210,11 @@ void CUI_Main::OnStartCall(int nButton) {
 }
 
 void CUI_Main::OnClickAd() {
-  ShowComSure("Watch a shot vedio and get more coins!", "Watch", "No", COM_SURE_QUESTION, [](int nButton) {
-    if (nButton != 1) return;
-    if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
-  });
+  ShowComSure(Tr("Watch a shot vedio and get more coins!"), TrNoop("Watch"), TrNoop("No"), COM_SURE_QUESTION,
+              [](int nButton) {
+                if (nButton != 1) return;
+                if (IOssEngine* oss = services::Oss()) oss->PlayAd(AD_COIN_VIDEO, kCoinVideoCode);
+              });
 }
 
 void CUI_Main::OnClickMoreGame() {
@@ -302,7 +305,7 @@ void CUI_Main::OnUpdateBank() {
   if (timeLeft) timeLeft->setVisible(false);
   if (!m_bBankNotified) {
     if (IOssEngine* oss = services::Oss())
-      oss->Notify("Good News", "Your Pig money have full,hunry up to get!");
+      oss->Notify(Tr("Good News").c_str(), Tr("Your Pig money have full,hunry up to get!").c_str());
     m_bBankNotified = true;
   }
   // One jump at a time: a jump cut short would leave the button out of its place.
@@ -319,7 +322,8 @@ void CUI_Main::OnClickBank() {
   const int32_t now = ScreenNowSeconds();
   const int32_t ready = player->GetNumProp(PROP_BANK_READY_TIME);
   if (now < ready) {
-    ShowComSure("Not fill! Left Time  " + ShiftTime(ready - now), "No", "Yes", COM_SURE_NOTICE, nullptr);
+    ShowComSure(Tr("Not fill! Left Time  ") + ShiftTime(ready - now), TrNoop("No"), TrNoop("Yes"),
+                COM_SURE_NOTICE, nullptr);
     return;
   }
   IContainer* pack = GetMainPack();

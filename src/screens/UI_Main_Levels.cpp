@@ -4,6 +4,7 @@
 
 #include "board/FightUnit.h"
 #include "config/GoodsDefine.h"
+#include "core/Catalogue.h"
 #include "engine/Action.h"
 #include "engine/ActionEase.h"
 #include "engine/Actions.h"
@@ -100,8 +101,8 @@ void CUI_Main_Levels::OnClickEnter(int32_t nLevel) {
   IContainer* pack = GetMainPlayer() ? GetMainPack() : nullptr;
   if (!pack) return;
   if (pack->GetGoodsNum(GOODS_COIN) < nLevel) {
-    ShowComSure("Gold is insufficient, whether it is free", "Yes", "No", COM_SURE_QUESTION,
-                [this](int nButton) {
+    ShowComSure(Tr("Gold is insufficient, whether it is free"), TrNoop("Yes"), TrNoop("No"),
+                COM_SURE_QUESTION, [this](int nButton) {
                   if (nButton == 1) OnPlayAd();
                 });
     return;

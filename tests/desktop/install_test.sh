@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix, checked as a packager and a player would: the
 # program, its assets, the menu entry, the icons, the AppStream metainfo and the manual
-# page are where the desktop looks for them and pass their validators, the manual page
-# names every option of --help, and the installed program, started from another folder,
-# finds and plays its installed assets.
+# page are where the desktop looks for them and pass their validators, the catalogues
+# built are installed, the manual page names every option of --help, and the installed
+# program, started from another folder, finds and plays its installed assets and reads
+# its installed catalogues.
 #   install_test.sh BUILD_DIR
 # Exits 77 (CTest's "skipped") only when a validator is missing; scripts/test.sh installs them.
 set -uo pipefail
@@ -43,6 +44,13 @@ done
 src_assets="$(cd "$(dirname "$0")/../../assets" && find . -type f | sort)"
 inst_assets="$(cd "$prefix/share/glimmer/assets" && find . -type f | sort)"
 [ "$src_assets" = "$inst_assets" ] || fail "the installed assets differ from assets/: $(diff <(echo "$src_assets") <(echo "$inst_assets") | head -5)"
+
+# Every catalogue the build made is installed where the program looks for it.
+for mo in "$build"/locale/*/LC_MESSAGES/glimmer.mo; do
+  [ -e "$mo" ] || continue
+  lang="$(basename "$(dirname "$(dirname "$mo")")")"
+  cmp -s "$mo" "$prefix/share/locale/$lang/LC_MESSAGES/glimmer.mo" || fail "the $lang catalogue was not installed"
+done
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 ||
   { cat "$work/desktop.log"; fail "the menu entry does not validate"; }
@@ -86,5 +94,15 @@ printf 'login\nwait 1\nscreenshot %s\n' "$work/menu.png" |
   { cat "$work/run.log"; fail "the installed program did not play"; }
 [ -s "$work/menu.png" ] || fail "the installed program drew nothing"
 grep -qi "error\|cannot" "$work/run.log" && { cat "$work/run.log"; fail "the installed program reported problems"; }
+# A catalogue installed beside it is read (the tests' German, under a code of its own).
+fixture="$build/tests/fixture-locale/de/LC_MESSAGES/glimmer.mo"
+if [ -s "$fixture" ]; then
+  mkdir -p "$prefix/share/locale/x-test/LC_MESSAGES"
+  cp "$fixture" "$prefix/share/locale/x-test/LC_MESSAGES/glimmer.mo"
+  printf 'login\nwait 2\nkey back\nwait 1\ndump -\n' |
+    "$prefix/bin/glimmer" --headless --lang x-test --data-dir "$work/data" --script - >"$work/lang.json" 2>"$work/lang.log" ||
+    { cat "$work/lang.log"; fail "the installed program did not play in another language"; }
+  tr -d ' \n' <"$work/lang.json" | grep -q '\["Bmf_Bt1","Ja"\]' || fail "the installed program does not read its installed catalogues"
+fi
 echo "install test: passed ($(find "$prefix" -type f | wc -l) files under the prefix)"
 exit 0

@@ -14,7 +14,7 @@ fail() {
 
 play="$(bash "$deps" --list play)" || fail "install-deps.sh --list play failed"
 test="$(bash "$deps" --list test)" || fail "install-deps.sh --list test failed"
-for p in build-essential cmake ninja-build libsdl2-dev libsdl2-mixer-dev libtinyxml2-dev libcurl4-openssl-dev \
+for p in build-essential cmake ninja-build gettext libsdl2-dev libsdl2-mixer-dev libtinyxml2-dev libcurl4-openssl-dev \
          libpng-dev nlohmann-json3-dev; do
   grep -qx "$p" <<<"$play" || fail "the play set lacks $p"
 done

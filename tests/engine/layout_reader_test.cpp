@@ -15,9 +15,12 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 
 namespace {
@@ -145,6 +148,39 @@ TEST_F(LayoutReaderTest, AppliesEveryField) {
   EXPECT_EQ(plain->getOpacity(), 255);
   EXPECT_EQ(plain->getBackGroundColorType(), Layout::BackGroundColorType::SOLID);
   EXPECT_EQ(plain->getBackGroundColor(), ge::Color3B(0, 255, 0));
+}
+
+TEST_F(LayoutReaderTest, ShowsTextsAndTitlesThroughTheTextFilter) {
+  const char* text = R"({"root": {"type": "Panel", "name": "Root", "children": [
+    {"type": "Text", "name": "T", "text": "Yes", "font": "tiny.fnt"},
+    {"type": "TextBMFont", "name": "B", "text": "No", "font": "tiny.fnt"},
+    {"type": "Button", "name": "Bt", "normal": "swatch.png", "title": "Yes", "titleFont": "tiny.fnt"},
+    {"type": "TextAtlas", "name": "A", "text": "12", "charMap": "digits.png", "itemSize": [6, 8], "startChar": "0"},
+    {"type": "Text", "name": "Empty", "font": "tiny.fnt"}
+  ]}})";
+  std::vector<std::string> asked;
+  LayoutReader::setTextFilter([&asked](const std::string& s) {
+    asked.push_back(s);
+    return "<" + s + ">";
+  });
+  Widget* root = LayoutReader::loadFromString(text, "filtered");
+  LayoutReader::setTextFilter(nullptr);
+  ASSERT_NE(root, nullptr);
+  auto textOf = [root](const char* name) {
+    return dynamic_cast<ge::ui::Text*>(ge::ui::seekWidgetByName(root, name))->getString();
+  };
+  EXPECT_EQ(textOf("T"), "<Yes>");
+  EXPECT_EQ(textOf("B"), "<No>");
+  EXPECT_EQ(dynamic_cast<ge::ui::Button*>(ge::ui::seekWidgetByName(root, "Bt"))->getTitleText(), "<Yes>");
+  // An atlas draws digits from a picture: nothing to translate.
+  EXPECT_EQ(dynamic_cast<ge::ui::TextAtlas*>(ge::ui::seekWidgetByName(root, "A"))->getString(), "12");
+  EXPECT_EQ(textOf("Empty"), "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Yes", "No", "Yes"}));
+
+  // Without a filter the texts are shown as written.
+  Widget* plain = LayoutReader::loadFromString(text, "plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(dynamic_cast<ge::ui::Text*>(ge::ui::seekWidgetByName(plain, "T"))->getString(), "Yes");
 }
 
 TEST_F(LayoutReaderTest, AnImageWithoutSizeTakesItsPicturesSize) {

@@ -213,6 +213,34 @@ TEST_F(JniContractTest, AMethodThatCannotBeFoundMakesItsCallDoNothing) {
   EXPECT_EQ(Calls(), (std::vector<std::u16string>{Call({u"playAd", u"1", u"5"})}));
 }
 
+TEST_F(JniContractTest, TheDeviceLanguageIsAskedOfAnOptionalMethod) {
+  CJniHostBridge bridge(g_vm);
+  jclass util = env->FindClass(kJniBridgeClass);
+  jfieldID field = env->GetStaticFieldID(util, "language", "Ljava/lang/String;");
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* answer;  // null: the method answers null
+    const char* language;
+  };
+  const Case cases[] = {{"pt_BR", "pt_BR"}, {"de", "de"}, {"zh_CN_#Hans", "zh_CN_#Hans"},
+                        {nullptr, ""},      {"", ""},     {"../../etc", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer ? c.answer : "null");
+    jstring answer = c.answer ? env->NewStringUTF(c.answer) : nullptr;
+    env->SetStaticObjectField(util, field, answer);
+    if (answer) env->DeleteLocalRef(answer);
+    EXPECT_EQ(bridge.DeviceLanguage(), c.language);
+  }
+  jstring back = env->NewStringUTF("pt_BR");
+  env->SetStaticObjectField(util, field, back);
+  env->DeleteLocalRef(back);
+  env->DeleteLocalRef(util);
+  // An older app without the method: no language, and nothing left pending.
+  CJniHostBridge olderApp(g_vm, "com/tallowbay/glimmer/contract/Partial");
+  EXPECT_EQ(olderApp.DeviceLanguage(), "");
+  EXPECT_FALSE(env->ExceptionCheck());
+}
+
 TEST_F(JniContractTest, ThePagesAreAnsweredWithoutAJavaCall) {
   // The app shows its more-games page for ad kind 4 and opens no page the game ships, so
   // the menu keeps "More" and leaves the privacy line to config.ini's address.

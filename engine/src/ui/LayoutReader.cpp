@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,17 @@ namespace ui {
 namespace {
 
 using nlohmann::json;
+
+// What every shown text of a file passes through on its way to its widget; none: as written.
+LayoutReader::TextFilter& textFilter() {
+  static LayoutReader::TextFilter filter;
+  return filter;
+}
+
+std::string shownText(const std::string& text) {
+  const LayoutReader::TextFilter& filter = textFilter();
+  return filter ? filter(text) : text;
+}
 
 // [SECTION] Reporting a problem with its JSON path
 
@@ -342,7 +354,7 @@ bool applyButton(Widget* widget, const json& obj, const std::string&, const Read
   if (const json* v = find(obj, "titleFont")) button->setTitleFontName(v->get<std::string>());
   if (const json* v = find(obj, "titleFontSize")) button->setTitleFontSize(v->get<float>());
   if (const json* v = find(obj, "titleColor")) button->setTitleColor(asColor(*v));
-  if (const json* v = find(obj, "title")) button->setTitleText(v->get<std::string>());
+  if (const json* v = find(obj, "title")) button->setTitleText(shownText(v->get<std::string>()));
   return true;
 }
 
@@ -360,7 +372,7 @@ bool applyText(Widget* widget, const json& obj, const std::string&, const Reader
   }
   // A size of its own is a text area; without one the widget takes the text's size.
   if (find(obj, "size")) text->ignoreContentAdaptWithSize(false);
-  if (const json* v = find(obj, "text")) text->setString(v->get<std::string>());
+  if (const json* v = find(obj, "text")) text->setString(shownText(v->get<std::string>()));
   return true;
 }
 
@@ -571,6 +583,10 @@ bool nestingWithin(const std::string& text, int limit, size_t& lineOut) {
 }  // namespace
 
 // [SECTION] Loading a file or a text
+
+void LayoutReader::setTextFilter(TextFilter filter) {
+  textFilter() = std::move(filter);
+}
 
 Widget* LayoutReader::loadFile(const std::string& fileName) {
   FileUtils& files = FileUtils::getInstance();

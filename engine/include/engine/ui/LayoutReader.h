@@ -8,6 +8,7 @@
 // returns null and leaves nothing behind: never a partial tree.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ge {
@@ -30,6 +31,12 @@ class LayoutReader {
   static Widget* loadFile(const std::string& fileName);
   // The same from text in memory; `sourceName` names the text in error reports.
   static Widget* loadFromString(const std::string& text, const std::string& sourceName = "<memory>");
+
+  // Every "text" of a Text or TextBMFont and every button "title" read from now on is shown
+  // as `filter` answers it (a game shows them in the player's language this way); an
+  // empty filter (the default) shows them as written. Set before layouts are read.
+  using TextFilter = std::function<std::string(const std::string&)>;
+  static void setTextFilter(TextFilter filter);
 };
 
 }  // namespace ui

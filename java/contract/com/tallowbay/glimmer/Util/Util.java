@@ -61,6 +61,14 @@ public final class Util {
         record("goDdiscuss");
     }
 
+    // The device's language, as an app reports it (Locale.getDefault().toString()); the
+    // test sets what it answers, a null included.
+    public static String language = "pt_BR";
+
+    public static String deviceLanguage() {
+        return language;
+    }
+
     // ---- the native callbacks, as the app declares them ----
 
     public static native void adCallback(int code, int adType);
