@@ -9,6 +9,7 @@
 #include "board/ElementMgr.h"
 #include "board/MathEliminate.h"
 #include "core/Catalogue.h"
+#include "data/StringUtil.h"
 #include "engine/DrawList.h"
 
 namespace {
@@ -78,11 +79,9 @@ sCoord CBoardPreview::StepWithin(const sCoord& cell, int dx, int dy, int nWidth,
 }
 
 std::string CBoardPreview::TipText(const sGroupPreview& preview) {
-  char text[64];
   // Worded as the line the tap itself leaves, so the promise and the result read alike.
-  std::snprintf(text, sizeof text, Tr("%d Blocks %d points").c_str(), static_cast<int>(preview.cells.size()),
-                preview.points);
-  return text;
+  return CStringUtil::Format(Tr("%d Blocks %d points").c_str(), static_cast<int>(preview.cells.size()),
+                             preview.points);
 }
 
 void CBoardPreview::BoardSize(int& nWidth, int& nHeight) const {

@@ -6,6 +6,7 @@
 #include "board/EliminateCtrl.h"
 #include "board/FightUnit.h"
 #include "core/Catalogue.h"
+#include "data/StringUtil.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/ui/Widget.h"
@@ -414,9 +415,9 @@ bool StartNewGame() {
     StartNewGameNow();
     return true;
   }
-  char tips[96];
-  std::snprintf(tips, sizeof tips, Tr("Start a new game? The game on level %d will be lost.").c_str(),
-                fight != nullptr ? fight->GetCurLevel() : 1);
+  const std::string tips =
+      CStringUtil::Format(Tr("Start a new game? The game on level %d will be lost.").c_str(),
+                          fight != nullptr ? fight->GetCurLevel() : 1);
   return ShowComSure(tips, TrNoop("New"), TrNoop("No"), COM_SURE_QUESTION, [](int nButton) {
     if (nButton == 1) StartNewGameNow();
   });

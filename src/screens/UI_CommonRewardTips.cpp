@@ -142,7 +142,7 @@ void CUI_CommonRewardTips::OnClickSure() {
   Hide();
   auto coins = m_mapGoods.find(GOODS_COIN);
   if (coins == m_mapGoods.end()) return;
-  char tips[96];
-  std::snprintf(tips, sizeof tips, Tr("Congratulations! You getting %d coins").c_str(), coins->second);
+  const std::string tips =
+      CStringUtil::Format(Tr("Congratulations! You getting %d coins").c_str(), coins->second);
   ShowComSure(tips, TrNoop("Yes"), TrNoop("Yes"), COM_SURE_NOTICE, nullptr);
 }

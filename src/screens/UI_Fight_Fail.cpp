@@ -10,6 +10,7 @@
 #include "core/Catalogue.h"
 #include "core/EventDefine.h"
 #include "core/Services.h"
+#include "data/StringUtil.h"
 #include "engine/ui/Widget.h"
 #include "player/Container.h"
 #include "player/FightPart.h"
@@ -147,10 +148,8 @@ int CUI_Fight_Fail::GetPercent(int nLevel) {
 }
 
 std::string CUI_Fight_Fail::FormatNotice(int nPercent, int nDigits, int nLevel) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof(buffer), Tr("cool! Have More than%% %d.%dPlayer,passed level %d,").c_str(),
-                nPercent, nDigits, nLevel);
-  return buffer;
+  return CStringUtil::Format(Tr("cool! Have More than%% %d.%dPlayer,passed level %d,").c_str(), nPercent,
+                             nDigits, nLevel);
 }
 
 void CUI_Fight_Fail::OnNofity() {

@@ -10,6 +10,7 @@
 #include "core/EventDefine.h"
 #include "core/Services.h"
 #include "data/IniReader.h"
+#include "data/StringUtil.h"
 #include "engine/Action.h"
 #include "engine/Actions.h"
 #include "engine/Application.h"
@@ -198,9 +199,9 @@ void CUI_Main::OnStartGame() {
     OnStartCall(1);
     return;
   }
-  char tips[96];
-  std::snprintf(tips, sizeof tips, Tr("The last play to %d level, whether or not to continue").c_str(),
-                fight->GetCurLevel());
+  // Formatted whole: a translation may be longer than the key, in bytes more so.
+  const std::string tips = CStringUtil::Format(
+      Tr("The last play to %d level, whether or not to continue").c_str(), fight->GetCurLevel());
   ShowComSure(tips, TrNoop("New"), TrNoop("Contuine"), COM_SURE_QUESTION,
               [this](int nButton) { OnStartCall(nButton); });
 }

@@ -125,6 +125,11 @@ class GameTest : public ::testing::Test {
     audio_ = nullptr;
   }
 
+  // The language the game is launched in, and where its catalogues are (empty: the
+  // program's own choice); a fixture that plays in another language says so here.
+  virtual std::string Language() const { return ""; }
+  virtual std::string LocaleDir() const { return ""; }
+
   // Starts the game on the data folder (again, after ShutDown: what a relaunch finds).
   void Boot(long seed = 7, int width = 640, int height = 1136) {
     RunOptions o;
@@ -137,6 +142,8 @@ class GameTest : public ::testing::Test {
     o.seed = seed;
     o.hasClock = true;
     o.clockSeconds = kClockSeconds;
+    o.lang = Language();
+    o.localeDir = LocaleDir();
     host_ = std::make_unique<GameHost>(o);
     std::string error, warning;
     ASSERT_TRUE(host_->Launch(error, warning)) << error;
