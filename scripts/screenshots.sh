@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes the pictures of docs/screenshots/ from headless runs: the menu, the board and the
 # pause window over the board, and the keyboard's focus ring on the menu and on a question,
-# at the window sizes the README shows (a phone's 9:16, the
+# at the window sizes the README shows, in the key texts; and in languages/ the menu, a
+# question, the level window, the board and the pause window in every language of
+# po/LINGUAS, upright and 1280 x 720 (reduced to 256 colours by pngquant where it is
+# installed: tools/art/install-art-deps.sh installs it) (a phone's 9:16, the
 # landscape 16:9 and 21:9 monitors, and a small 4:3 window), each exactly what a window of
 # that size shows. Replayable: the seed and the clock are fixed.
 #   scripts/screenshots.sh [GLIMMER]    default: build/release/desktop/glimmer, else the debug one
@@ -38,7 +41,7 @@ wait 0.6
 screenshot $out/dialog-$size.png
 SCRIPT
   rm -rf "$work/data"
-  "$glimmer" --headless --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
+  "$glimmer" --headless --lang C --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
   echo "screenshots: $size"
 done
 
@@ -60,6 +63,45 @@ wait 0.5
 screenshot $out/focus-dialog-$size.png
 SCRIPT
   rm -rf "$work/data"
-  "$glimmer" --headless --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
+  "$glimmer" --headless --lang C --seed 7 --clock 1790000000 --data-dir "$work/data" --size "$size" --script "$work/script"
   echo "screenshots: focus $size"
+done
+
+# Every language: the catalogues beside the program's build.
+locale="$(cd "$(dirname "$glimmer")/.." && pwd)/locale"
+mkdir -p "$out/languages"
+for lang in $(grep -v '^#' po/LINGUAS); do
+  for size in 640x1136 1280x720; do
+    shot="$out/languages/$lang"
+    cat >"$work/script" <<SCRIPT
+login
+wait 1
+tap Bt_Close
+wait 0.5
+screenshot $shot-menu-$size.png
+tap Bt_Ad
+wait 0.5
+screenshot $shot-question-$size.png
+tap Bt_Close
+wait 0.3
+start new
+wait 1
+screenshot $shot-level-$size.png
+wait 7
+tap-cell 2 0
+wait 0.4
+screenshot $shot-board-$size.png
+wait 3
+tap Bt_Pause
+wait 0.6
+screenshot $shot-pause-$size.png
+SCRIPT
+    rm -rf "$work/data"
+    "$glimmer" --headless --lang "$lang" --locale-dir "$locale" --seed 7 --clock 1790000000 \
+      --data-dir "$work/data" --size "$size" --script "$work/script"
+  done
+  if command -v pngquant >/dev/null; then
+    pngquant --force --skip-if-larger --ext .png --quality 70-95 "$out/languages/$lang"-*.png || true
+  fi
+  echo "screenshots: $lang"
 done

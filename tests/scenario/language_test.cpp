@@ -198,4 +198,52 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The program in the desktop's language: German, corrected English, and the key texts, read
+// from the video offer the menu asks (a text the English catalogue words anew).
+struct LangCase {
+  const char* lang;      // LANG
+  const char* catalogue;  // the language shown, or null for the key texts
+};
+
+void PrintTo(const LangCase& c, std::ostream* os) {
+  *os << "LANG=" << c.lang;
+}
+
+class DesktopLanguageTest : public ::testing::TestWithParam<LangCase> {};
+
+TEST_P(DesktopLanguageTest, TheVideoOfferReadsInTheDesktopsLanguage) {
+  const LangCase& c = GetParam();
+  TempDir data, logs;
+  const std::string script = logs.File("script.txt");
+  { std::ofstream(script) << "login\nwait 2\nkey escape\nwait 0.5\ntap Bt_Ad\nwait 0.5\ndump -\n"; }
+  std::vector<std::string> env = {std::string("LANG=") + c.lang, "HOME=" + data.Path()};
+  const glimmer_test::ProgramRun run = glimmer_test::RunProgram(
+      GLIMMER_TEST_PROGRAM,
+      {"--headless", "--script", script, "--data-dir", data.Path(), "--locale-dir", GLIMMER_TEST_CATALOGUES}, logs,
+      "/dev/null", &env);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto texts = Texts(nlohmann::json::parse(run.out));
+  const std::string key = "Watch a shot vedio and get more coins!";
+  std::string expected = key;
+  if (c.catalogue != nullptr) {
+    i18n::Catalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.Load(i18n::CataloguePath(GLIMMER_TEST_CATALOGUES, c.catalogue), error)) << error;
+    ASSERT_NE(catalogue.Find(key), nullptr);
+    expected = *catalogue.Find(key);
+    EXPECT_NE(expected, key) << "the catalogue words it anew";
+  }
+  EXPECT_TRUE(Shows(texts, "Bmf_Tips", expected)) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopLanguageTest,
+                         ::testing::Values(LangCase{"de_DE.UTF-8", "de"}, LangCase{"en_US.UTF-8", "en"},
+                                           LangCase{"C", nullptr}),
+                         [](const ::testing::TestParamInfo<LangCase>& tested) {
+                           std::string name;
+                           for (char ch : std::string(tested.param.lang))
+                             name += (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ? ch : '_';
+                           return name;
+                         });
+
 }  // namespace

@@ -3,7 +3,7 @@
 # Debian packages only; run as root. Packages already present are skipped.
 set -eu
 
-PACKAGES="python3 python3-pil python3-numpy fonts-dejavu-core fonts-noto-cjk lame optipng sox"
+PACKAGES="python3 python3-pil python3-numpy fonts-dejavu-core fonts-noto-cjk lame optipng pngquant sox"
 
 missing=""
 for p in $PACKAGES; do
