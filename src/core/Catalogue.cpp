@@ -67,6 +67,20 @@ std::string HeaderCharset(const std::string& header) {
   return charset;
 }
 
+// The header's "Language:" field, as its catalogue names its language ("pt_BR"); empty
+// when it has none.
+std::string HeaderLanguage(const std::string& header) {
+  const std::string field = "Language:";
+  std::size_t at = header.rfind('\n' + field);
+  at = header.compare(0, field.size(), field) == 0 ? 0 : at == std::string::npos ? at : at + 1;
+  if (at == std::string::npos) return "";
+  at += field.size();
+  while (at < header.size() && header[at] == ' ') ++at;
+  std::string language;
+  for (; at < header.size() && header[at] != '\n' && header[at] != ' '; ++at) language += header[at];
+  return language;
+}
+
 std::string Strip(std::string code) {
   for (char cut : {'@', '.'}) {
     const std::size_t at = code.find(cut);
@@ -204,6 +218,7 @@ bool Catalogue::Parse(const std::string& bytes, std::string& error) {
     }
   }
   std::unordered_map<std::string, std::string> texts;
+  std::string language;
   for (uint32_t n = 0; n < count; ++n) {
     std::string key, text;
     if (!file.String(keys, n, key, error) || !file.String(translations, n, text, error)) {
@@ -217,6 +232,7 @@ bool Catalogue::Parse(const std::string& bytes, std::string& error) {
         error = "its texts are in " + charset + ", not UTF-8";
         return false;
       }
+      language = HeaderLanguage(text);
       continue;
     }
     if (key.find(kContextEnd) != std::string::npos) continue;  // the game asks for no context
@@ -233,6 +249,7 @@ bool Catalogue::Parse(const std::string& bytes, std::string& error) {
     texts[key] = std::move(text);
   }
   texts_ = std::move(texts);
+  language_ = std::move(language);
   return true;
 }
 
@@ -340,3 +357,27 @@ std::string Tr(const std::string& key) {
 std::string Tr(const char* key) {
   return Tr(std::string(key != nullptr ? key : ""));
 }
+
+namespace i18n {
+
+std::string ThousandsSeparator() {
+  // As each language writes 12,345: a point where the comma is the decimal sign, a space
+  // where the norm is a thin space (the fonts' plain space, which the number fonts have too).
+  struct Group {
+    const char* language;
+    const char* separator;
+  };
+  static const Group kGroups[] = {{"de", "."}, {"es", "."}, {"it", "."}, {"pt", "."}, {"nl", "."},
+                                  {"da", "."}, {"fr", " "}, {"pl", " "}, {"ru", " "}, {"uk", " "},
+                                  {"cs", " "}, {"sv", " "}, {"fi", " "}, {"nb", " "}};
+  const std::shared_ptr<const Catalogue> catalogue = Current();
+  if (catalogue == nullptr) return ",";
+  const std::string& language = catalogue->Language();
+  for (const Group& g : kGroups)
+    if (language.compare(0, std::strlen(g.language), g.language) == 0 &&
+        (language.size() == std::strlen(g.language) || language[std::strlen(g.language)] == '_'))
+      return g.separator;
+  return ",";
+}
+
+}  // namespace i18n

@@ -37,9 +37,12 @@ class Catalogue {
   // The translation of `key`, or null.
   const std::string* Find(const std::string& key) const;
   std::size_t Size() const { return texts_.size(); }
+  // The language its header names ("de", "pt_BR"), or empty.
+  const std::string& Language() const { return language_; }
 
  private:
   std::unordered_map<std::string, std::string> texts_;
+  std::string language_;
 };
 
 // The printf conversions of a format text, in argument order, each as the type it takes
@@ -73,6 +76,11 @@ std::shared_ptr<const Catalogue> FindCatalogue(const std::vector<std::string>& l
 // start-up, before the game shows anything.
 void SetCurrent(std::shared_ptr<const Catalogue> catalogue);
 std::shared_ptr<const Catalogue> Current();
+
+// What separates the groups of three digits of a number in the current catalogue's
+// language: "," for the key texts and the languages that write 12,345, "." or " " for
+// the others.
+std::string ThousandsSeparator();
 
 }  // namespace i18n
 

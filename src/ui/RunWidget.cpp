@@ -1,5 +1,7 @@
 #include "ui/RunWidget.h"
 
+#include "core/Catalogue.h"
+
 #include <cstdlib>
 
 #include "core/Services.h"
@@ -86,8 +88,9 @@ std::string CRunWidget::FormatThousands(int64_t nValue) {
   // The sign stays in front of the groups: −1234 is "-1,234", never "-,1234".
   uint64_t nMagnitude = nValue < 0 ? 0 - static_cast<uint64_t>(nValue) : static_cast<uint64_t>(nValue);
   std::string strDigits = std::to_string(nMagnitude);
+  const std::string strSeparator = i18n::ThousandsSeparator();
   for (long n = static_cast<long>(strDigits.size()) - 3; n > 0; n -= 3)
-    strDigits.insert(static_cast<size_t>(n), ",");
+    strDigits.insert(static_cast<size_t>(n), strSeparator);
   return nValue < 0 ? "-" + strDigits : strDigits;
 }
 

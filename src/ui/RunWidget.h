@@ -62,9 +62,10 @@ class CRunWidget : public IEngineHandler {
   // True while subscribed to the frame listener (counting, or arriving this frame).
   bool IsRunning() const { return m_bSubscribed; }
 
-  // The decimal text of a value with "," between thousands: 1234567 → "1,234,567". Every
-  // score, target and coin balance a player reads is written by it, so a number looks the
-  // same on every screen as on the running score.
+  // The decimal text of a value with the language's separator between thousands: 1234567
+  // → "1,234,567" in the key texts, "1.234.567" in German. Every score, target and coin
+  // balance a player reads is written by it, so a number looks the same on every screen as
+  // on the running score.
   static std::string FormatThousands(int64_t nValue);
   // A text with one number in it: the format's first "%d" replaced by the value written as
   // above, and "%%" by "%". ("Target Score : %d", 2200) → "Target Score : 2,200". The

@@ -251,6 +251,34 @@ TEST_F(TrTest, AnswersTheTranslationOrTheKey) {
   EXPECT_STREQ(TrNoop("Yes"), "Yes");
 }
 
+// Numbers group their digits as the catalogue's language writes them, whichever line of the
+// header names it.
+TEST_F(TrTest, NumbersAreGroupedAsTheCataloguesLanguageWritesThem) {
+  struct Case {
+    const char* header;
+    const char* separator;
+  };
+  const Case cases[] = {
+      {"Language: de\n", "."},
+      {"Project-Id-Version: glimmer\nLanguage: pt_BR\nContent-Type: text/plain; charset=UTF-8\n", "."},
+      {"Language: fr\n", " "},
+      {"Language: ru\n", " "},
+      {"Language: zh_CN\n", ","},
+      {"Language: en\n", ","},
+      {"Language: ptx\n", ","},  // a longer code is another language
+      {"Content-Type: text/plain; charset=UTF-8\n", ","},
+  };
+  EXPECT_EQ(i18n::ThousandsSeparator(), ",") << "the key texts";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    auto catalogue = std::make_shared<i18n::Catalogue>();
+    std::string error;
+    ASSERT_TRUE(catalogue->Parse(MakeMo({{"", c.header}, {"Yes", "Ja"}}), error)) << error;
+    i18n::SetCurrent(catalogue);
+    EXPECT_EQ(i18n::ThousandsSeparator(), c.separator);
+  }
+}
+
 TEST_F(TrTest, FindsTheFirstLanguageWithACatalogueAndSkipsADamagedOne) {
   glimmer_test::TempDir dir;
   auto put = [&dir](const std::string& language, const std::string& bytes) {
