@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The program in the desktop's language: German, corrected English, and the key texts, read
 // from the video offer the menu asks (a text the English catalogue words anew).
 struct LangCase {
-  const char* lang;      // LANG
+  const char* lang;       // LANG
   const char* catalogue;  // the language shown, or null for the key texts
 };
 
@@ -219,8 +219,8 @@ TEST_P(DesktopLanguageTest, TheVideoOfferReadsInTheDesktopsLanguage) {
   std::vector<std::string> env = {std::string("LANG=") + c.lang, "HOME=" + data.Path()};
   const glimmer_test::ProgramRun run = glimmer_test::RunProgram(
       GLIMMER_TEST_PROGRAM,
-      {"--headless", "--script", script, "--data-dir", data.Path(), "--locale-dir", GLIMMER_TEST_CATALOGUES}, logs,
-      "/dev/null", &env);
+      {"--headless", "--script", script, "--data-dir", data.Path(), "--locale-dir", GLIMMER_TEST_CATALOGUES},
+      logs, "/dev/null", &env);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto texts = Texts(nlohmann::json::parse(run.out));
   const std::string key = "Watch a shot vedio and get more coins!";
