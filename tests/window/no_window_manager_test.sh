@@ -62,11 +62,22 @@ start_game() {
   game_pid=$!
   window=""
   for _ in $(seq 150); do
-    window="$(xdotool search --onlyvisible --name '^Glimmer$' 2>/dev/null | head -n1)"
+    window="$(xdotool search --onlyvisible --name '^Glimmer$' 2>/dev/null | tail -n1)"
     [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window was opened"
+  # SDL may make its window again while it sets up its renderer (a slow build takes long
+  # enough for the first to be found): the window is the one still there, the same, half a
+  # second later.
+  local again
+  for _ in $(seq 40); do
+    sleep 0.5
+    again="$(xdotool search --onlyvisible --name '^Glimmer$' 2>/dev/null | tail -n1)"
+    [ -n "$again" ] && [ "$again" = "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1 && return 0
+    window="$again"
+  done
+  fail "the window never settled"
 }
 
 # Points at the window and types Ctrl+Q there; the game must end within 15 s, with status 0
