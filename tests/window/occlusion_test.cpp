@@ -47,6 +47,15 @@ ge::Texture2D* Framed(int w, int h, int border, ge::Color4B inside) {
 
 class Occlusion : public ::testing::Test {
  protected:
+  // The video stays up for the whole suite, as it does for a program's whole run: taking
+  // the X connection and the GL library down and up again between two windows once gave
+  // the next window's GLX a stale extension list under the sanitizers.
+  static void SetUpTestSuite() { videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+  static void TearDownTestSuite() {
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+  }
+
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run it through tests/render/with_xvfb.sh";
     ge::Director::reset();
@@ -54,8 +63,7 @@ class Occlusion : public ::testing::Test {
     view_ = ge::GLView::createWithRect("occlusion", ge::Rect(0, 0, kW, kH));
     view_->setDesignResolutionSize(kW, kH, ge::ResolutionPolicy::SHOW_ALL);
     director_->setOpenGLView(view_);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    videoUp_ = true;
+    ASSERT_TRUE(videoUp_) << SDL_GetError();
     window_ = SDL_CreateWindow("occlusion test", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     std::string error;
@@ -79,7 +87,6 @@ class Occlusion : public ::testing::Test {
     reader_.reset();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   ge::Sprite* Add(ge::Texture2D* texture, float x, float y) {
@@ -117,7 +124,7 @@ class Occlusion : public ::testing::Test {
   ge::Sprite* still_ = nullptr;
   ge::Sprite* mover_ = nullptr;
   SDL_Window* window_ = nullptr;
-  bool videoUp_ = false;
+  static inline bool videoUp_ = false;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<ScreenReader> reader_;
 };
