@@ -134,6 +134,22 @@ TEST(ClassicGameTest, FromNumberRefusesOptionsOutOfBounds) {
   EXPECT_EQ(game.GetBoard(), DealSeed(kNumber.options, kNumber.seed));
 }
 
+TEST(ClassicGameTest, ASolvableNumberDealsTheSeedItFinds) {
+  const Number asked{{8, 6, 3, true}, 41};
+  Game game = NewGame();
+  std::string error;
+  ASSERT_TRUE(Game::FromNumber(asked, game, error)) << error;
+  Number found;
+  ASSERT_TRUE(FindSolvable(asked, found));
+  EXPECT_EQ(game.GetNumber(), found);
+  EXPECT_EQ(game.GetBoard(), DealSeed(found.options, found.seed));
+  // Saved and loaded, it keeps the number found and its board.
+  Game back = NewGame();
+  ASSERT_TRUE(Load(Save(game), back, error)) << error;
+  EXPECT_EQ(back.GetNumber(), found);
+  EXPECT_EQ(back.GetBoard(), game.GetBoard());
+}
+
 TEST(ClassicGameTest, ASavedGameComesBackWithItsHistory) {
   Game game = NewGame();
   const std::vector<Cell> taps = PlayRandomly(game, 9);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bot/Search.h"
+
 namespace classic {
 namespace {
 
@@ -91,9 +93,11 @@ TEST(ClassicNumberTest, TheDealHasTheSizeAndOnlyTheColoursAsked) {
 TEST(ClassicNumberTest, ASolvableNumberNamesASeedTheBotClears) {
   Number found;
   int tries = 0;
-  ASSERT_TRUE(FindSolvable({{8, 6, 3, true}, 40}, found, &tries));
-  EXPECT_GE(found.seed, 40u);
-  EXPECT_EQ(found.seed, 40u + static_cast<uint64_t>(tries) - 1);
+  ASSERT_TRUE(FindSolvable({{8, 6, 3, true}, 41}, found, &tries));
+  // 41 is not cleared, 42 is: the first seed from the number's on.
+  EXPECT_EQ(found.seed, 42u);
+  EXPECT_EQ(tries, 2);
+  EXPECT_FALSE(BotClears(DealSeed(found.options, 41)));
   EXPECT_TRUE(BotClears(DealSeed(found.options, found.seed)));
   // The number found names itself.
   Number again;
@@ -101,6 +105,43 @@ TEST(ClassicNumberTest, ASolvableNumberNamesASeedTheBotClears) {
   ASSERT_TRUE(FindSolvable(found, again, &triesAgain));
   EXPECT_EQ(again, found);
   EXPECT_EQ(triesAgain, 1);
+}
+
+// A 30 x 20 board holds groups and colours of more stars than a byte counts.
+TEST(ClassicNumberTest, TheLargestBoardCountsPastAByte) {
+  std::array<uint8_t, Board::kCells> colours{};
+  colours.fill(1);
+  colours[Board::Index(29, 19)] = 2;
+  Board board;
+  board.SetAll(colours);
+  EXPECT_EQ(board.CountOf(1), 599);
+  std::vector<rules::Move> moves;
+  ASSERT_EQ(board.Moves(moves), 1);
+  EXPECT_EQ(moves[0].size, 599);
+  EXPECT_EQ(board.Play(Cell{0, 0}), rules::GroupScore(599));
+  EXPECT_EQ(board.Stars(), 1);
+  EXPECT_EQ(board.CountOf(1), 0);
+  EXPECT_EQ(board.CountOf(2), 1);
+}
+
+// The bot's search on the large board plays legal taps to the end and scores what the
+// rules core's replay of them scores.
+TEST(ClassicNumberTest, TheBotPlaysALargeBoardToItsEnd) {
+  const Board start = DealSeed({30, 20, 3, false}, 5);
+  bot::SearchOptions search;
+  search.timeMs = 0;
+  search.moveBudget = 20000;
+  const bot::Game game = bot::Search(start, search);
+  Board board = start;
+  int points = 0;
+  for (const Cell& tap : game.taps) {
+    const int gained = board.Play(tap);
+    ASSERT_GT(gained, 0);
+    points += gained;
+  }
+  EXPECT_FALSE(board.HasMove());
+  EXPECT_EQ(game.points, points);
+  EXPECT_EQ(game.bonus, rules::EndBonus(board.Stars()));
 }
 
 }  // namespace
