@@ -73,9 +73,11 @@ Game SearchOne(const B& root, const SearchOptions& options, uint64_t seed, Searc
   // The best whole game seen so far, from the root.
   std::vector<Cell> best;
   int bestTotal = 0;
+  bool cleared = false;
   {
     B b = root;
     bestTotal = Playout(b, rng, &best, moves);
+    cleared = options.stopWhenCleared && b.Stars() == 0;
   }
 
   B position = root;
@@ -85,7 +87,7 @@ Game SearchOne(const B& root, const SearchOptions& options, uint64_t seed, Searc
   std::vector<Cell> tail;
   tail.reserve(B::kCells / 2);
   while (position.Moves(legal) > 0) {
-    if (legal.size() > 1 && !budget.Spent()) {
+    if (legal.size() > 1 && !budget.Spent() && !cleared) {
       Clock::time_point sliceEnd;
       uint64_t sliceMoves = 0;
       budget.Slice(static_cast<int>(best.size() - depth), sliceEnd, sliceMoves);
@@ -98,13 +100,19 @@ Game SearchOne(const B& root, const SearchOptions& options, uint64_t seed, Searc
           tail.clear();
           const int total = prefixPoints + gained + Playout(child, rng, &tail, moves);
           ++stats.playouts;
-          if (total > bestTotal) {
+          const bool clears = options.stopWhenCleared && child.Stars() == 0;
+          if (total > bestTotal || clears) {
             bestTotal = total;
             best.resize(depth);
             best.push_back(m.cell);
             best.insert(best.end(), tail.begin(), tail.end());
           }
+          if (clears) {
+            cleared = true;
+            break;
+          }
         }
+        if (cleared) done = true;
         ++rounds;
         // The clock is read once a round; the tap count is exact.
         if (sliceMoves != 0 && moves >= sliceMoves) done = true;

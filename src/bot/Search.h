@@ -23,6 +23,10 @@ struct SearchOptions {
   uint64_t seed = 1;
   // Independent searches on as many threads (seeds seed, seed + 1, ...); the best wins.
   int threads = 1;
+  // Ends the search at the first game found that removes every star, and plays that game,
+  // even when a game that leaves a star scores more: for the question whether the bot can
+  // clear a board at all.
+  bool stopWhenCleared = false;
 };
 
 // A whole game on one board: the taps in order and what they score.

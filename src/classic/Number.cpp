@@ -119,6 +119,7 @@ bool BotClears(const Board& board) {
   search.moveBudget = kClearBudget;
   search.seed = 1;
   search.threads = 1;
+  search.stopWhenCleared = true;
   Board end;
   const bot::Game game = bot::Search(board, search);
   bot::Replay(board, game.taps, &end);

@@ -64,11 +64,13 @@ constexpr uint64_t kClearBudget = 150000;
 // How many seeds a solvable deal tries before it gives up.
 constexpr int kMaxSolvableTries = 400;
 
-// True when the bot, with kClearBudget taps, removes every star of the board.
+// True when the bot, with kClearBudget taps, finds a game that removes every star (its
+// search stops at the first). Up to a quarter of a second at 20 x 15, half at 30 x 20.
 bool BotClears(const Board& board);
 // The first seed from `number.seed` on (wrapping below kSeedLimit) whose board the bot
 // clears, and how many seeds it tried in `tries` when given; false when none of
-// kMaxSolvableTries seeds was cleared.
+// kMaxSolvableTries seeds was cleared. Seconds on a large board in five colours (see
+// bench/README.md): a screen runs it away from its frames.
 bool FindSolvable(const Number& number, Number& found, int* tries = nullptr);
 
 }  // namespace classic

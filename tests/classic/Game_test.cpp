@@ -135,7 +135,7 @@ TEST(ClassicGameTest, FromNumberRefusesOptionsOutOfBounds) {
 }
 
 TEST(ClassicGameTest, ASolvableNumberDealsTheSeedItFinds) {
-  const Number asked{{8, 6, 3, true}, 41};
+  const Number asked{{8, 6, 5, true}, 49};
   Game game = NewGame();
   std::string error;
   ASSERT_TRUE(Game::FromNumber(asked, game, error)) << error;

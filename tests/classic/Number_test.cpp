@@ -93,11 +93,11 @@ TEST(ClassicNumberTest, TheDealHasTheSizeAndOnlyTheColoursAsked) {
 TEST(ClassicNumberTest, ASolvableNumberNamesASeedTheBotClears) {
   Number found;
   int tries = 0;
-  ASSERT_TRUE(FindSolvable({{8, 6, 3, true}, 41}, found, &tries));
-  // 41 is not cleared, 42 is: the first seed from the number's on.
-  EXPECT_EQ(found.seed, 42u);
+  ASSERT_TRUE(FindSolvable({{8, 6, 5, true}, 49}, found, &tries));
+  // 49 is not cleared, 50 is: the first seed from the number's on.
+  EXPECT_EQ(found.seed, 50u);
   EXPECT_EQ(tries, 2);
-  EXPECT_FALSE(BotClears(DealSeed(found.options, 41)));
+  EXPECT_FALSE(BotClears(DealSeed(found.options, 49)));
   EXPECT_TRUE(BotClears(DealSeed(found.options, found.seed)));
   // The number found names itself.
   Number again;
