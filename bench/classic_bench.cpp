@@ -3,6 +3,8 @@
 // bot's search on the largest board, and a hint.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bot/Search.h"
 #include "classic/Game.h"
 
@@ -81,5 +83,22 @@ void BM_ClassicHint20x15(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(classic::Hint(game));
 }
 BENCHMARK(BM_ClassicHint20x15)->Unit(benchmark::kMillisecond);
+
+// The review of a 20 x 15 game the largest-first player played: the bot's own game from the
+// start and a hint at each of the player's positions. Counter: the player's taps.
+void BM_ClassicReview20x15(benchmark::State& state) {
+  const classic::Board start = classic::DealSeed(classic::kLarge, 1);
+  classic::Game game(classic::Number{classic::kLarge, 1}, start);
+  std::vector<rules::Move> moves;
+  while (game.GetBoard().Moves(moves) > 0) {
+    const auto largest =
+        std::max_element(moves.begin(), moves.end(),
+                         [](const rules::Move& a, const rules::Move& b) { return a.size < b.size; });
+    game.Tap(largest->cell);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(classic::ReviewGame(game));
+  state.counters["taps"] = static_cast<double>(game.Taps().size());
+}
+BENCHMARK(BM_ClassicReview20x15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

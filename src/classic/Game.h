@@ -73,7 +73,8 @@ std::optional<Cell> Hint(const Game& game, uint64_t budget = kHintBudget);
 
 // The bot's score on the game's board from its start, and, at each of the player's
 // positions, whether the bot's chosen tap (with the hint budget) removes the same group
-// as the player's tap.
+// as the player's tap. About 2 s for a 20 x 15 game of 70 taps: a screen runs it away from
+// its frames.
 struct Review {
   int botScore = 0;
   int playerScore = 0;
