@@ -15,5 +15,6 @@ using rules::EndBonus;
 using rules::GroupScore;
 using rules::Move;
 using Board = rules::Board;
+using LargeBoard = rules::LargeBoard;
 
 }  // namespace bot

@@ -12,12 +12,13 @@ using Clock = std::chrono::steady_clock;
 // Plays random taps to the end, avoiding the most common colour of the board as the
 // playout starts while another colour has a group. Appends the taps to `taps` when given;
 // answers the points plus the bonus.
-int Playout(Board& board, Rng& rng, std::vector<Cell>* taps, uint64_t& moves) {
+template <class B>
+int Playout(B& board, Rng& rng, std::vector<Cell>* taps, uint64_t& moves) {
   const int tabu = board.MostCommonColour();
   std::vector<Move> legal;
-  legal.reserve(kCells / 2);
+  legal.reserve(B::kCells / 2);
   int total = 0;
-  Move others[kCells / 2];
+  Move others[B::kCells / 2];
   for (;;) {
     const int n = board.Moves(legal);
     if (n == 0) break;
@@ -56,7 +57,8 @@ struct Budget {
   }
 };
 
-Game SearchOne(const Board& root, const SearchOptions& options, uint64_t seed, SearchStats& stats) {
+template <class B>
+Game SearchOne(const B& root, const SearchOptions& options, uint64_t seed, SearchStats& stats) {
   Rng rng(seed);
   uint64_t moves = 0;
   Budget budget;
@@ -71,19 +73,21 @@ Game SearchOne(const Board& root, const SearchOptions& options, uint64_t seed, S
   // The best whole game seen so far, from the root.
   std::vector<Cell> best;
   int bestTotal = 0;
+  bool cleared = false;
   {
-    Board b = root;
+    B b = root;
     bestTotal = Playout(b, rng, &best, moves);
+    cleared = options.stopWhenCleared && b.Stars() == 0;
   }
 
-  Board position = root;
+  B position = root;
   int prefixPoints = 0;
   size_t depth = 0;
   std::vector<Move> legal;
   std::vector<Cell> tail;
-  tail.reserve(kCells / 2);
+  tail.reserve(B::kCells / 2);
   while (position.Moves(legal) > 0) {
-    if (legal.size() > 1 && !budget.Spent()) {
+    if (legal.size() > 1 && !budget.Spent() && !cleared) {
       Clock::time_point sliceEnd;
       uint64_t sliceMoves = 0;
       budget.Slice(static_cast<int>(best.size() - depth), sliceEnd, sliceMoves);
@@ -91,18 +95,24 @@ Game SearchOne(const Board& root, const SearchOptions& options, uint64_t seed, S
       uint64_t rounds = 0;
       while (!done) {
         for (const Move& m : legal) {
-          Board child = position;
+          B child = position;
           const int gained = child.Play(m.cell);
           tail.clear();
           const int total = prefixPoints + gained + Playout(child, rng, &tail, moves);
           ++stats.playouts;
-          if (total > bestTotal) {
+          const bool clears = options.stopWhenCleared && child.Stars() == 0;
+          if (total > bestTotal || clears) {
             bestTotal = total;
             best.resize(depth);
             best.push_back(m.cell);
             best.insert(best.end(), tail.begin(), tail.end());
           }
+          if (clears) {
+            cleared = true;
+            break;
+          }
         }
+        if (cleared) done = true;
         ++rounds;
         // The clock is read once a round; the tap count is exact.
         if (sliceMoves != 0 && moves >= sliceMoves) done = true;
@@ -133,7 +143,10 @@ Board RandomBoard(Rng& rng) {
   return board;
 }
 
-Game Search(const Board& board, const SearchOptions& options, SearchStats* stats) {
+namespace {
+
+template <class B>
+Game SearchAny(const B& board, const SearchOptions& options, SearchStats* stats) {
   const auto start = Clock::now();
   const int threads = std::max(1, options.threads);
   std::vector<Game> games(static_cast<size_t>(threads));
@@ -163,8 +176,9 @@ Game Search(const Board& board, const SearchOptions& options, SearchStats* stats
   return games[bestIndex];
 }
 
-Game Replay(const Board& board, const std::vector<Cell>& taps, Board* end) {
-  Board b = board;
+template <class B>
+Game ReplayAny(const B& board, const std::vector<Cell>& taps, B* end) {
+  B b = board;
   Game game;
   for (const Cell& c : taps) {
     game.points += b.Play(c);
@@ -173,6 +187,24 @@ Game Replay(const Board& board, const std::vector<Cell>& taps, Board* end) {
   game.bonus = b.HasMove() ? 0 : EndBonus(b.Stars());
   if (end != nullptr) *end = b;
   return game;
+}
+
+}  // namespace
+
+Game Search(const Board& board, const SearchOptions& options, SearchStats* stats) {
+  return SearchAny(board, options, stats);
+}
+
+Game Search(const LargeBoard& board, const SearchOptions& options, SearchStats* stats) {
+  return SearchAny(board, options, stats);
+}
+
+Game Replay(const Board& board, const std::vector<Cell>& taps, Board* end) {
+  return ReplayAny(board, taps, end);
+}
+
+Game Replay(const LargeBoard& board, const std::vector<Cell>& taps, LargeBoard* end) {
+  return ReplayAny(board, taps, end);
 }
 
 namespace {

@@ -23,6 +23,10 @@ struct SearchOptions {
   uint64_t seed = 1;
   // Independent searches on as many threads (seeds seed, seed + 1, ...); the best wins.
   int threads = 1;
+  // Ends the search at the first game found that removes every star, and plays that game,
+  // even when a game that leaves a star scores more: for the question whether the bot can
+  // clear a board at all.
+  bool stopWhenCleared = false;
 };
 
 // A whole game on one board: the taps in order and what they score.
@@ -40,11 +44,15 @@ struct SearchStats {
 };
 
 // Plays the board out with the search; the game's taps are legal on the board in order.
+// The same search plays the one-board game's boards of any size up to 30 x 20; the level's
+// board keeps a search of its own size, which copies a sixth of the bytes a tap.
 Game Search(const Board& board, const SearchOptions& options, SearchStats* stats = nullptr);
+Game Search(const LargeBoard& board, const SearchOptions& options, SearchStats* stats = nullptr);
 
 // Replays taps on a board: the game they give (taps of lone stars or empty cells score
 // nothing and are kept). Answers the board at the end in `end` when given.
 Game Replay(const Board& board, const std::vector<Cell>& taps, Board* end = nullptr);
+Game Replay(const LargeBoard& board, const std::vector<Cell>& taps, LargeBoard* end = nullptr);
 
 // The largest-group-first player: always the largest group (the first in move order of
 // equal ones).

@@ -182,7 +182,7 @@ int BasicBoard<kMaxCols, kMaxRows>::Moves(std::vector<Move>& out) const {
       if (n < kMinGroup) continue;
       Move m;
       m.cell = Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)};
-      m.size = static_cast<int8_t>(n);
+      m.size = static_cast<int16_t>(n);
       m.colour = static_cast<int8_t>(cells_[i]);
       out.push_back(m);
     }
@@ -260,7 +260,7 @@ int BasicBoard<kMaxCols, kMaxRows>::Play(Cell cell) {
   std::array<uint8_t, kCells> mark{};
   const int n = Flood(static_cast<int>(Index(cell.x, cell.y)), mark, 1);
   if (n < kMinGroup) return 0;
-  counts_[cells_[Index(cell.x, cell.y)]] -= static_cast<uint8_t>(n);
+  counts_[cells_[Index(cell.x, cell.y)]] -= static_cast<ColourCount>(n);
   stars_ -= n;
   // Each column keeps its unmarked stars in order from the bottom; non-empty columns move
   // left over the empty ones.
@@ -326,5 +326,6 @@ int BasicBoard<kMaxCols, kMaxRows>::Settle(std::vector<Shift>* shifts) {
 }
 
 template class BasicBoard<10, 10>;
+template class BasicBoard<30, 20>;
 
 }  // namespace rules

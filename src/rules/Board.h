@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace rules {
@@ -53,7 +54,7 @@ struct Cell {
 // The cell is the group's lowest cell of its leftmost column.
 struct Move {
   Cell cell;
-  int8_t size = 0;
+  int16_t size = 0;  // up to the 600 stars of the largest board
   int8_t colour = 0;
 };
 
@@ -172,7 +173,10 @@ class BasicBoard {
 
   std::array<uint8_t, kCells> cells_{};  // column-major: x * kMaxRows + y
   std::array<uint8_t, kMaxCols> heights_{};
-  std::array<uint8_t, kColours + 1> counts_{};
+  // A byte a colour while a board holds fewer than 256 cells (the level's board stays small
+  // to copy); two bytes on larger ones.
+  using ColourCount = std::conditional_t<(kCells < 256), uint8_t, uint16_t>;
+  std::array<ColourCount, kColours + 1> counts_{};
   int width_ = 0;
   int stars_ = 0;
   int cols_ = kMaxCols;
@@ -182,5 +186,9 @@ class BasicBoard {
 // The board of a level: ten columns of ten rows.
 using Board = BasicBoard<10, 10>;
 extern template class BasicBoard<10, 10>;
+// The largest board of the one-board game: thirty columns of twenty rows, played at any
+// size up to that.
+using LargeBoard = BasicBoard<30, 20>;
+extern template class BasicBoard<30, 20>;
 
 }  // namespace rules

@@ -22,10 +22,11 @@ namespace {
 
 // The game library's folders, bottom first. A folder may include its own files and those
 // of the folders before it; app/, the composition root, comes last.
-// rules/, the rules of the board, is the bottom, and bot/, the search on them, next: neither
-// knows the engine.
-const std::vector<std::string> kGameOrder = {"rules", "bot", "data", "core",    "config",  "player", "action",
-                                             "board", "ui",  "host", "effects", "screens", "app",    "port"};
+// rules/, the rules of the board, is the bottom, bot/, the search on them, next, and classic/,
+// the one-board game on both, after them: none of the three knows the engine.
+const std::vector<std::string> kGameOrder = {"rules",  "bot",     "classic", "data",  "core",
+                                             "config", "player",  "action",  "board", "ui",
+                                             "host",   "effects", "screens", "app",   "port"};
 
 // The engine's files, bottom first, by name without folder or extension (a header and its
 // source share their place; "ui/" stands for every file of the widgets' folder). A file
@@ -153,9 +154,10 @@ std::string QuotedRule(const std::string& file, const std::string& target) {
                                          : "the engine includes nothing outside engine/";
   if (StartsWith(target, "engine/src/"))
     return "the engine's internals are its own: include engine/include/ only";
-  if ((StartsWith(file, "src/rules/") || StartsWith(file, "src/bot/")) && StartsWith(target, "engine/"))
-    return "the rules core and the bot know no engine: they include only rules/, bot/ and the standard "
-           "library";
+  if ((StartsWith(file, "src/rules/") || StartsWith(file, "src/bot/") || StartsWith(file, "src/classic/")) &&
+      StartsWith(target, "engine/"))
+    return "the rules core, the bot and the one-board game know no engine: they include only rules/, bot/, "
+           "classic/ and the standard library";
   if (StartsWith(target, "engine/include/")) return "";
   if (fromGame) {
     if (!StartsWith(target, "src/")) return "the game library includes nothing outside src/ and the engine";

@@ -24,9 +24,10 @@ struct Library {
 
 const Library kLibraries[] = {
     {"engine", "ENGINE_SOURCES", "src", true, ""},
-    {"src", "GAME_SOURCES", ".", true, "rules/;bot/;port/"},  // the libraries of their own
+    {"src", "GAME_SOURCES", ".", true, "rules/;bot/;classic/;port/"},  // the libraries of their own
     {"src", "RULES_SOURCES", "rules", true, ""},
     {"src", "BOT_SOURCES", "bot", true, ""},
+    {"src", "CLASSIC_SOURCES", "classic", true, ""},
     {"src", "PORT_SOURCES", "port", true, ""},
     {"desktop", "DESKTOP_SOURCES", ".", true, "main.cpp;NoTestScenes.cpp"},  // the program's own target
 };
