@@ -54,8 +54,12 @@ for src in fuzz/*_fuzz.cpp; do
   shipped="$(shipped_seeds "$name")"
   if [ -n "$shipped" ]; then
     mkdir -p "$scratch/$name-shipped"
-    # shellcheck disable=SC2086
-    cp $shipped "$scratch/$name-shipped/"
+    # Each under a name of its own: the catalogues of every language are all glimmer.mo.
+    n=0
+    while IFS= read -r file; do
+      n=$((n + 1))
+      cp "$file" "$scratch/$name-shipped/$n-$(basename "$file")"
+    done <<<"$shipped"
     seeds+=("$scratch/$name-shipped")
   fi
   mkdir -p "$scratch/$name"
