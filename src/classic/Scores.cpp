@@ -169,7 +169,8 @@ std::vector<Kind> Scores::Kinds() const {
 bool Scores::operator==(const Scores& o) const {
   if (kinds_.size() != o.kinds_.size()) return false;
   for (auto a = kinds_.begin(), b = o.kinds_.begin(); a != kinds_.end(); ++a, ++b) {
-    if (!(a->first == b->first) || !(a->second.stats == b->second.stats) || a->second.table != b->second.table)
+    if (!(a->first == b->first) || !(a->second.stats == b->second.stats) ||
+        a->second.table != b->second.table)
       return false;
   }
   return true;
@@ -183,8 +184,9 @@ std::string Write(const Scores& scores) {
            std::to_string(stats.cleared) + " total " + std::to_string(stats.total) + " best " +
            std::to_string(stats.best) + "\n";
     for (const Entry& e : scores.Table(kind)) {
-      out += "entry " + std::to_string(e.score) + " " + std::to_string(e.starsLeft) + " " + std::to_string(e.date) +
-             " " + (e.hintUsed ? "1" : "0") + " " + Format(e.number) + " " + e.name + "\n";
+      out += "entry " + std::to_string(e.score) + " " + std::to_string(e.starsLeft) + " " +
+             std::to_string(e.date) + " " + (e.hintUsed ? "1" : "0") + " " + Format(e.number) + " " + e.name +
+             "\n";
     }
   }
   return out;
@@ -209,9 +211,11 @@ bool Read(const std::string& text, Scores& out, std::string& error) {
     if (table.empty()) return fail("the kind " + KindText(currentKind) + " has no table");
     if (table.front().score != s.best) return fail("the best score is not the table's first");
     if (static_cast<int64_t>(table.size()) > s.played) return fail("more entries than games played");
-    const auto clearedInTable = std::count_if(table.begin(), table.end(), [](const Entry& e) { return e.starsLeft == 0; });
+    const auto clearedInTable =
+        std::count_if(table.begin(), table.end(), [](const Entry& e) { return e.starsLeft == 0; });
     if (clearedInTable > s.cleared) return fail("more cleared boards in the table than counted");
-    if (s.total < entriesScore || s.total > s.best * s.played) return fail("the total does not fit the scores");
+    if (s.total < entriesScore || s.total > s.best * s.played)
+      return fail("the total does not fit the scores");
     return true;
   };
   if (text.size() > (1 << 20)) {
@@ -268,10 +272,13 @@ bool Read(const std::string& text, Scores& out, std::string& error) {
       if (!Parse(words[5], e.number, why) || Format(e.number) != words[5])
         return fail("not a board number: " + words[5]);
       if (!(Kind::Of(e.number.options) == currentKind)) return fail("a board of another kind in the table");
-      if (e.starsLeft > currentKind.width * currentKind.height) return fail("more stars left than the board holds");
+      if (e.starsLeft > currentKind.width * currentKind.height)
+        return fail("more stars left than the board holds");
       e.name = words[6];
-      if (CleanName(e.name) != e.name) return fail("a name with control characters, broken UTF-8 or too long");
-      if (current->table.size() >= kTableSize) return fail("more than " + std::to_string(kTableSize) + " entries");
+      if (CleanName(e.name) != e.name)
+        return fail("a name with control characters, broken UTF-8 or too long");
+      if (current->table.size() >= kTableSize)
+        return fail("more than " + std::to_string(kTableSize) + " entries");
       if (!current->table.empty() && RanksAbove(e, current->table.back()))
         return fail("the entries are not best first");
       entriesScore += e.score;

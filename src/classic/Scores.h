@@ -34,7 +34,9 @@ struct Kind {
     if (height != o.height) return height < o.height;
     return colours < o.colours;
   }
-  bool operator==(const Kind& o) const { return width == o.width && height == o.height && colours == o.colours; }
+  bool operator==(const Kind& o) const {
+    return width == o.width && height == o.height && colours == o.colours;
+  }
 };
 
 constexpr std::size_t kTableSize = 10;
@@ -71,7 +73,9 @@ struct Stats {
   int64_t total = 0;    // the scores of all games played, summed
   int64_t best = 0;
   // The mean score, 0 before any game.
-  double Average() const { return played == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(played); }
+  double Average() const {
+    return played == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(played);
+  }
   bool operator==(const Stats& o) const {
     return played == o.played && cleared == o.cleared && total == o.total && best == o.best;
   }

@@ -39,17 +39,16 @@ Entry Game(int64_t score, int stars, const Number& number = kTen, const std::str
 }
 
 // The game's storage: the engine's file utilities.
-const ScoresStorage kStorage{
-    [](const std::string& path) {
-      struct stat st;
-      return ::lstat(path.c_str(), &st) == 0;
-    },
-    [](const std::string& path, std::string& out, std::string& whyNot) {
-      return ge::FileUtils::readFileAtPath(path, out, &whyNot);
-    },
-    [](const std::string& data, const std::string& path, std::string& whyNot) {
-      return ge::FileUtils::getInstance().writeStringToFile(data, path, &whyNot);
-    }};
+const ScoresStorage kStorage{[](const std::string& path) {
+                               struct stat st;
+                               return ::lstat(path.c_str(), &st) == 0;
+                             },
+                             [](const std::string& path, std::string& out, std::string& whyNot) {
+                               return ge::FileUtils::readFileAtPath(path, out, &whyNot);
+                             },
+                             [](const std::string& data, const std::string& path, std::string& whyNot) {
+                               return ge::FileUtils::getInstance().writeStringToFile(data, path, &whyNot);
+                             }};
 
 std::string ReadFile(const std::string& path) {
   std::string out;
@@ -90,7 +89,8 @@ TEST(ClassicScoresTest, OrdersByScoreThenStarsThenDate) {
   };
   Ticks ticks;
   Scores scores(ticks.Clock());
-  for (const Case& c : cases) EXPECT_EQ(scores.Add(Game(c.score, c.stars)), c.rank) << c.score << "/" << c.stars;
+  for (const Case& c : cases)
+    EXPECT_EQ(scores.Add(Game(c.score, c.stars)), c.rank) << c.score << "/" << c.stars;
   const std::vector<Entry>& table = scores.Table(Kind::Of(kTen.options));
   ASSERT_EQ(table.size(), 6u);
   const int64_t expected[][2] = {{800, 5}, {500, 1}, {500, 3}, {500, 3}, {0, 10}, {0, 40}};
@@ -147,10 +147,10 @@ TEST(ClassicScoresTest, CleansNames) {
   };
   const Case cases[] = {
       {"Ann", "Ann"},
-      {"A\nB\tC\x7f", "A B C "},                      // C0 controls and DEL
-      {"x\xc2\x85y", "x y"},                          // a C1 control (NEL)
-      {"bad\xff\xc3", "bad  "},                       // bytes of no character
-      {"\xc0\xaf", "  "},                             // an overlong slash
+      {"A\nB\tC\x7f", "A B C "},                     // C0 controls and DEL
+      {"x\xc2\x85y", "x y"},                         // a C1 control (NEL)
+      {"bad\xff\xc3", "bad  "},                      // bytes of no character
+      {"\xc0\xaf", "  "},                            // an overlong slash
       {std::string(40, 'a'), std::string(32, 'a')},  // cut at 32 bytes
       // 31 bytes and a two-byte character: the character does not fit and goes whole.
       {std::string(31, 'a') + "\xc3\xa9", std::string(31, 'a')},
@@ -199,9 +199,9 @@ TEST(ClassicScoresTest, RefusesAnyOtherTextWhole) {
       "glimmer-classic-scores 2\n",
       head.substr(0, head.size() - 1),
       head + kind + first + second.substr(0, second.size() - 1),  // cut before its end
-      head + kind,                                                 // games played, no table
-      head + first,                                                // an entry before any kind
-      head + kind + second + first,                                // not best first
+      head + kind,                                                // games played, no table
+      head + first,                                               // an entry before any kind
+      head + kind + second + first,                               // not best first
       head + "kind 10x10-5 played 1 cleared 1 total 900 best 500\n" + first + second,
       head + "kind 10x10-5 played 3 cleared 0 total 900 best 500\n" + first + second,
       head + "kind 10x10-5 played 3 cleared 1 total 800 best 500\n" + first + second,
@@ -221,8 +221,9 @@ TEST(ClassicScoresTest, RefusesAnyOtherTextWhole) {
       head + kind + first + "entry 400 2 100 1 10x10-5-7 " + std::string(33, 'b') + "\n",
       head + kind + first + "entry 400 2 100 1 10x10-5-7\n",  // no name at all
       head + kind + first + second + "\n",
-      head + kind + first + second + "kind 5x5-2 played 1 cleared 0 total 5 best 5\nentry 5 3 1 0 5x5-2-0 A\n" +
-          kind + first,  // kinds out of order
+      head + kind + first + second +
+          "kind 5x5-2 played 1 cleared 0 total 5 best 5\nentry 5 3 1 0 5x5-2-0 A\n" + kind +
+          first,  // kinds out of order
       head + kind + first + "entry 400 2 100 1 10x10-5-7 Bob\r\n",
   };
   for (const std::string& text : bad) {
@@ -325,7 +326,8 @@ TEST_F(ClassicScoresFileTest, AKillDuringASaveLeavesAWholeFileOrTheBackup) {
   // Killed after the backup was replaced and the temporary written, before its rename: the
   // temporary is the one the file utilities write beside the file.
   WriteFile(Backup(), Write(second));
-  WriteFile(dir.File(std::string(".") + kScoresFileName + ".tmp-1-1"), Write(Played({300, 200, 100})).substr(0, 30));
+  WriteFile(dir.File(std::string(".") + kScoresFileName + ".tmp-1-1"),
+            Write(Played({300, 200, 100})).substr(0, 30));
   LoadReport report;
   EXPECT_TRUE(Loaded(report) == second);
   EXPECT_EQ(report.notice, ScoresNotice::None);
