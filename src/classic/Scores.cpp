@@ -399,6 +399,16 @@ bool SaveScores(const ScoresStorage& storage, const std::string& folder, const S
   const Found file = Inspect(storage, path, previous);
   std::string why;
   if (file.whole) storage.write(file.bytes, path + kScoresBackupSuffix, why);
+  // A file that is not whole is a player's lost table: it is kept aside before it is
+  // replaced, and one that cannot be kept aside is never replaced.
+  if (!file.missing && !file.whole) {
+    std::string kept;
+    const int64_t now = scores.GetClock() ? scores.GetClock()() : 0;
+    if (!file.readable || !KeepAside(storage, path, file.bytes, now, kept)) {
+      if (whyNot) *whyNot = "the damaged scores file could not be kept aside (" + file.problem + ")";
+      return false;
+    }
+  }
   why.clear();
   if (storage.write(Write(scores), path, why)) return true;
   if (whyNot) *whyNot = why;

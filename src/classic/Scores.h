@@ -155,7 +155,8 @@ struct LoadReport {
 // given once. The file damaged: it is kept aside, then the backup is used when whole, else the
 // scores start empty. `out` keeps its clock; the clock also dates a damaged file's name.
 LoadReport LoadScores(const ScoresStorage& storage, const std::string& folder, Scores& out);
-// Writes the scores atomically, the file it replaces (when whole) becoming the backup first.
+// Writes the scores atomically, the file it replaces (when whole) becoming the backup first;
+// a file there that is not whole is kept aside first, and never replaced when it cannot be.
 // False, with the reason, when the file could not be written.
 bool SaveScores(const ScoresStorage& storage, const std::string& folder, const Scores& scores,
                 std::string* whyNot = nullptr);

@@ -318,6 +318,32 @@ TEST_F(ClassicScoresFileTest, ADamagedFileWithoutAWholeBackupStartsEmpty) {
   }
 }
 
+// A save over a file that is not whole keeps that file aside first; where no copy can be
+// written, the file is left as it is and the save says why.
+TEST_F(ClassicScoresFileTest, ASaveNeverReplacesADamagedFileItCannotKeepAside) {
+  WriteFile(Main(), "not scores\n");
+  const Scores played = Played({120});
+  ASSERT_TRUE(SaveScores(kStorage, dir.Path(), played));
+  EXPECT_EQ(ReadFile(Main()), Write(played));
+  const auto kept = NamesIn(dir.Path(), std::string(kScoresFileName) + kScoresDamagedSuffix);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadFile(dir.File(kept[0])), "not scores\n");
+
+  WriteFile(Main(), "torn");
+  ScoresStorage noCopies = kStorage;
+  noCopies.write = [](const std::string& data, const std::string& path, std::string& whyNot) {
+    if (path.find(kScoresDamagedSuffix) != std::string::npos) {
+      whyNot = "no room";
+      return false;
+    }
+    return kStorage.write(data, path, whyNot);
+  };
+  std::string why;
+  EXPECT_FALSE(SaveScores(noCopies, dir.Path(), played, &why));
+  EXPECT_NE(why.find("kept aside"), std::string::npos) << why;
+  EXPECT_EQ(ReadFile(Main()), "torn");
+}
+
 TEST_F(ClassicScoresFileTest, AKillDuringASaveLeavesAWholeFileOrTheBackup) {
   const Scores first = Played({300});
   const Scores second = Played({300, 200});
