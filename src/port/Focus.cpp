@@ -484,10 +484,17 @@ void FocusPointerUsed() {
 }
 
 void RefreshFocus(bool videoPlaying) {
-  std::vector<Stop> stops;
-  FocusRing* ring = Synced(stops);
+  // A player on the mouse never sees the ring: the frame walks no window for it. The keys
+  // bring the focus up to date themselves (each of them syncs first).
+  FocusRing* ring = Ring();
   if (ring == nullptr) return;
-  ring->Place(FocusedStop(ring, stops), ring->KeysUsed() && !videoPlaying);
+  if (!ring->KeysUsed() || videoPlaying) {
+    ring->Place(nullptr, false);
+    return;
+  }
+  std::vector<Stop> stops;
+  Synced(stops);
+  ring->Place(FocusedStop(ring, stops), true);
 }
 
 FocusInfo CurrentFocus() {
