@@ -26,13 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "message box test: $*"
-  for f in "$work"/*.log; do
-    [ -f "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
-  done
-  exit 1
-}
+test_name="message box test"
 
 # SDL draws its box with a 12-point core X font, and a bare Xvfb has only "fixed", which is
 # semi-condensed: the box would fail at once and show nothing. A blank font of that size,

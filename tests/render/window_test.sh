@@ -39,23 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "window test: $*"
-  for f in "$work"/*.log; do
-    [ -f "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
-  done
-  exit 1
-}
-
-# Waits up to $2 tenths of a second for the pattern $1 in the file $3.
-wait_for_line() {
-  local pattern="$1" tenths="$2" file="$3"
-  for _ in $(seq "$tenths"); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+test_name="window test"
 
 start_xvfb "$work" || fail "Xvfb did not start"
 # The server's own built-in font is enough for the window manager's (unused) titles.

@@ -7,6 +7,10 @@
 # `xvfb_session` makes that folder (as `work`) and, when the script exits, stops the
 # server and removes the folder; a script with processes of its own to stop calls
 # `stop_xvfb_session` from its own clean-up instead.
+#
+# `fail MESSAGE` says "$test_name: MESSAGE", shows every WORK/*.log and exits 1;
+# `wait_for_line PATTERN TENTHS FILE` waits up to TENTHS tenths of a second for PATTERN in
+# FILE.
 xvfb_session() {
   work="$(mktemp -d)"
   xvfb_pid=""
@@ -28,4 +32,19 @@ start_xvfb() {
   done
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+fail() {
+  echo "${test_name:-test}: $*"
+  for f in "$work"/*.log; do
+    [ -f "$f" ] && { echo "--- $(basename "$f")"; cat "$f"; }
+  done
+  exit 1
+}
+wait_for_line() {
+  local pattern="$1" tenths="$2" file="$3"
+  for _ in $(seq "$tenths"); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }
