@@ -153,11 +153,73 @@ def g_gift(cv, cx, cy, s):
     return np.clip(m - cut - ribbon * 0.45, 0, 1)
 
 
+def g_grid(cv, cx, cy, s):
+    """Three by three stars of a board, one corner gone: the one-board game."""
+    m = np.zeros((cv.H, cv.W), np.float32)
+    q = s * 0.1
+    for i in (-1, 0, 1):
+        for j in (-1, 0, 1):
+            if (i, j) == (1, -1):
+                continue
+            x, y = cx + i * s * 0.24, cy + j * s * 0.24
+            m = np.maximum(m, cv.rect(x - q, y - q, x + q, y + q, q * 0.4))
+    return m
+
+
+def _turn_arrow(cv, cx, cy, s, mirror):
+    """A curved arrow bending back to the left (right when mirrored): a step back (forward)."""
+    k = -1 if mirror else 1
+    r = s * 0.24
+    w = s * 0.1
+    pts = [(cx + k * r * math.cos(math.radians(a)), cy + s * 0.06 + r * math.sin(math.radians(a)))
+           for a in np.linspace(-90, 150, 24)]
+    m = cv.line(pts, w)
+    # the head at the arc's upper end, pointing back
+    hx, hy = cx - k * r * 0.05, cy + s * 0.06 - r
+    h = s * 0.2
+    tri = cv.polygon([(hx - k * h, hy), (hx + k * h * 0.25, hy - h * 0.8), (hx + k * h * 0.25, hy + h * 0.8)])
+    return np.maximum(m, draw.smoothstep(0.3, 0.7, draw.blur(tri, s * 0.02 * cv.ss)))
+
+
+def g_undo(cv, cx, cy, s):
+    return _turn_arrow(cv, cx, cy, s, False)
+
+
+def g_redo(cv, cx, cy, s):
+    return _turn_arrow(cv, cx, cy, s, True)
+
+
+def g_restart(cv, cx, cy, s):
+    """One arrow nearly round a circle: the same board from its start."""
+    r = s * 0.26
+    w = s * 0.1
+    m = _arc(cv, cx, cy, r, -60, 230, w)
+    ar = math.radians(-60)
+    px, py = cx + r * math.cos(ar), cy + r * math.sin(ar)
+    tx, ty = math.sin(ar), -math.cos(ar)
+    nx, ny = math.cos(ar), math.sin(ar)
+    h = s * 0.18
+    tri = cv.polygon([(px + tx * h, py + ty * h), (px + nx * h * 0.8, py + ny * h * 0.8),
+                      (px - nx * h * 0.8, py - ny * h * 0.8)])
+    return np.maximum(m, draw.smoothstep(0.3, 0.7, draw.blur(tri, s * 0.02 * cv.ss)))
+
+
+def g_bulb(cv, cx, cy, s):
+    """A light bulb: the bot's hint."""
+    m = cv.ellipse(cx, cy - s * 0.08, s * 0.22)
+    m = np.maximum(m, cv.polygon([(cx - s * 0.15, cy + s * 0.02), (cx + s * 0.15, cy + s * 0.02),
+                                  (cx + s * 0.1, cy + s * 0.2), (cx - s * 0.1, cy + s * 0.2)]))
+    m = np.maximum(m, cv.rect(cx - s * 0.1, cy + s * 0.23, cx + s * 0.1, cy + s * 0.28, s * 0.02))
+    m = np.maximum(m, cv.rect(cx - s * 0.07, cy + s * 0.31, cx + s * 0.07, cy + s * 0.36, s * 0.02))
+    return m
+
+
 GLYPHS = {
     "pause": g_pause, "play": g_play, "sound_on": g_sound_on, "sound_off": g_sound_off,
     "close": g_close, "plus": g_plus, "help": g_question, "home": g_home, "levels": g_levels,
     "more": g_more, "change": g_change, "mofa": g_wand, "video": g_video, "check": g_check,
-    "gift": g_gift,
+    "gift": g_gift, "grid": g_grid, "undo": g_undo, "redo": g_redo, "restart": g_restart,
+    "bulb": g_bulb,
 }
 
 

@@ -493,6 +493,9 @@ def catalogue():
         "btn_change": ("orange", "change", 96), "btn_mofa": ("purple", "mofa", 96),
         "btn_video": ("red", "video", 96), "btn_gift": ("red", "gift", 96),
         "btn_close": ("red", "close", 72), "btn_coin_add": ("green", "plus", 52),
+        "btn_classic": ("blue", "grid", 96), "btn_undo": ("purple", "undo", 96),
+        "btn_redo": ("purple", "redo", 96), "btn_restart": ("orange", "restart", 96),
+        "btn_hint": ("green", "bulb", 96),
     }
     for name, (colour, glyph, s) in round_buttons.items():
         for state in ("normal", "pressed"):
