@@ -208,6 +208,9 @@ void GameHost::BeforeFrame() {
 }
 
 void GameHost::StepFrame() {
+  // On the manual clock the frames wait for the game's work away from them, so that a run
+  // plays alike on a fast machine and a slow one.
+  if (clock_) port::Game::WaitForBackgroundWork();
   BeforeFrame();
   if (clock_) clock_->advanceMicros(static_cast<int64_t>(kFrameSeconds * 1e6 + 0.5));
   ge::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));

@@ -1,5 +1,7 @@
 #include "ScreenScript.h"
 
+#include <algorithm>
+
 #include "Decimal.h"
 #include "port/KeyTable.h"
 #include "port/Screen.h"
@@ -35,7 +37,45 @@ bool CellCentre(const char* command, const std::vector<std::string>& args, ge::V
 
 }  // namespace
 
+// `start classic [W H COLOURS] [--board N] [--solvable]`.
+bool StartClassic(const std::vector<std::string>& args, std::string& error) {
+  const char* usage = "'start classic' takes [W H COLOURS] [--board NUMBER] [--solvable]";
+  port::ClassicStart start;
+  std::vector<std::string> numbers;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--solvable") {
+      start.solvable = true;
+    } else if (args[i] == "--board") {
+      if (i + 1 >= args.size() || !start.number.empty()) {
+        error = usage;
+        return false;
+      }
+      start.number = args[++i];
+    } else {
+      numbers.push_back(args[i]);
+    }
+  }
+  if (!numbers.empty()) {
+    long w = 0, h = 0, c = 0;
+    if (numbers.size() != 3 || !ParseInt(numbers[0], w) || !ParseInt(numbers[1], h) || !ParseInt(numbers[2], c) ||
+        !start.number.empty()) {
+      error = usage;
+      return false;
+    }
+    start.size = true;
+    start.width = static_cast<int>(std::clamp<long>(w, -1, 1000));
+    start.height = static_cast<int>(std::clamp<long>(h, -1, 1000));
+    start.colours = static_cast<int>(std::clamp<long>(c, -1, 1000));
+  }
+  if (!start.number.empty() && start.solvable) {
+    error = "a board number already says whether its board can be cleared: '--board' takes no '--solvable'";
+    return false;
+  }
+  return port::StartClassic(start, error);
+}
+
 bool Start(const std::vector<std::string>& args, std::string& error) {
+  if (!args.empty() && args[0] == "classic") return StartClassic(args, error);
   port::StartHow how = port::StartHow::kNew;
   long level = 0;
   if (args.size() == 1 && args[0] == "new") {
@@ -49,7 +89,7 @@ bool Start(const std::vector<std::string>& args, std::string& error) {
     }
     how = port::StartHow::kLevel;
   } else {
-    error = "'start' needs 'new', 'continue' or 'level N'";
+    error = "'start' needs 'new', 'continue', 'level N' or 'classic'";
     return false;
   }
   return port::StartGame(how, static_cast<int32_t>(level), error);

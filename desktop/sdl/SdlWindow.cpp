@@ -22,6 +22,7 @@
 #include "GameHost.h"
 #include "MessageBox.h"
 #include "SdlRenderer.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
@@ -101,6 +102,24 @@ bool TableKey(SDL_Keycode key, Uint16 mod, desktop_keys::Key& out) {
     case SDLK_F1:
       out = Key::kF1;
       return true;
+    case SDLK_F5:
+      out = Key::kF5;
+      return true;
+    case SDLK_z:
+      out = (mod & KMOD_SHIFT) != 0 ? Key::kCtrlShiftZ : Key::kCtrlZ;
+      return ctrl;
+    case SDLK_y:
+      out = Key::kCtrlY;
+      return ctrl;
+    case SDLK_h:
+      out = Key::kH;
+      return !ctrl;
+    case SDLK_c:
+      out = ctrl ? Key::kCtrlC : Key::kC;
+      return true;
+    case SDLK_v:
+      out = Key::kCtrlV;
+      return ctrl;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       out = Key::kEnter;
@@ -123,6 +142,19 @@ bool TableKey(SDL_Keycode key, Uint16 mod, desktop_keys::Key& out) {
     default:
       return false;
   }
+}
+
+// The desktop's clipboard, for the board numbers a player copies and pastes.
+bool SetClipboard(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0;
+}
+bool GetClipboard(std::string& text) {
+  if (SDL_HasClipboardText() != SDL_TRUE) return false;
+  char* got = SDL_GetClipboardText();
+  if (got == nullptr) return false;
+  text = got;
+  SDL_free(got);
+  return true;
 }
 
 // The program's icon on the title bar and the task switcher, when the assets have one.
@@ -233,6 +265,7 @@ SdlWindow::SdlWindow() = default;
 SdlWindow::~SdlWindow() {
   Detach();
   renderer_.reset();
+  ge::Application::setClipboard(ge::Application::Clipboard{});
   if (window_) SDL_DestroyWindow(window_);
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
@@ -264,6 +297,7 @@ bool SdlWindow::Open(const RunOptions& options, bool sizeGiven, std::string& err
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  ge::Application::setClipboard(ge::Application::Clipboard{SetClipboard, GetClipboard});
   SetIcon(window_, options.assetDir.empty() ? DefaultAssetDir(nullptr) : options.assetDir);
   // The window manager may have given another size than the one asked for.
   SDL_GetWindowSize(window_, &width_, &height_);

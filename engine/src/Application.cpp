@@ -4,6 +4,9 @@ namespace ge {
 namespace {
 Application* g_app = nullptr;
 Application::UrlOpener g_opener = nullptr;
+Application::Clipboard g_clipboard;
+std::string g_ownClipboard;
+bool g_ownHasText = false;
 }  // namespace
 
 Application* Application::getInstance() {
@@ -28,6 +31,24 @@ bool Application::openURL(const std::string& url) {
 
 void Application::setUrlOpener(UrlOpener opener) {
   g_opener = opener;
+}
+
+void Application::setClipboard(Clipboard clipboard) {
+  g_clipboard = clipboard;
+}
+
+bool Application::setClipboardText(const std::string& text) {
+  if (g_clipboard.set) return g_clipboard.set(text);
+  g_ownClipboard = text;
+  g_ownHasText = true;
+  return true;
+}
+
+bool Application::getClipboardText(std::string& text) {
+  if (g_clipboard.get) return g_clipboard.get(text);
+  if (!g_ownHasText) return false;
+  text = g_ownClipboard;
+  return true;
 }
 
 }  // namespace ge

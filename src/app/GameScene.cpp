@@ -7,6 +7,7 @@
 #include "player/EntitySystem.h"
 #include "screens/SaveNoticeBanner.h"
 #include "screens/Windows.h"
+#include "ui/ClassicLayout.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
@@ -31,11 +32,13 @@ bool CGameScene::init() {
   // its absence, so its result is not examined here.
   if (CEntitySystem* entities = services::Entities()) entities->CreateMainPlayer();
 
-  // The three layouts, back to front: the main menu, the board, the dialogs over both.
+  // The layouts, back to front: the main menu, the board or the one-board game (one of them
+  // at a time, like the menu), the dialogs over all of them.
   const std::vector<sLayoutSlot> slots = {
       {[] { return static_cast<CLayoutBase*>(new CMainLayout()); }, CreateMainWindows, 0},
       {[] { return static_cast<CLayoutBase*>(new CFightLayout()); }, CreateFightWindows, 2},
       {[] { return static_cast<CLayoutBase*>(new CCommonLayout()); }, CreateCommonWindows, 10},
+      {[] { return static_cast<CLayoutBase*>(new CClassicLayout()); }, CreateClassicWindows, 2},
   };
   std::vector<CLayoutBase*> made;
   if (!BuildLayouts(this, slots, made)) return false;

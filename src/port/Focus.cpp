@@ -15,6 +15,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
 #include "port/FrontWindow.h"
+#include "screens/UI_Classic.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Fight_Main.h"
 #include "ui/FightLayout.h"
@@ -138,6 +139,7 @@ const char* MainButton(CUIBase* window) {
   static const Main kMain[] = {
       {"UI_Main", "Bt_StarGame"},     {"UI_Main_Register", "Bt_Get"}, {"UI_CommonRewardTips", "Bt_Sure"},
       {"UI_Main_Levels", "Bt_Enter"}, {"UI_Main_Help", "Bt_Close"},   {"UI_Com_Discoud", "Bt_OK"},
+      {"UI_Classic_Choices", "Bt_Play"},
       {"UI_Fight_Pause", "Bt_Close"}, {"UI_Fight_Fail", "Bt_Revive"},
   };
   for (const Main& m : kMain)
@@ -145,8 +147,10 @@ const char* MainButton(CUIBase* window) {
   return nullptr;
 }
 
+// The windows of a board with a keyboard cursor, which opens on the cursor and takes it as
+// the first stop of its round: the levels' HUD and the one-board game.
 bool IsBoardHud(CUIBase* window) {
-  return dynamic_cast<CUI_Fight_Main*>(window) != nullptr;
+  return dynamic_cast<CUI_Fight_Main*>(window) != nullptr || dynamic_cast<CUI_Classic*>(window) != nullptr;
 }
 
 long IndexOf(const std::vector<Stop>& stops, const ge::ui::Widget* widget) {
@@ -234,7 +238,12 @@ class FocusRing : public ge::Node {
     if (window_ != nullptr) kept_[window_] = Kept{window_->GetShowCount(), widget_};
     // On the board the cursor hides while a button has the focus and shows again when the
     // focus comes back to it.
-    if (IsBoardHud(window_))
+    if (auto* classic = dynamic_cast<CUI_Classic*>(window_)) {
+      if (widget_ != nullptr)
+        classic->HideCursor();
+      else
+        classic->StepCursor(0, 0);
+    } else if (IsBoardHud(window_))
       if (CFightUnit* unit = CFightLayout::FindFightUnit())
         if (CBoardPreview* preview = unit->GetBoardPreview()) {
           if (widget_ != nullptr)

@@ -9,6 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/ui/LayoutReader.h"
 #include "player/SaveNotice.h"
+#include "screens/ClassicSession.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
@@ -70,6 +71,10 @@ void Game::EnterForeground() {
   if (!background_) return;
   background_ = false;
   app_.applicationWillEnterForeground();
+}
+
+void Game::WaitForBackgroundWork() {
+  classic_session::WaitForWork();
 }
 
 }  // namespace port

@@ -58,6 +58,11 @@ class Game {
   void EnterForeground();
   bool InBackground() const { return background_; }
 
+  // Waits for the game's work away from the frames (a deal, the bot's hint or review) to
+  // finish, so that its result arrives on the next frame: a run on the manual clock then
+  // plays the same way however fast the machine is.
+  static void WaitForBackgroundWork();
+
  private:
   AppDelegate app_;
   std::shared_ptr<const i18n::Catalogue> previousCatalogue_;  // current before the preparation

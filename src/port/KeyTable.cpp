@@ -14,6 +14,8 @@
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
 #include "port/FrontWindow.h"
+#include "screens/UI_Classic.h"
+#include "screens/UI_Classic_Choices.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "screens/UI_Fight_Main.h"
@@ -79,6 +81,26 @@ constexpr Row kRows[] = {
     {Screen::kPaused, Key::kEscape, Press("Bt_Close")},
     {Screen::kPaused, Key::kP, Press("Bt_Close")},
     {Screen::kPaused, Key::kCtrlN, Do(Action::kNewGame)},
+    {Screen::kMenu, Key::kC, Press("Bt_Classic")},
+    // The one-board game: Escape goes home (the game is kept), the arrows move the cursor.
+    {Screen::kClassic, Key::kEscape, Press("Bt_Home")},
+    {Screen::kClassic, Key::kCtrlZ, Press("Bt_Undo")},
+    {Screen::kClassic, Key::kCtrlShiftZ, Press("Bt_Redo")},
+    {Screen::kClassic, Key::kCtrlY, Press("Bt_Redo")},
+    {Screen::kClassic, Key::kF5, Press("Bt_Restart")},
+    {Screen::kClassic, Key::kH, Press("Bt_Hint")},
+    {Screen::kClassic, Key::kCtrlC, Press("Txt_Number")},
+    {Screen::kClassic, Key::kLeft, Step(-1, 0)},
+    {Screen::kClassic, Key::kRight, Step(1, 0)},
+    {Screen::kClassic, Key::kUp, Step(0, 1)},
+    {Screen::kClassic, Key::kDown, Step(0, -1)},
+    {Screen::kClassic, Key::kEnter, Do(Action::kTapCursor)},
+    {Screen::kClassic, Key::kSpace, Do(Action::kTapCursor)},
+    {Screen::kClassicChoices, Key::kEscape, Press("Bt_Close")},
+    {Screen::kClassicNumber, Key::kEscape, Press("Bt_NumberCancel")},
+    {Screen::kClassicNumber, Key::kBackspace, Do(Action::kEraseText)},
+    {Screen::kClassicNumber, Key::kEnter, Press("Bt_NumberPlay")},
+    {Screen::kClassicNumber, Key::kCtrlV, Press("Bt_Paste")},
 };
 
 // The screens where a window has the focus, and the board, where the cursor shares it
@@ -89,13 +111,14 @@ bool IsWindowScreen(Screen screen) {
     case Screen::kPlaying:
     case Screen::kPicker:
     case Screen::kVideo:
+    case Screen::kClassic:
       return false;
     default:
       return true;
   }
 }
 bool IsBoardScreen(Screen screen) {
-  return screen == Screen::kPlaying || screen == Screen::kPicker;
+  return screen == Screen::kPlaying || screen == Screen::kPicker || screen == Screen::kClassic;
 }
 
 Entry RowFor(Key key, Screen screen, bool& found) {
@@ -168,6 +191,14 @@ constexpr NamedKey kKeys[] = {
     {"tab", Key::kTab, 0},
     {"shift+tab", Key::kShiftTab, 0},
     {"back", Key::kBack, kBackKeyCode},
+    {"ctrl+z", Key::kCtrlZ, 0},
+    {"ctrl+shift+z", Key::kCtrlShiftZ, 0},
+    {"ctrl+y", Key::kCtrlY, 0},
+    {"f5", Key::kF5, 0},
+    {"h", Key::kH, 0},
+    {"c", Key::kC, 0},
+    {"ctrl+c", Key::kCtrlC, 0},
+    {"ctrl+v", Key::kCtrlV, 0},
 };
 
 struct NamedScreen {
@@ -185,6 +216,7 @@ constexpr NamedScreen kWindowScreens[] = {
     {"UI_Fight_Pause", Screen::kPaused},
     {"UI_Fight_Pass", Screen::kLevelWindow},
     {"UI_Fight_Fail", Screen::kLevelFailed},
+    {"UI_Classic", Screen::kClassic},
 };
 
 bool PressButton(const char* name) {
@@ -194,6 +226,11 @@ bool PressButton(const char* name) {
   const ge::Size size = button->getContentSize();
   KeyTap(button->convertToWorldSpace(ge::Vec2(size.width * 0.5f, size.height * 0.5f)));
   return true;
+}
+
+// The one-board game's screen when it is the window in front.
+CUI_Classic* ClassicInFront() {
+  return dynamic_cast<CUI_Classic*>(FrontWindow());
 }
 
 void StartNewGameNow() {
@@ -225,6 +262,8 @@ Screen CurrentScreen(bool videoPlaying) {
     return dialog->GetMode() == COM_SURE_QUIT ? Screen::kQuitQuestion : Screen::kDialog;
   if (auto* hud = dynamic_cast<CUI_Fight_Main*>(front))
     return hud->IsSelectOpen() ? Screen::kPicker : Screen::kPlaying;
+  if (auto* choices = dynamic_cast<CUI_Classic_Choices*>(front))
+    return choices->IsNumberEntryOpen() ? Screen::kClassicNumber : Screen::kClassicChoices;
   for (const NamedScreen& s : kWindowScreens)
     if (front->GetWndName() == s.windowName) return s.screen;
   return Screen::kStarting;
@@ -283,6 +322,12 @@ const char* ScreenName(Screen screen) {
       return "level failed";
     case Screen::kVideo:
       return "video";
+    case Screen::kClassic:
+      return "one-board game";
+    case Screen::kClassicChoices:
+      return "one-board choices";
+    case Screen::kClassicNumber:
+      return "board number entry";
   }
   return "?";
 }
@@ -323,6 +368,9 @@ std::string Outcome::Describe() const {
     case Action::kPressFocus:
       what = "press the focused button";
       break;
+    case Action::kEraseText:
+      what = "erase a character";
+      break;
   }
   return what + " on the " + ScreenName(screen) + (done ? "" : " (not possible now)");
 }
@@ -358,6 +406,9 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
       // A button of the HUD with the focus: the arrows move among the buttons.
       if (BoardButtonFocused()) {
         out.done = FocusToward(out.entry.dx, out.entry.dy);
+      } else if (CUI_Classic* classic = ClassicInFront()) {
+        classic->StepCursor(out.entry.dx, out.entry.dy);
+        out.done = true;
       } else if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
         unit->StepCursorKey(out.entry.dx, out.entry.dy);
         out.done = unit->PeekBoardPreview() != nullptr;
@@ -366,6 +417,10 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
     case Action::kTapCursor:
       if (BoardButtonFocused()) {
         out.done = PressFocus();
+      } else if (CUI_Classic* classic = ClassicInFront()) {
+        ge::Vec2 point;
+        out.done = classic->CursorPoint(point);
+        if (out.done) KeyTap(point);
       } else if (CFightUnit* unit = CFightLayout::FindFightUnit()) {
         unit->PressCursorKey([](const ge::Vec2& point) { KeyTap(point); });
         out.done = unit->PeekBoardPreview() != nullptr;
@@ -380,6 +435,12 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
     case Action::kPressFocus:
       out.done = PressFocus();
       break;
+    case Action::kEraseText:
+      if (auto* choices = dynamic_cast<CUI_Classic_Choices*>(FrontWindow())) {
+        choices->EraseNumber();
+        out.done = true;
+      }
+      break;
   }
   // A key used: the focus ring shows from now on (the focus keys show it themselves, the
   // first of them only showing where the focus is).
@@ -389,6 +450,7 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
 
 void PointerMoved(const ge::Vec2& point) {
   FocusPointerUsed();
+  if (CUI_Classic* classic = ClassicInFront()) classic->PointerMoved(point);
   if (CFightUnit* unit = CFightLayout::FindFightUnit()) unit->PointerMoved(point);
 }
 

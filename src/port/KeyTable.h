@@ -40,6 +40,15 @@ enum class Key {
   kTab,
   kShiftTab,
   kBack,  // a phone's own Back key, where the desktop program runs on one
+  // The one-board game's.
+  kCtrlZ,
+  kCtrlShiftZ,
+  kCtrlY,
+  kF5,
+  kH,
+  kC,
+  kCtrlC,
+  kCtrlV,
 };
 
 // What is in front, as far as the keys care.
@@ -59,6 +68,9 @@ enum class Screen {
   kLevelWindow,   // the level window before a board
   kLevelFailed,   // the level failed window
   kVideo,         // a simulated video plays over everything
+  kClassic,        // the one-board game's board (its end panel too)
+  kClassicChoices, // the one-board game's choices
+  kClassicNumber,  // the choices' board number entry
 };
 
 enum class Action {
@@ -73,6 +85,7 @@ enum class Action {
   kFocusStep,   // the focus goes round by dx (+1 the next, -1 the one before)
   kFocusMove,   // the focus moves toward (dx, dy)
   kPressFocus,  // the focused button is pressed
+  kEraseText,   // the text being typed loses its last character
 };
 
 struct Entry {

@@ -7,11 +7,13 @@
 
 #include "app/ClientGlobal.h"
 #include "board/BoardPreview.h"
+#include "board/ClassicBoardView.h"
 #include "board/CoordTransform.h"
 #include "board/Element.h"
 #include "board/ElementMgr.h"
 #include "board/FightUnit.h"
 #include "board/InputMgr.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Label.h"
@@ -21,7 +23,11 @@
 #include "engine/ui/Widget.h"
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
+#include "screens/ClassicSession.h"
 #include "screens/SaveNoticeBanner.h"
+#include "screens/UI_Classic.h"
+#include "screens/UI_Classic_Choices.h"
+#include "ui/ClassicLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
@@ -88,6 +94,19 @@ bool TapReachesBoard(CFightUnit* unit, const CElementMgr* grid, const sCoord* on
   return false;
 }
 
+// Whether a widget in front of the one-board game's board takes a tap at that point (a
+// dialog's shade over it).
+bool CoveredByWindow(CUI_Classic* screen, const ge::Vec2& point) {
+  ge::Director* director = ge::Director::peekInstance();
+  ge::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  std::vector<ge::ui::Widget*> takers;
+  bool passed = false;
+  TouchTakersInFront(scene, screen->GetBoardView(), passed, takers);
+  for (const ge::ui::Widget* widget : takers)
+    if (widget->hitTest(point) && widget->isClippingParentContainsPoint(point)) return true;
+  return false;
+}
+
 // The text a node shows as a player reads it: a text widget's, a label's, a button's
 // title; "" for none (and for one drawn fully transparent).
 std::string ShownText(const ge::Node* node) {
@@ -134,13 +153,36 @@ nlohmann::json ShownTexts() {
   return texts;
 }
 
+namespace {
+
+// The one-board game's screen while it shows, or null.
+CUI_Classic* ClassicScreen() {
+  CUIMgr* mgr = CUIMgr::peekInstance();
+  auto* screen = mgr != nullptr ? dynamic_cast<CUI_Classic*>(mgr->GetWnd(CClassicLayout::kWindow)) : nullptr;
+  return screen != nullptr && screen->IsVisible() && screen->GetBoardView() != nullptr ? screen : nullptr;
+}
+
+// A tap on a cell of the one-board game reaches it: nothing lies over the board's cell (a
+// dialog) and no deal is on its way.
+bool ClassicTapReaches(CUI_Classic* screen, int32_t x, int32_t y) {
+  CClassicBoardView* view = screen->GetBoardView();
+  if (classic_session::Dealing() || x < 0 || y < 0 || x >= view->Cols() || y >= view->Rows()) return false;
+  const ge::Vec2 point = view->convertToWorldSpace(
+      view->CellCentre(rules::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)}));
+  return !CoveredByWindow(screen, point);
+}
+
+}  // namespace
+
 bool BoardTakesTaps() {
+  if (CUI_Classic* screen = ClassicScreen()) return ClassicTapReaches(screen, 0, 0);
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
   return grid != nullptr && TapReachesBoard(unit, grid);
 }
 
 bool TapReachesCell(int32_t x, int32_t y) {
+  if (CUI_Classic* screen = ClassicScreen()) return ClassicTapReaches(screen, x, y);
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
   const sCoord cell(x, y);
@@ -166,6 +208,39 @@ bool StartGame(StartHow how, int32_t level, std::string& error) {
   return true;
 }
 
+bool StartClassic(const ClassicStart& start, std::string& error) {
+  CLayoutMgr* layouts = CLayoutMgr::peekInstance();
+  if (layouts == nullptr || layouts->GetLayout(CClassicLayout::kName) == nullptr) {
+    error = "there is no one-board game yet (log in first, e.g. 'login' then 'wait 1')";
+    return false;
+  }
+  classic_session::Load();
+  classic::Number number;
+  if (!start.number.empty()) {
+    if (!classic::Parse(start.number, number, error)) return false;
+  } else {
+    classic::Options options = classic_session::Choice();
+    if (start.size) {
+      options.width = start.width;
+      options.height = start.height;
+      options.colours = start.colours;
+    }
+    options.solvable = start.solvable;
+    error = classic::Check(options);
+    if (!error.empty()) return false;
+    classic_session::SetChoice(options);
+    number = classic_session::NewNumber(options);
+  }
+  // A board on screen goes first, as the menu's own way there does.
+  if (ILayoutBase* board = layouts->GetLayout(CFightLayout::kName))
+    if (board->IsVisible()) board->Hide();
+  if (CUIMgr* mgr = CUIMgr::peekInstance())
+    if (CUIBase* choices = mgr->GetWnd("UI_Classic_Choices"))
+      if (choices->IsVisible()) choices->Hide();
+  PlayClassicNumber(number);
+  return true;
+}
+
 void TapAt(const ge::Vec2& point) {
   ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
   dispatcher->dispatchTouchBegan(kScriptTouchId, point);
@@ -184,6 +259,15 @@ bool FindVisibleWidget(const std::string& name, ge::Vec2& centre) {
 }
 
 bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
+  if (CUI_Classic* screen = ClassicScreen()) {
+    CClassicBoardView* view = screen->GetBoardView();
+    if (x < 0 || y < 0 || x >= view->Cols() || y >= view->Rows()) {
+      error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
+      return false;
+    }
+    centre = view->convertToWorldSpace(view->CellCentre(rules::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)}));
+    return true;
+  }
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = CElementMgr::FindElementMgr("BGEMgr");
   if (unit == nullptr || grid == nullptr) {
@@ -198,6 +282,54 @@ bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
   centre = CCoordTransform::getInstance()->CoordToScreen(static_cast<int32_t>(x), static_cast<int32_t>(y));
   return true;
 }
+
+namespace {
+
+nlohmann::json ClassicBoardState(CUI_Classic* screen) {
+  nlohmann::json board;
+  const classic::Game* game = classic_session::Current();
+  CClassicBoardView* view = screen->GetBoardView();
+  board["mode"] = "classic";
+  board["width"] = view->Cols();
+  board["height"] = view->Rows();
+  board["dealing"] = classic_session::Dealing();
+  board["input_open"] = game != nullptr && !game->IsOver() && ClassicTapReaches(screen, 0, 0);
+  board["board_number"] = game != nullptr ? nlohmann::json(classic::Format(game->GetNumber())) : nlohmann::json(nullptr);
+  board["can_undo"] = game != nullptr && game->CanUndo();
+  board["can_redo"] = game != nullptr && game->CanRedo();
+  board["score"] = game != nullptr ? game->Score() : 0;
+  board["bonus"] = game != nullptr ? game->Bonus() : 0;
+  board["stars_left"] = game != nullptr ? game->StarsLeft() : 0;
+  board["taps"] = game != nullptr ? static_cast<int>(game->Taps().size()) : 0;
+  board["over"] = game != nullptr && game->IsOver();
+  board["hints_used"] = classic_session::HintsUsed();
+  nlohmann::json stars = nlohmann::json::array();
+  if (game != nullptr) {
+    const classic::Board& b = game->GetBoard();
+    for (int x = 0; x < b.Cols(); ++x)
+      for (int y = 0; y < b.Rows(); ++y)
+        if (b.At(x, y) != 0) stars.push_back({x, y, b.At(x, y)});
+  }
+  board["stars"] = stars;
+  board["cursor"] = view->CursorShown() ? nlohmann::json({view->Cursor().x, view->Cursor().y}) : nlohmann::json(nullptr);
+  nlohmann::json hint = nlohmann::json::array();
+  std::vector<std::array<int, 2>> cells;
+  for (const rules::Cell& c : view->Hint()) cells.push_back({c.x, c.y});
+  std::sort(cells.begin(), cells.end());
+  for (const auto& c : cells) hint.push_back({c[0], c[1]});
+  board["hint"] = hint;
+  board["end_shown"] = screen->IsEndShown();
+  if (screen->HasReview()) {
+    const classic::Review& review = screen->GetReview();
+    board["review"] = {{"player", review.playerScore}, {"bot", review.botScore}, {"taps", review.taps},
+                       {"agreed", review.agreed}};
+  } else {
+    board["review"] = nullptr;
+  }
+  return board;
+}
+
+}  // namespace
 
 void AddToState(nlohmann::json& state) {
   state["hub"] = GetClientGlobal() != nullptr;
@@ -241,7 +373,7 @@ void AddToState(nlohmann::json& state) {
 void AddScreensToState(nlohmann::json& state) {
   nlohmann::json layouts = nlohmann::json::object();
   if (CLayoutMgr* mgr = CLayoutMgr::peekInstance()) {
-    for (const char* name : {"MainLayout", "FightLayout", "CommonLayout"}) {
+    for (const char* name : {"MainLayout", "FightLayout", "CommonLayout", "ClassicLayout"}) {
       if (ILayoutBase* layout = mgr->GetLayout(name)) layouts[name] = layout->IsVisible();
     }
   }
@@ -262,6 +394,13 @@ void AddScreensToState(nlohmann::json& state) {
   state["focus_row"] = focus.row >= 0 ? nlohmann::json(focus.row) : nlohmann::json(nullptr);
   state["focus_shown"] = focus.shown;
 
+  std::string clipboard;
+  state["clipboard"] = ge::Application::getClipboardText(clipboard) ? nlohmann::json(clipboard) : nlohmann::json(nullptr);
+
+  if (CUI_Classic* screen = ClassicScreen()) {
+    state["board"] = ClassicBoardState(screen);
+    return;
+  }
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
   if (unit == nullptr) {
@@ -269,6 +408,13 @@ void AddScreensToState(nlohmann::json& state) {
     return;
   }
   nlohmann::json board;
+  board["mode"] = "levels";
+  board["width"] = grid != nullptr ? grid->GetWidth() : 0;
+  board["height"] = grid != nullptr ? grid->GetHeight() : 0;
+  board["board_number"] = nullptr;
+  board["can_undo"] = false;
+  board["can_redo"] = false;
+  if (IFightPart* fight = GetMainFightPart()) board["score"] = fight->GetCurGrade();
   board["input_open"] = TapReachesBoard(unit, grid);
   std::vector<std::array<int32_t, 3>> stars;
   if (grid != nullptr) {

@@ -20,6 +20,18 @@ enum class StartHow { kNew, kContinue, kLevel };
 // has its layouts.
 bool StartGame(StartHow how, int32_t level, std::string& error);
 
+// How a visit to the one-board game starts: a new board of the options (the player's last
+// choice where `size` is false), or the board of a number.
+struct ClassicStart {
+  bool size = false;
+  int width = 0, height = 0, colours = 0;
+  bool solvable = false;
+  std::string number;
+};
+// Shows the one-board game and deals the board; false with a message for options out of
+// bounds, a number that is not one, or before the game has its layouts.
+bool StartClassic(const ClassicStart& start, std::string& error);
+
 // A touch down and up at a design point.
 void TapAt(const ge::Vec2& point);
 // The centre, in design space, of the front-most widget of that name that is drawn (it and
@@ -40,8 +52,9 @@ bool TapReachesCell(int32_t x, int32_t y);
 // history, stored board and goods), "save_notice" (the notice on screen, or null) and the
 // screens' part below.
 void AddToState(nlohmann::json& state);
-// Adds "layouts", "windows_visible", "texts" (ShownTexts) and "board" (with the cursor and
-// the previewed group).
+// Adds "layouts", "windows_visible", "texts" (ShownTexts), "clipboard" and "board": the
+// board on screen with its mode ("levels" or "classic"), size, stars, score, cursor and
+// previewed group, and in the one-board game its number, undo and redo, hint and end.
 void AddScreensToState(nlohmann::json& state);
 // The texts drawn now, as a player reads them: of every text widget, label and button
 // title shown, each as [widget name, text]. Front first: the texts of the window in front,

@@ -26,6 +26,7 @@
 #include "player/SLObject.h"
 #include "screens/ScreenServices.h"
 #include "screens/UI_Com_Sure.h"
+#include "screens/UI_Classic_Choices.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/RunWidget.h"
 #include "ui/UIMgr.h"
@@ -49,7 +50,8 @@ struct sRowSlot {
   const char* caption;
 };
 constexpr sRowSlot kRow[] = {
-    {"Bt_Level", "Text_Level"}, {"Bt_Help", "Text_Help"}, {"Bt_Ad", "Text_Ad"}, {"Bt_More", "Text_More"}};
+    {"Bt_Level", "Text_Level"}, {"Bt_Classic", "Text_Classic"}, {"Bt_Help", "Text_Help"},
+    {"Bt_Ad", "Text_Ad"},       {"Bt_More", "Text_More"}};
 
 bool IsWebAddress(const char* url) {
   const std::string text = url ? url : "";
@@ -83,7 +85,7 @@ bool CUI_Main::OnLoadWidget() {
       {"Bt_Ad", &CUI_Main::OnClickAd},           {"Bt_Coin", &CUI_Main::OnClickAd},
       {"Text_Privacy", &CUI_Main::OnClickProcy}, {"Bt_More", &CUI_Main::OnClickMoreGame},
       {"Bt_Level", &CUI_Main::OnClickLevels},    {"Bt_Help", &CUI_Main::OnClickHelp},
-      {"Bt_Bank", &CUI_Main::OnClickBank},
+      {"Bt_Bank", &CUI_Main::OnClickBank},       {"Bt_Classic", &CUI_Main::OnClickClassic},
   };
   for (const Handler& h : kHandlers) {
     auto fn = h.fn;
@@ -273,6 +275,10 @@ void CUI_Main::UpdatePages() {
 
 void CUI_Main::OnClickLevels() {
   ShowWindow("UI_Main_Levels");
+}
+
+void CUI_Main::OnClickClassic() {
+  OpenClassicMode();
 }
 
 void CUI_Main::OnClickHelp() {

@@ -54,6 +54,8 @@ class CUI_Main : public CUIBase, public IEventExecuteSink, public TimerHandler {
   void UpdatePages();
   void OnClickLevels();
   void OnClickHelp();
+  // Opens the one-board game (the continue question first when a board was left).
+  void OnClickClassic();
   void OnUpdateBank();
   void OnClickBank();
 

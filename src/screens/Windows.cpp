@@ -1,5 +1,7 @@
 #include "screens/Windows.h"
 
+#include "screens/UI_Classic.h"
+#include "screens/UI_Classic_Choices.h"
 #include "screens/UI_Com_Discoud.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_CommonRewardTips.h"
@@ -20,6 +22,7 @@ void CreateMainWindows() {
   (new CUI_Main_Register())->Create();
   (new CUI_Main_Levels())->Create();
   (new CUI_Main_Help())->Create();
+  (new CUI_Classic_Choices())->Create();
   // ---- end of the main-menu windows ----
 }
 
@@ -28,6 +31,10 @@ void CreateFightWindows() {
   (new CUI_Fight_Pass())->Create();
   (new CUI_Fight_Fail())->Create();
   (new CUI_Fight_Pause())->Create();
+}
+
+void CreateClassicWindows() {
+  (new CUI_Classic())->Create();
 }
 
 void CreateCommonWindows() {

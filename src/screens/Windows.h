@@ -9,3 +9,5 @@ void CreateMainWindows();
 void CreateFightWindows();
 // The dialogs over both screens: the confirmation, the reward window, rate-for-reward.
 void CreateCommonWindows();
+// The one-board game's screen.
+void CreateClassicWindows();

@@ -26,6 +26,7 @@ void CMainLayout::OnPreLoad(void* pData, int nSize) {
   PreLoadLogic([this] { LoadWindow("UI_Main_Register", 1); });
   PreLoadLogic([this] { LoadWindow("UI_Main_Levels", 1); });
   PreLoadLogic([this] { LoadWindow("UI_Main_Help", 1); });
+  PreLoadLogic([this] { LoadWindow("UI_Classic_Choices", 1); });
 }
 
 void CMainLayout::OnShow(void* pData, int nSize) {
@@ -44,7 +45,7 @@ void CMainLayout::OnShow(void* pData, int nSize) {
 
 void CMainLayout::OnHide() {
   CUIMgr* pWnds = CUIMgr::getInstance();
-  for (const char* pszName : {"UI_Main", "UI_Main_Register", "UI_Main_Help", "UI_Main_Levels"}) {
+  for (const char* pszName : {"UI_Main", "UI_Main_Register", "UI_Main_Help", "UI_Main_Levels", "UI_Classic_Choices"}) {
     if (CUIBase* pWnd = pWnds->GetWnd(pszName)) pWnd->FreeWidget();
   }
   // The base removes every child of the layer with clean-up after this hook.

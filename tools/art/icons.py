@@ -70,6 +70,11 @@ def g_plus(cv, cx, cy, s):
                       cv.line([(cx, cy - d), (cx, cy + d)], s * 0.15))
 
 
+def g_minus(cv, cx, cy, s):
+    d = s * 0.26
+    return cv.line([(cx - d, cy), (cx + d, cy)], s * 0.15)
+
+
 def g_question(cv, cx, cy, s):
     return cv.text(cx, cy + s * 0.02, "?", pal.FONT_BOLD, s * 0.72, "mm")
 
@@ -219,7 +224,7 @@ GLYPHS = {
     "close": g_close, "plus": g_plus, "help": g_question, "home": g_home, "levels": g_levels,
     "more": g_more, "change": g_change, "mofa": g_wand, "video": g_video, "check": g_check,
     "gift": g_gift, "grid": g_grid, "undo": g_undo, "redo": g_redo, "restart": g_restart,
-    "bulb": g_bulb,
+    "bulb": g_bulb, "minus": g_minus,
 }
 
 

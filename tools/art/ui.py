@@ -495,7 +495,8 @@ def catalogue():
         "btn_close": ("red", "close", 72), "btn_coin_add": ("green", "plus", 52),
         "btn_classic": ("blue", "grid", 96), "btn_undo": ("purple", "undo", 96),
         "btn_redo": ("purple", "redo", 96), "btn_restart": ("orange", "restart", 96),
-        "btn_hint": ("green", "bulb", 96),
+        "btn_hint": ("green", "bulb", 96), "btn_minus": ("purple", "minus", 60),
+        "btn_plus": ("purple", "plus", 60), "btn_check": ("blue", "check", 60), "btn_blank": ("blue", None, 60),
     }
     for name, (colour, glyph, s) in round_buttons.items():
         for state in ("normal", "pressed"):

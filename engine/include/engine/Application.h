@@ -26,6 +26,17 @@ class Application {
   bool openURL(const std::string& url);
   using UrlOpener = bool (*)(const std::string& url);
   static void setUrlOpener(UrlOpener opener);
+
+  // The platform's clipboard, for a text the player copies or pastes. Without a platform's
+  // own (tests, the headless runner) the engine keeps the text itself, for this process.
+  struct Clipboard {
+    bool (*set)(const std::string& text) = nullptr;
+    bool (*get)(std::string& text) = nullptr;
+  };
+  static void setClipboard(Clipboard clipboard);
+  static bool setClipboardText(const std::string& text);
+  // False when the clipboard holds no text.
+  static bool getClipboardText(std::string& text);
 };
 
 }  // namespace ge
