@@ -7,6 +7,7 @@
 #include "player/EntitySystem.h"
 #include "screens/SaveNoticeBanner.h"
 #include "screens/Windows.h"
+#include "screens/ClassicSession.h"
 #include "ui/ClassicLayout.h"
 #include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
@@ -28,6 +29,8 @@ CGameScene* CGameScene::create() {
 
 bool CGameScene::init() {
   if (!ge::Scene::init()) return false;
+  // The one-board game reads its file from this run's data folder when it is first opened.
+  classic_session::Reset();
   // The main player is loaded from the save file or started new; the screens cope with
   // its absence, so its result is not examined here.
   if (CEntitySystem* entities = services::Entities()) entities->CreateMainPlayer();

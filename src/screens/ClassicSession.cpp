@@ -155,7 +155,7 @@ classic::Game* Current() {
 
 bool HasUnfinished() {
   const classic::Game* game = Current();
-  return game != nullptr && !game->IsOver() && !game->Taps().empty();
+  return game != nullptr && !game->IsOver() && (game->CanUndo() || game->CanRedo());
 }
 
 int HintsUsed() {

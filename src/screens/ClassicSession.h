@@ -38,7 +38,8 @@ void SetChoice(const classic::Options& options);
 
 // The game on the board, or null.
 classic::Game* Current();
-// A game is kept that is not over: the mode asks whether to continue it.
+// A game is kept that is not over and was played (its taps, or taps undone): the mode asks
+// whether to continue it.
 bool HasUnfinished();
 int HintsUsed();
 // Counts one hint; false when the game has used them all.

@@ -25,8 +25,11 @@ void CMainLayout::OnPreLoad(void* pData, int nSize) {
   PreLoadLogic([this] { LoadWindow("UI_Main", 0); });
   PreLoadLogic([this] { LoadWindow("UI_Main_Register", 1); });
   PreLoadLogic([this] { LoadWindow("UI_Main_Levels", 1); });
-  PreLoadLogic([this] { LoadWindow("UI_Main_Help", 1); });
-  PreLoadLogic([this] { LoadWindow("UI_Classic_Choices", 1); });
+  // The one-board game's choices are light: they come with the help page.
+  PreLoadLogic([this] {
+    LoadWindow("UI_Main_Help", 1);
+    LoadWindow("UI_Classic_Choices", 1);
+  });
 }
 
 void CMainLayout::OnShow(void* pData, int nSize) {

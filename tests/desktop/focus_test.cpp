@@ -71,7 +71,8 @@ TEST_F(FocusTest, TheMenuOpensOnPlayAndTabGoesRoundInReadingOrder) {
   // The bottom row left to right, then the piggy bank (and the privacy text); the top row
   // (coins, sound) comes before PLAY, so the round reaches it last.
   EXPECT_EQ(forward.front(), "Bt_Level");
-  EXPECT_LT(at("Bt_Level"), at("Bt_Help"));
+  EXPECT_LT(at("Bt_Level"), at("Bt_Classic"));
+  EXPECT_LT(at("Bt_Classic"), at("Bt_Help"));
   EXPECT_LT(at("Bt_Help"), at("Bt_Ad"));
   EXPECT_LT(at("Bt_Ad"), at("Bt_Bank"));
   EXPECT_LT(at("Bt_Bank"), at("Bt_Coin"));
@@ -90,6 +91,8 @@ TEST_F(FocusTest, TheMenuOpensOnPlayAndTabGoesRoundInReadingOrder) {
   // The arrows go to the nearest button that way.
   Press("down");
   EXPECT_EQ(Focus(), "Bt_Help") << "below PLAY, the bottom row's nearest";
+  Press("left");
+  EXPECT_EQ(Focus(), "Bt_Classic");
   Press("left");
   EXPECT_EQ(Focus(), "Bt_Level");
   Press("left");

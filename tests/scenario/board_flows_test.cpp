@@ -228,7 +228,7 @@ TEST_F(BoardFlows, TheScriptSaysWhyATapCannotBeMade) {
   const Case kBeforeTheBoard[] = {
       {"tap-cell 1 1", "no board is shown"},
       {"tap Bt_Pause", "no visible widget named 'Bt_Pause'"},
-      {"start sideways", "'start' needs 'new', 'continue' or 'level N'"},
+      {"start sideways", "'start' needs 'new', 'continue', 'level N' or 'classic'"},
       {"start level x", "'start level' needs a level number"},
       {"tap 1 2 3", "'tap' needs a design point"},
   };

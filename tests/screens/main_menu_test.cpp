@@ -285,16 +285,16 @@ TEST_F(MainMenuTest, ThePrivacyPageIsShippedAndLoadsNothingFromOutside) {
 TEST_F(MainMenuTest, TheMoreButtonShowsOnlyWithAMoreGamesPageAndTheRowClosesUp) {
   struct Case {
     bool hasPage;
-    std::vector<float> x;  // Levels, Help, Free Coins (and More), left to right
+    std::vector<float> x;  // Levels, Classic, Help, Free Coins (and More), left to right
   };
-  // The layout spaces the row 144 apart around the middle of the design width.
+  // The layout spaces the row 120 apart around the middle of the design width.
   const Case kCases[] = {
-      {true, {104, 248, 392, 536}},
-      {false, {176, 320, 464}},
-      {true, {104, 248, 392, 536}},  // and back, when a host has one again
+      {true, {80, 200, 320, 440, 560}},
+      {false, {140, 260, 380, 500}},
+      {true, {80, 200, 320, 440, 560}},  // and back, when a host has one again
   };
-  const char* const kButtons[] = {"Bt_Level", "Bt_Help", "Bt_Ad", "Bt_More"};
-  const char* const kCaptions[] = {"Text_Level", "Text_Help", "Text_Ad", "Text_More"};
+  const char* const kButtons[] = {"Bt_Level", "Bt_Classic", "Bt_Help", "Bt_Ad", "Bt_More"};
+  const char* const kCaptions[] = {"Text_Level", "Text_Classic", "Text_Help", "Text_Ad", "Text_More"};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.hasPage ? "with a more-games page" : "without one");
     host.hasMoreGamesPage = c.hasPage;
