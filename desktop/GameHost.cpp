@@ -12,6 +12,7 @@
 #include "port/KeyTable.h"
 #include "port/Language.h"
 #include "port/Port.h"
+#include "port/Screen.h"
 #include "sdl/SdlRenderer.h"
 
 #include "engine/Application.h"
@@ -141,6 +142,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   if (!options_.headless) ge::Application::setUrlOpener(&DesktopHost::OpenInBrowser);
   // The frame goes into its place in the window before the game starts, so the game
   // sees the frame's shape from its first scene on.
+  windowWidth_ = options_.width;
+  windowHeight_ = options_.height;
   if (!options_.phoneScreen) {
     tallness_ = presentation::TallnessFor(options_.width, options_.height);
     presentation::Apply(view, options_.width, options_.height, tallness_);
@@ -195,7 +198,21 @@ bool GameHost::PresentIn(int width, int height) {
         port::Game::PolicyForFrame(static_cast<float>(width), static_cast<float>(height)));
     return true;
   }
-  return presentation::Apply(view, width, height, tallness_);
+  windowWidth_ = width;
+  windowHeight_ = height;
+  return presentation::Apply(view, width, height, CurrentTallness());
+}
+
+float GameHost::CurrentTallness() const {
+  return wholeWindow_ ? presentation::WholeWindowTallness(windowWidth_, windowHeight_) : tallness_;
+}
+
+void GameHost::FollowWholeWindow() {
+  if (options_.phoneScreen) return;
+  const bool whole = port::WantsWholeWindow();
+  if (whole == wholeWindow_) return;
+  wholeWindow_ = whole;
+  presentation::Apply(View(), windowWidth_, windowHeight_, CurrentTallness());
 }
 
 ge::GLView* GameHost::View() const {
@@ -204,7 +221,10 @@ ge::GLView* GameHost::View() const {
 }
 
 void GameHost::BeforeFrame() {
-  if (game_->Launched()) desktop_keys::BeforeFrame(host_ && host_->VideoPlaying());
+  if (!game_->Launched()) return;
+  FollowWholeWindow();
+  port::FollowVisibleArea();
+  desktop_keys::BeforeFrame(host_ && host_->VideoPlaying());
 }
 
 void GameHost::StepFrame() {

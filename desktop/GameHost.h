@@ -90,8 +90,10 @@ class GameHost {
   const std::string& InstallProblem() const { return installProblem_; }
 
   // The shape (height over width) of the frame the game was launched with; every window
-  // size it is shown in later keeps it (Presentation.h).
+  // size it is shown in later keeps it (Presentation.h), except while the game asks for the
+  // whole window (the one-board game): then the frame is the window's own shape.
   float FrameTallness() const { return tallness_; }
+  bool WholeWindow() const { return wholeWindow_; }
   // Places the frame in a window of this size (headless: the picture takes that size).
   // False for an empty or impossible size, or before the launch.
   bool PresentIn(int width, int height);
@@ -111,6 +113,13 @@ class GameHost {
   // The game itself; taken down in the destructor after the host, before the renderer.
   std::unique_ptr<port::Game> game_ = std::make_unique<port::Game>();
   TestSceneFactory testScenes_;  // empty: the program has no test scenes
+  // The frame's shape now: the launch's, or the window's own while the game asks for it.
+  float CurrentTallness() const;
+  // Follows the game's wish for the whole window, before a frame.
+  void FollowWholeWindow();
+
   long frames_ = 0;
   float tallness_ = 0;
+  bool wholeWindow_ = false;
+  int windowWidth_ = 0, windowHeight_ = 0;  // the size the frame was last placed in
 };

@@ -19,6 +19,12 @@ float TallnessFor(int width, int height) {
   return std::min(t, kMaxTallness);
 }
 
+float WholeWindowTallness(int width, int height) {
+  if (width <= 0 || height <= 0) return kDesignTallness;
+  const float t = static_cast<float>(height) / static_cast<float>(width);
+  return t < kDesignTallness * (1 - kSameShape) ? t : TallnessFor(width, height);
+}
+
 ge::Rect PlaceFrame(int width, int height, float tallness) {
   if (width <= 0 || height <= 0) return ge::Rect(0, 0, 0, 0);
   if (!(tallness > 0)) tallness = kDesignTallness;
@@ -36,6 +42,7 @@ ge::Rect PlaceFrame(int width, int height, float tallness) {
 }
 
 ge::ResolutionPolicy PolicyFor(float tallness) {
+  if (tallness < kDesignTallness * (1 - kSameShape)) return ge::ResolutionPolicy::FIXED_HEIGHT;
   return tallness <= kDesignTallness * (1 + kSameShape) ? ge::ResolutionPolicy::SHOW_ALL
                                                         : ge::ResolutionPolicy::FIXED_WIDTH;
 }

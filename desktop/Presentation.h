@@ -24,6 +24,11 @@ constexpr float kMaxTallness = 20.0f / 9.0f;
 // The frame's shape (height over width) for a game starting in a window of this size.
 float TallnessFor(int windowWidth, int windowHeight);
 
+// The shape of a frame that uses the whole window, for a screen laid out for any shape (the
+// one-board game): the window's own when it is wider than the design's, else the launch
+// rule's (a window taller than the tallest phones keeps a phone's shape).
+float WholeWindowTallness(int windowWidth, int windowHeight);
+
 // The frame of that shape, as large as fits the window and centred in it, on whole
 // pixels. A frame of the design's shape is as wide as the design's shape allows to
 // within half a pixel, so the design area covers it whole.
@@ -31,7 +36,7 @@ ge::Rect PlaceFrame(int windowWidth, int windowHeight, float tallness);
 
 // The fit policy for a frame of that shape: the design area shown whole when the frame
 // has the design's shape, the design width filling a taller frame (the game's own way of
-// using a taller phone's extra height).
+// using a taller phone's extra height), the design height filling a wider one.
 ge::ResolutionPolicy PolicyFor(float tallness);
 
 // Places the frame in a window of this size and sets the design resolution to match. False

@@ -24,8 +24,9 @@ class CClassicBoardView : public ge::Node {
   static constexpr float kBurstSeconds = 0.22f;
   static constexpr float kSlideSeconds = 0.18f;
   static constexpr float kUndoSeconds = 0.16f;
-  // The cells are as large as fit, but never larger than the levels' own 60.
-  static constexpr float kMaxCell = 60.0f;
+  // The cells are as large as fit, up to half again the levels' 60 (a star's picture is 64
+  // pixels: on a small board in a large window it stays sharp).
+  static constexpr float kMaxCell = 96.0f;
 
   static CClassicBoardView* create();
   bool init() override;
@@ -49,6 +50,10 @@ class CClassicBoardView : public ge::Node {
   bool CellAt(const ge::Vec2& point, rules::Cell& cell) const;
   ge::Vec2 CellCentre(rules::Cell cell) const;
   float CellSize() const { return cell_; }
+  // The board's rectangle (cell (0, 0)'s corner to the far cell's) in the view's space.
+  ge::Rect BoardRect() const {
+    return ge::Rect(origin_.x, origin_.y, cell_ * static_cast<float>(cols_), cell_ * static_cast<float>(rows_));
+  }
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
 

@@ -241,6 +241,18 @@ bool StartClassic(const ClassicStart& start, std::string& error) {
   return true;
 }
 
+bool WantsWholeWindow() {
+  CLayoutMgr* layouts = CLayoutMgr::peekInstance();
+  ILayoutBase* classic = layouts != nullptr ? layouts->GetLayout(CClassicLayout::kName) : nullptr;
+  return classic != nullptr && classic->IsVisible();
+}
+
+void FollowVisibleArea() {
+  CLayoutMgr* layouts = CLayoutMgr::peekInstance();
+  auto* classic = layouts != nullptr ? dynamic_cast<CClassicLayout*>(layouts->GetLayout(CClassicLayout::kName)) : nullptr;
+  if (classic != nullptr && classic->IsVisible()) classic->FitToVisibleArea();
+}
+
 void TapAt(const ge::Vec2& point) {
   ge::EventDispatcher* dispatcher = ge::Director::getInstance()->getEventDispatcher();
   dispatcher->dispatchTouchBegan(kScriptTouchId, point);
@@ -319,6 +331,12 @@ nlohmann::json ClassicBoardState(CUI_Classic* screen) {
   for (const auto& c : cells) hint.push_back({c[0], c[1]});
   board["hint"] = hint;
   board["end_shown"] = screen->IsEndShown();
+  // Where the board lies on the screen, in design units, and its cell.
+  const ge::Rect r = view->BoardRect();
+  const ge::Vec2 low = view->convertToWorldSpace(r.origin);
+  const ge::Vec2 high = view->convertToWorldSpace(ge::Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height));
+  board["rect"] = {low.x, low.y, high.x - low.x, high.y - low.y};
+  board["cell"] = view->CellSize();
   if (screen->HasReview()) {
     const classic::Review& review = screen->GetReview();
     board["review"] = {{"player", review.playerScore}, {"bot", review.botScore}, {"taps", review.taps},

@@ -32,6 +32,13 @@ struct ClassicStart {
 // bounds, a number that is not one, or before the game has its layouts.
 bool StartClassic(const ClassicStart& start, std::string& error);
 
+// Whether the screen in front is laid out for any shape and would use the whole window (the
+// one-board game: a wide window gives its board larger cells). The other screens are laid
+// out for a phone's portrait frame.
+bool WantsWholeWindow();
+// Before a frame: a screen laid out for any shape follows a change of the visible area.
+void FollowVisibleArea();
+
 // A touch down and up at a design point.
 void TapAt(const ge::Vec2& point);
 // The centre, in design space, of the front-most widget of that name that is drawn (it and

@@ -34,6 +34,11 @@ constexpr int kEndTag = 0x434C454E;
 // The board keeps clear of the HUD's rows by this much.
 constexpr float kBoardGap = 14;
 constexpr float kSideGap = 10;
+// A visible area this much wider than tall puts the buttons beside the board.
+constexpr float kWideShape = 1.15f;
+constexpr float kBandHeight = 150;
+constexpr float kColumnInset = 80;
+constexpr float kColumnStep = 130;
 
 ge::ui::Text* TextOf(CUIBase* window, const char* name) {
   return dynamic_cast<ge::ui::Text*>(window->GetNode(name));
@@ -58,6 +63,7 @@ CUI_Classic::~CUI_Classic() {
 
 bool CUI_Classic::OnLoadWidget() {
   FitRootToVisibleArea(GetRootNode());
+  ArrangeForShape();
   struct Handler {
     const char* name;
     void (CUI_Classic::*fn)();
@@ -112,34 +118,64 @@ void CUI_Classic::OnHideEnd() {
   classic_session::Store();
 }
 
-ge::Rect CUI_Classic::BoardArea() {
-  // Between the home button's row and the bottom row, across the visible width, in the
-  // board panel's own space.
+void CUI_Classic::ArrangeForShape() {
   ge::Node* pBoard = GetNode("Panel_Board");
+  ge::Node* pHud = GetNode("Panel_Hud");
   ge::ui::Widget* pTop = GetNode("Bt_Home");
   ge::ui::Widget* pBottom = GetNode("Bt_Undo");
+  m_BoardArea = ge::Rect(kSideGap, 150, 640 - 2 * kSideGap, 700);
+  if (pBoard == nullptr || pHud == nullptr || pTop == nullptr || pBottom == nullptr) return;
   ge::Director* director = ge::Director::getInstance();
   const ge::Vec2 origin = director->getVisibleOrigin();
   const ge::Size visible = director->getVisibleSize();
-  if (pBoard == nullptr || pTop == nullptr || pBottom == nullptr) return ge::Rect(0, 150, 640, 700);
-  const float top = pTop->convertToWorldSpace(ge::Vec2(0, 0)).y - kBoardGap;
-  const float bottom = pBottom->convertToWorldSpace(ge::Vec2(0, pBottom->getContentSize().height)).y + kBoardGap;
-  const ge::Vec2 low = pBoard->convertToNodeSpace(ge::Vec2(origin.x + kSideGap, bottom));
-  const ge::Vec2 high = pBoard->convertToNodeSpace(ge::Vec2(origin.x + visible.width - kSideGap, top));
-  return ge::Rect(low.x, low.y, std::max(0.0f, high.x - low.x), std::max(0.0f, high.y - low.y));
+  const float left = origin.x, right = origin.x + visible.width;
+  const float bottomEdge = origin.y, topEdge = origin.y + visible.height;
+  float low = 0, high = 0, from = left + kSideGap, to = right - kSideGap;
+  if (visible.width > visible.height * kWideShape) {
+    // Wide: the buttons stand in two columns beside the board, under the score band.
+    const float column = kColumnInset;
+    const float first = topEdge - kBandHeight - kColumnInset;
+    struct Place {
+      const char* name;
+      float x, y;
+    };
+    const Place kPlaces[] = {{"Bt_Home", left + column, first},
+                             {"Bt_Hint", left + column, first - kColumnStep},
+                             {"Bt_Undo", right - column, first},
+                             {"Bt_Restart", right - column, first - kColumnStep},
+                             {"Bt_Redo", right - column, first - 2 * kColumnStep},
+                             {"Txt_Number", origin.x + visible.width / 2, topEdge - kBandHeight - 30},
+                             {"Txt_Preview", origin.x + visible.width / 2, bottomEdge + 36}};
+    for (const Place& place : kPlaces)
+      if (ge::Node* node = GetNode(place.name)) node->setPosition(pHud->convertToNodeSpace(ge::Vec2(place.x, place.y)));
+    from = left + 2 * column + kBoardGap;
+    to = right - 2 * column - kBoardGap;
+    low = bottomEdge + 70;
+    high = topEdge - kBandHeight - 60;
+  } else {
+    // Tall: between the home button's row and the bottom row, across the visible width.
+    high = pTop->convertToWorldSpace(ge::Vec2(0, 0)).y - kBoardGap;
+    low = pBottom->convertToWorldSpace(ge::Vec2(0, pBottom->getContentSize().height)).y + kBoardGap;
+  }
+  const ge::Vec2 a = pBoard->convertToNodeSpace(ge::Vec2(from, low));
+  const ge::Vec2 b = pBoard->convertToNodeSpace(ge::Vec2(to, high));
+  m_BoardArea = ge::Rect(a.x, a.y, std::max(0.0f, b.x - a.x), std::max(0.0f, b.y - a.y));
 }
 
 void CUI_Classic::ShowGame() {
+  if (GetRootNode() == nullptr) return;
   HideEnd();
   classic::Game* game = classic_session::Current();
   if (m_pView == nullptr) return;
   if (game == nullptr) {
-    m_pView->Show(BoardArea(), classic::Board(classic_session::Choice().width, classic_session::Choice().height));
+    m_pView->Show(m_BoardArea, classic::Board(classic_session::Choice().width, classic_session::Choice().height));
   } else {
-    m_pView->Show(BoardArea(), game->GetBoard());
+    m_pView->Show(m_BoardArea, game->GetBoard());
   }
-  SetText(this, "Txt_Dealing", "");
-  if (ge::ui::Widget* dealing = GetNode("Txt_Dealing")) dealing->setVisible(classic_session::Dealing());
+  if (auto* dealing = TextOf(this, "Txt_Dealing")) {
+    dealing->setString(Tr("Dealing a board…"));
+    dealing->setVisible(classic_session::Dealing());
+  }
   if (game != nullptr) {
     m_Score.BindLabel(GetNode("Bmf_Score"));
     m_Score.RunToValue(game->Score());

@@ -27,6 +27,9 @@ class CUI_Classic : public CUIBase {
   void OnShowPre(void* pData, int nSize) override;
   void OnHideEnd() override;
 
+  // Shows the game kept now (a new deal, or the board on its way); nothing while hidden.
+  void ShowGame();
+
   // What the buttons and keys do; each does nothing where it cannot.
   bool TapCell(rules::Cell cell);
   bool Undo();
@@ -57,7 +60,6 @@ class CUI_Classic : public CUIBase {
   ~CUI_Classic() override;
 
  private:
-  void ShowGame();
   void UpdateHud();
   void UpdatePreview();
   void SetEnabled(const char* pszButton, bool bOn);
@@ -66,10 +68,13 @@ class CUI_Classic : public CUIBase {
   void CheckEnd();
   void ShowEnd();
   void HideEnd();
-  ge::Rect BoardArea();
+  // Places the HUD for the visible area: rows above and below the board on a tall screen,
+  // columns beside it on a wide one; and where the board goes between them.
+  void ArrangeForShape();
 
   CClassicBoardView* m_pView = nullptr;  // a child of Panel_Board
   CRunTextBMFont m_Score;
+  ge::Rect m_BoardArea;  // in the board panel's space
   bool m_bEndShown = false;
   bool m_bReviewed = false;
   classic::Review m_Review;

@@ -10,6 +10,7 @@
 #include "screens/ClassicScoresBook.h"
 #include "screens/ClassicSession.h"
 #include "screens/ScreenServices.h"
+#include "screens/UI_Classic.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/ClassicLayout.h"
@@ -34,8 +35,8 @@ void ShowClassicLayout() {
   if (layout != nullptr && !layout->IsVisible()) layout->Show(nullptr, 0);
 }
 
-CUIBase* ClassicScreen() {
-  CUIBase* screen = CUIMgr::getInstance()->GetWnd(CClassicLayout::kWindow);
+CUI_Classic* ClassicScreen() {
+  auto* screen = dynamic_cast<CUI_Classic*>(CUIMgr::getInstance()->GetWnd(CClassicLayout::kWindow));
   return screen != nullptr && screen->IsVisible() ? screen : nullptr;
 }
 
@@ -226,9 +227,11 @@ void PlayClassicNumber(const classic::Number& number) {
   classic_session::Deal(number, [](bool ok, const std::string& error) {
     (void)ok;
     (void)error;
-    if (CUIBase* screen = ClassicScreen()) screen->Show(nullptr, 0);
+    if (CUI_Classic* screen = ClassicScreen()) screen->ShowGame();
   });
-  if (CUIBase* screen = ClassicScreen()) screen->Show(nullptr, 0);
+  // On the screen already (a new board from its end panel, or a script): it shows the deal
+  // on its way; else the screen shows what there is when it comes up.
+  if (CUI_Classic* screen = ClassicScreen()) screen->ShowGame();
 }
 
 void ContinueClassic() {

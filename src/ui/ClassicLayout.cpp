@@ -2,6 +2,7 @@
 
 #include "board/AnimationActionMgr.h"
 #include "engine/ArmatureDataManager.h"
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "ui/UIBase.h"
 #include "ui/UIMgr.h"
@@ -26,7 +27,20 @@ void CClassicLayout::OnPreLoad(void* pData, int nSize) {
 }
 
 void CClassicLayout::OnShow(void* pData, int nSize) {
-  if (CUIBase* pWnd = CUIMgr::getInstance()->GetWnd(kWindow)) pWnd->Show(pData, nSize);
+  CUIBase* pWnd = CUIMgr::getInstance()->GetWnd(kWindow);
+  if (pWnd == nullptr) return;
+  pWnd->Show(pData, nSize);
+  m_LaidOutFor = ge::Director::getInstance()->getVisibleSize();
+}
+
+void CClassicLayout::FitToVisibleArea() {
+  CUIBase* pScreen = CUIMgr::getInstance()->GetWnd(kWindow);
+  if (pScreen == nullptr || !pScreen->IsVisible() || GetLayer() == nullptr) return;
+  const ge::Size now = ge::Director::getInstance()->getVisibleSize();
+  if (now.width == m_LaidOutFor.width && now.height == m_LaidOutFor.height) return;
+  m_LaidOutFor = now;
+  pScreen->FreeWidget();
+  if (pScreen->LoadWidget(GetLayer(), 0)) pScreen->Show(nullptr, 0);
 }
 
 void CClassicLayout::OnHide() {
