@@ -14,6 +14,7 @@
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
 #include "port/FrontWindow.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "screens/UI_Fight_Main.h"
@@ -41,6 +42,9 @@ constexpr Entry Do(Action action) {
 }
 constexpr Entry Step(int dx, int dy) {
   return Entry{Action::kCursor, nullptr, dx, dy};
+}
+constexpr Entry EditName(int dx) {
+  return Entry{Action::kEditName, nullptr, dx, 0};
 }
 
 // Everything a key does beyond its default (below): one row per screen and key.
@@ -79,6 +83,22 @@ constexpr Row kRows[] = {
     {Screen::kPaused, Key::kEscape, Press("Bt_Close")},
     {Screen::kPaused, Key::kP, Press("Bt_Close")},
     {Screen::kPaused, Key::kCtrlN, Do(Action::kNewGame)},
+    // ---- the one-board game's high scores ----
+    // The arrows go through the kinds of board. While a name is edited the keys go to it
+    // first: Backspace deletes, Enter keeps the name typed, Escape the default one; Space
+    // and the arrows do nothing, the text input delivers what is typed.
+    {Screen::kClassicScores, Key::kEscape, Press("Bt_Close")},
+    {Screen::kClassicScores, Key::kLeft, Press("Bt_Prev")},
+    {Screen::kClassicScores, Key::kRight, Press("Bt_Next")},
+    {Screen::kClassicScoresName, Key::kEscape, EditName(0)},
+    {Screen::kClassicScoresName, Key::kBackspace, EditName(-1)},
+    {Screen::kClassicScoresName, Key::kEnter, EditName(1)},
+    {Screen::kClassicScoresName, Key::kSpace, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kLeft, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kRight, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kUp, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kDown, Do(Action::kNone)},
+    // ---- end of the high scores ----
 };
 
 // The screens where a window has the focus, and the board, where the cursor shares it
@@ -214,7 +234,7 @@ Entry Lookup(Key key, Screen screen) {
 
 bool Repeats(const Entry& entry) {
   return entry.action == Action::kCursor || entry.action == Action::kFocusStep ||
-         entry.action == Action::kFocusMove;
+         entry.action == Action::kFocusMove || (entry.action == Action::kEditName && entry.dx < 0);
 }
 
 Screen CurrentScreen(bool videoPlaying) {
@@ -225,6 +245,8 @@ Screen CurrentScreen(bool videoPlaying) {
     return dialog->GetMode() == COM_SURE_QUIT ? Screen::kQuitQuestion : Screen::kDialog;
   if (auto* hud = dynamic_cast<CUI_Fight_Main*>(front))
     return hud->IsSelectOpen() ? Screen::kPicker : Screen::kPlaying;
+  if (auto* scores = dynamic_cast<CUI_Classic_Scores*>(front))
+    return scores->IsEditing() ? Screen::kClassicScoresName : Screen::kClassicScores;
   for (const NamedScreen& s : kWindowScreens)
     if (front->GetWndName() == s.windowName) return s.screen;
   return Screen::kStarting;
@@ -283,6 +305,10 @@ const char* ScreenName(Screen screen) {
       return "level failed";
     case Screen::kVideo:
       return "video";
+    case Screen::kClassicScores:
+      return "high scores";
+    case Screen::kClassicScoresName:
+      return "high-score name";
   }
   return "?";
 }
@@ -322,6 +348,11 @@ std::string Outcome::Describe() const {
       break;
     case Action::kPressFocus:
       what = "press the focused button";
+      break;
+    case Action::kEditName:
+      what = entry.dx < 0   ? "delete a character of the name"
+             : entry.dx > 0 ? "keep the name"
+                            : "keep the default name";
       break;
   }
   return what + " on the " + ScreenName(screen) + (done ? "" : " (not possible now)");
@@ -379,6 +410,17 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
       break;
     case Action::kPressFocus:
       out.done = PressFocus();
+      break;
+    case Action::kEditName:
+      if (auto* scores = dynamic_cast<CUI_Classic_Scores*>(FrontWindow())) {
+        if (out.entry.dx < 0)
+          scores->EraseCharacter();
+        else if (out.entry.dx > 0)
+          scores->KeepName();
+        else
+          scores->KeepDefaultName();
+        out.done = true;
+      }
       break;
   }
   // A key used: the focus ring shows from now on (the focus keys show it themselves, the

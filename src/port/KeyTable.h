@@ -59,6 +59,10 @@ enum class Screen {
   kLevelWindow,   // the level window before a board
   kLevelFailed,   // the level failed window
   kVideo,         // a simulated video plays over everything
+  // ---- the one-board game's high scores ----
+  kClassicScores,      // the high-score window
+  kClassicScoresName,  // the high-score window while a new entry's name is edited
+  // ---- end of the high scores ----
 };
 
 enum class Action {
@@ -73,12 +77,13 @@ enum class Action {
   kFocusStep,   // the focus goes round by dx (+1 the next, -1 the one before)
   kFocusMove,   // the focus moves toward (dx, dy)
   kPressFocus,  // the focused button is pressed
+  kEditName,    // the name being edited: dx -1 deletes a character, 0 keeps the default, +1 keeps it
 };
 
 struct Entry {
   Action action = Action::kNone;
   const char* button = nullptr;  // for kPress
-  int dx = 0, dy = 0;            // for kCursor, kFocusStep and kFocusMove
+  int dx = 0, dy = 0;            // for kCursor, kFocusStep, kFocusMove and kEditName
 };
 
 // The table: what `key` does on `screen`.

@@ -21,7 +21,10 @@
 #include "engine/ui/Widget.h"
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
+#include "port/FrontWindow.h"
+#include "screens/ClassicScoresBook.h"
 #include "screens/SaveNoticeBanner.h"
+#include "screens/UI_Classic_Scores.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
@@ -199,6 +202,50 @@ bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
   return true;
 }
 
+namespace {
+
+// The window in front when it edits a name.
+CUI_Classic_Scores* NameEditor() {
+  auto* scores = dynamic_cast<CUI_Classic_Scores*>(desktop_keys::FrontWindow());
+  return scores != nullptr && scores->IsEditing() ? scores : nullptr;
+}
+
+// The one-board game's tables with the fields of their file.
+nlohmann::json ClassicScoresState() {
+  const classic::Scores& scores = classic_book::Scores();
+  nlohmann::json kinds = nlohmann::json::array();
+  for (const classic::Kind& kind : scores.Kinds()) {
+    const classic::Stats stats = scores.StatsOf(kind);
+    nlohmann::json entries = nlohmann::json::array();
+    for (const classic::Entry& entry : scores.Table(kind))
+      entries.push_back({{"score", entry.score},
+                         {"stars_left", entry.starsLeft},
+                         {"date", entry.date},
+                         {"hint", entry.hintUsed},
+                         {"number", classic::Format(entry.number)},
+                         {"name", entry.name}});
+    kinds.push_back({{"width", kind.width},
+                     {"height", kind.height},
+                     {"colours", kind.colours},
+                     {"played", stats.played},
+                     {"cleared", stats.cleared},
+                     {"total", stats.total},
+                     {"best", stats.best},
+                     {"entries", entries}});
+  }
+  return nlohmann::json{{"kinds", kinds}};
+}
+
+}  // namespace
+
+void TypeText(const std::string& utf8) {
+  if (CUI_Classic_Scores* editor = NameEditor()) editor->TypeText(utf8);
+}
+
+bool WantsText() {
+  return NameEditor() != nullptr;
+}
+
 void AddToState(nlohmann::json& state) {
   state["hub"] = GetClientGlobal() != nullptr;
   sPlayerState player;
@@ -229,6 +276,8 @@ void AddToState(nlohmann::json& state) {
   } else {
     state["player"] = nullptr;
   }
+  // Read when first needed, as the screens do; not before the game has started.
+  state["classic_scores"] = GetClientGlobal() != nullptr ? ClassicScoresState() : nlohmann::json(nullptr);
   // The save notice on screen, if any.
   state["save_notice"] = nullptr;
   if (ge::Director* director = ge::Director::peekInstance())
