@@ -20,8 +20,11 @@ namespace {
 
 // The rows' pitch in the table, from its top edge down.
 constexpr float kRowPitch = 49.0f;
-// Where a row's name may run to before it is narrowed to fit (the score column begins).
-constexpr float kNameWidth = 144.0f;
+// The room a row's name leaves before its score: the caret's and a gap.
+constexpr float kNameGap = 18.0f;
+// A name is narrowed to fit its room down to this much of its width; beyond, it is cut.
+constexpr float kNarrowest = 0.8f;
+const char* const kEllipsis = "…";
 const ge::Color3B kNewRowTint(255, 226, 140);
 const ge::Color3B kRowTint(255, 255, 255);
 
@@ -57,6 +60,31 @@ size_t LastCharacter(const std::string& text) {
     if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) break;
   }
   return at;
+}
+
+// Shows a name in `room` design units: narrowed a little when it is a little too wide, else
+// cut at a character with an ellipsis, at its end (or, for the name being typed, at its
+// start, so the end typed last stays in sight). Answers the width it is drawn at.
+float FitName(ge::ui::Text* widget, const std::string& name, float room, bool keepEnd) {
+  widget->setString(name);
+  widget->setScaleX(1.0f);
+  float width = widget->getTextSize().width;
+  if (room <= 0 || width <= room) return width;
+  std::string kept = name;
+  while (width * kNarrowest > room && !kept.empty()) {
+    if (keepEnd) {
+      size_t next = 1;
+      while (next < kept.size() && (static_cast<unsigned char>(kept[next]) & 0xC0) == 0x80) ++next;
+      kept.erase(0, next);
+      widget->setString(kEllipsis + kept);
+    } else {
+      kept.erase(LastCharacter(kept));
+      widget->setString(kept + kEllipsis);
+    }
+    width = widget->getTextSize().width;
+  }
+  if (width > room) widget->setScaleX(room / width);
+  return std::min(width, room);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -114,6 +142,8 @@ void CUI_Classic_Scores::BuildRows() {
     for (ge::Node* child : row->getChildren()) child->setName(child->getName() + suffix);
     row->setPosition(ge::Vec2(0, top - kRowPitch * static_cast<float>(i + 1) + (kRowPitch - 46.0f)));
     row->setVisible(false);
+    // The new entry's tint is the row's own: its texts and selection keep their colours.
+    row->setCascadeColorEnabled(false);
     table->addChild(row);
     m_pRows[i] = row;
   }
@@ -222,18 +252,19 @@ void CUI_Classic_Scores::RefreshName() {
     const bool editing = m_bEditing && m_nNewRank == i + 1 && m_NewKind == m_Kind;
     ge::ui::Text* name = TextIn(row, "Text_Name" + suffix);
     if (name == nullptr) continue;
-    name->setString(editing ? m_strName : table[static_cast<size_t>(i)].name);
-    // A long name is narrowed to its column rather than run into the score.
-    const float width = name->getTextSize().width;
-    name->setScaleX(width > kNameWidth ? kNameWidth / width : 1.0f);
-    const float shown = std::min(width, kNameWidth);
+    // A long name keeps to the room the row's score leaves rather than run into it.
+    float room = 200.0f;
+    if (ge::ui::Text* score = TextIn(row, "Text_Score" + suffix))
+      room = score->getPositionX() - score->getTextSize().width - name->getPositionX() - kNameGap;
+    const float shown =
+        FitName(name, editing ? m_strName : table[static_cast<size_t>(i)].name, room, editing);
     if (ge::ui::Widget* select = ge::ui::seekWidgetByName(row, "Panel_Select" + suffix)) {
       select->setVisible(editing && m_bSelected && !m_strName.empty());
       select->setContentSize(ge::Size(shown + 8, select->getContentSize().height));
     }
     if (ge::ui::Widget* caret = ge::ui::seekWidgetByName(row, "Text_Caret" + suffix)) {
       caret->setVisible(editing && !m_bSelected);
-      caret->setPositionX(name->getPositionX() + shown + 1);
+      caret->setPositionX(name->getPositionX() + shown + 3);
     }
   }
   const bool editing = m_bEditing;
