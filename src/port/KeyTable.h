@@ -12,6 +12,9 @@
 // keyboard cursor and Enter or Space tap its cell, until Tab takes the focus to the HUD's
 // buttons. Where nothing can have the focus, the arrows, Enter and Space are handed to the
 // game as the engine's keys (the window also tilts the accelerometer with held arrows then).
+// On the high scores Left and Right go through the kinds of board; while a new entry's name
+// is edited, Backspace, Enter and Escape edit it first, and the text comes as typed text
+// (port/Screen.h), never as keys.
 // A "press" is a touch at the centre of the button, so it does exactly what a tap there
 // does, sound included, and nothing while the button is not drawn (a gift box still closed
 // hides the reward window's OK).

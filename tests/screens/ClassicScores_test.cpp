@@ -380,6 +380,8 @@ TEST_F(ClassicScoresTest, TheWindowFitsThePhoneAndALandscapeWindow) {
   for (const auto& size : {std::pair<int, int>{640, 1136}, std::pair<int, int>{1280, 720}}) {
     SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
     ShutDown();
+    // Each size on the same games.
+    for (const char* suffix : {"", classic::kScoresBackupSuffix}) fs::remove(File() + suffix);
     Boot(7, size.first, size.second);
     ASSERT_TRUE(Run("tap Bt_Close\nwait 0.5"));
     classic_book::Reset();
