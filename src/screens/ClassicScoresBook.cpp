@@ -85,10 +85,18 @@ classic::ScoresStorage Storage() {
 classic::Scores& Scores() {
   if (!g_scores) {
     g_scores = std::make_unique<classic::Scores>(&Now);
-    const classic::LoadReport report =
-        classic::LoadScores(Storage(), ge::FileUtils::getInstance().getWritablePath(), *g_scores);
+    const std::string folder = ge::FileUtils::getInstance().getWritablePath();
+    const classic::LoadReport report = classic::LoadScores(Storage(), folder, *g_scores);
     const std::string notice = NoticeText(report);
     if (!notice.empty()) PostSaveNotice(notice);
+    // A damaged file kept aside is replaced at once by what the game goes on with, so that
+    // the next start finds a whole file and says nothing again (a save would keep the
+    // damaged file aside a second time). One that could not be kept aside stays.
+    const bool damaged = report.notice == classic::ScoresNotice::DamagedRestoredFromBackup ||
+                         report.notice == classic::ScoresNotice::DamagedStartedEmpty;
+    std::string why;
+    if (damaged && !report.keptPath.empty() && ClaimSaveFolder(why))
+      Storage().write(classic::Write(*g_scores), folder + classic::kScoresFileName, why);
   }
   return *g_scores;
 }

@@ -189,6 +189,14 @@ TEST_F(ClassicScoresTest, ADamagedOrMissingFileIsKeptAsideAndToldOnce) {
         EXPECT_NE(notices[0].find(e.path().string()), std::string::npos) << "the notice says where";
       }
     EXPECT_EQ(kept, c.keptAside ? 1 : 0);
+    // A relaunch finds a whole file: nothing to tell, nothing more kept aside.
+    classic_book::Reset();
+    EXPECT_EQ(classic_book::Scores().Table(kTen).size(), c.entries);
+    EXPECT_EQ(PendingSaveNotices().size(), 1u) << "told once";
+    int keptNow = 0;
+    for (const auto& e : fs::directory_iterator(Data().Path()))
+      keptNow += e.path().filename().string().find(classic::kScoresDamagedSuffix) != std::string::npos;
+    EXPECT_EQ(keptNow, kept);
     // The banner shows it, as it shows the save file's notices.
     Frames(2);
     EXPECT_EQ(Dump()["save_notice"], notices[0]);
