@@ -283,13 +283,14 @@ void CUI_Classic_Scores::RefreshName() {
 }
 
 void CUI_Classic_Scores::TypeText(const std::string& strUtf8) {
-  if (!m_bEditing || strUtf8.empty()) return;
-  if (m_bSelected) m_strName.clear();
-  m_bSelected = false;
+  if (!m_bEditing) return;
   // Line ends and tabs typed (or pasted) are no part of a name.
   std::string typed;
   for (char c : strUtf8)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) typed += c;
+  if (typed.empty()) return;
+  if (m_bSelected) m_strName.clear();
+  m_bSelected = false;
   m_strName = classic::CleanName(m_strName + typed);
   RefreshName();
 }

@@ -297,6 +297,9 @@ TEST_F(ClassicScoresTest, ANewEntrysNameIsTypedAndKept) {
   // The kinds stay while a name is edited; Space and P are typed text, not keys.
   ASSERT_TRUE(Run("key right\nkey space\nkey p"));
   EXPECT_EQ(TextOf(Dump(), "Text_Kind"), "10 \xc3\x97 10, 5 colours");
+  // A line end or a tab typed alone is no text: the selection stays.
+  port::TypeText("\n\t");
+  EXPECT_EQ(TextOf(Dump(), name), "Player");
   ASSERT_TRUE(Run("type Zo\xc3\xa9"));
   EXPECT_EQ(TextOf(Dump(), name), "Zo\xc3\xa9") << "typing replaces the selection";
   ASSERT_TRUE(Run("key backspace"));
