@@ -1,9 +1,11 @@
 #include "GameHost.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "DesktopHost.h"
 #include "Language.h"
@@ -52,6 +54,19 @@ GameHost::~GameHost() {
   game_.reset();
   if (catalogueSet_) i18n::SetCurrent(previousCatalogue_);
 }
+
+namespace {
+
+// The login name of the user running the game: the password database's, else $USER; "" when
+// neither says.
+std::string LoginName() {
+  if (const passwd* entry = getpwuid(getuid()))
+    if (entry->pw_name != nullptr && *entry->pw_name != '\0') return entry->pw_name;
+  const char* user = getenv("USER");
+  return user != nullptr ? user : "";
+}
+
+}  // namespace
 
 bool GameHost::Launch(std::string& error, std::string& warning) {
   if (options_.headless) {
@@ -118,6 +133,8 @@ bool GameHost::Launch(std::string& error, std::string& warning) {
   // This is the desktop: the help page lists its keys.
   setup.keyboard = true;
   setup.catalogue = catalogue;
+  // The game cleans the name (it is outside input) before any table keeps it.
+  setup.playerName = options_.hasPlayerName ? options_.playerName : options_.headless ? "" : LoginName();
   game_->Prepare(setup);
   ge::Director* director = ge::Director::getInstance();
   ge::GLView* view = ge::GLView::createWithRect(

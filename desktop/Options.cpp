@@ -78,6 +78,8 @@ const OptionHelp kOptionHelp[] = {
                            "choose")},
     {"--locale-dir DIR", TrNoop("read the translations from DIR/CODE/LC_MESSAGES/glimmer.mo (default:\n"
                                 "the installed or in-tree locale folder)")},
+    {"--player-name NAME", TrNoop("the name a new high score gets until you type one (default: your\n"
+                                  "login name; headless: Player)")},
     {"--verbose", TrNoop("report on standard error the game's notifications (which a window\n"
                          "otherwise shows only through the desktop's notification service)\n"
                          "and, in a window, its size, input and background/foreground changes")},
@@ -157,6 +159,11 @@ bool ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         return false;
       }
       o.dataDir = v;
+    } else if (arg == "--player-name") {
+      const char* v = value("--player-name");
+      if (!v) return false;
+      o.hasPlayerName = true;
+      o.playerName = v;
     } else if (arg == "--lang") {
       const char* v = value("--lang");
       if (!v) return false;

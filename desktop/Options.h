@@ -32,6 +32,10 @@ struct RunOptions {
   std::string lang;
   bool environmentLanguage = false;
   std::string localeDir;  // where the catalogues are (--locale-dir); empty: found (Language.h)
+  // The name a new high score gets until the player types one (--player-name); without it a
+  // window takes the login name and a headless run "Player", so that its runs are alike.
+  bool hasPlayerName = false;
+  std::string playerName;
 };
 
 // Parses argv; on a bad command line answers false with a message in `error`.

@@ -68,6 +68,7 @@ bool HeadlessRunner::RunLine(const std::string& line, std::string& error) {
     return true;
   }
   if (cmd == "key") return Key(args, error);
+  if (cmd == "type") return Type(line, error);
   if (cmd == "ad") {
     // The host reports an ad result, through the native callback the Java side calls.
     long code = 0, kind = 0;
@@ -152,6 +153,21 @@ bool HeadlessRunner::Key(const std::vector<std::string>& args, std::string& erro
     return false;
   }
   host_.KeyReleased(static_cast<int>(code));
+  return true;
+}
+
+bool HeadlessRunner::Type(const std::string& line, std::string& error) {
+  // The text is the rest of the line after the word and one space or tab, as it stands:
+  // spaces and '#' are typed too.
+  const size_t word = line.find_first_not_of(" \t");
+  const size_t after = word == std::string::npos ? line.size() : word + 4;
+  const std::string text = after < line.size() ? line.substr(after + 1) : "";
+  if (text.empty()) {
+    error = "'type' needs the text to type, like 'type Ann'";
+    return false;
+  }
+  port::TypeText(text);
+  host_.BeforeFrame();
   return true;
 }
 

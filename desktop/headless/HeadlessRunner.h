@@ -32,6 +32,7 @@ class HeadlessRunner {
  private:
   bool Wait(const std::vector<std::string>& args, std::string& error);
   bool Key(const std::vector<std::string>& args, std::string& error);
+  bool Type(const std::string& line, std::string& error);
   bool Dump(const std::vector<std::string>& args, std::string& error);
   bool Screenshot(const std::vector<std::string>& args, std::string& error);
   bool VideoPlaying() const;

@@ -32,6 +32,7 @@
 #include "engine/Texture.h"
 #include "port/KeyTable.h"
 #include "port/Language.h"
+#include "port/Screen.h"
 
 // [SECTION] Tuning constants and helpers
 
@@ -298,6 +299,8 @@ bool SdlWindow::Open(const RunOptions& options, bool sizeGiven, std::string& err
   }
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
   ge::Application::setClipboard(ge::Application::Clipboard{SetClipboard, GetClipboard});
+  // Typed text is only wanted while the game edits a name (FollowTextInput).
+  SDL_StopTextInput();
   SetIcon(window_, options.assetDir.empty() ? DefaultAssetDir(nullptr) : options.assetDir);
   // The window manager may have given another size than the one asked for.
   SDL_GetWindowSize(window_, &width_, &height_);
@@ -370,6 +373,7 @@ int SdlWindow::Run(GameHost& host) {
     UpdateTilt(static_cast<double>(now - last) / frequency);
     last = now;
     host.BeforeFrame();
+    FollowTextInput();
     director->mainLoop();
     ++frames_;
     const double frameMs = static_cast<double>(SDL_GetPerformanceCounter() - now) * 1000.0 / frequency;
@@ -478,6 +482,9 @@ void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {
     case SDL_KEYUP:
       Key(e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0, host);
       return;
+    case SDL_TEXTINPUT:
+      if (!host.InBackground()) port::TypeText(e.text.text);
+      return;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && !host.InBackground()) Touch(0, e.button.x, e.button.y);
       return;
@@ -554,6 +561,16 @@ void SdlWindow::Key(int sdlKey, uint16_t mod, bool pressed, bool repeat, GameHos
   const desktop_keys::Outcome outcome = desktop_keys::Press(key, video, handlers);
   if (verbose_ && !repeat)
     fprintf(stderr, "glimmer: key %s: %s\n", desktop_keys::KeyName(key), outcome.Describe().c_str());
+}
+
+void SdlWindow::FollowTextInput() {
+  const bool wanted = port::WantsText();
+  if (wanted == textInput_) return;
+  textInput_ = wanted;
+  if (wanted)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void SdlWindow::ReportScreen(GameHost& host) {

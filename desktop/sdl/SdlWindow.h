@@ -103,6 +103,8 @@ class SdlWindow {
   void Background(GameHost& host, const char* why);
   void Foreground(GameHost& host, const char* why);
   void UpdateTilt(double dt);
+  // Turns SDL's text input on while the game edits a text, off otherwise.
+  void FollowTextInput();
   void Detach();
 
   SDL_Window* window_ = nullptr;
@@ -125,4 +127,5 @@ class SdlWindow {
   // The engine key code each table key was handed to the game as, while it is held (0: none).
   int passedOn_[16] = {};
   int lastScreen_ = -1;
+  bool textInput_ = false;  // SDL delivers typed text (SDL_TEXTINPUT)
 };

@@ -138,6 +138,14 @@ int Scores::Add(Entry entry) {
   return static_cast<int>(rank + 1);
 }
 
+bool Scores::Rename(const Kind& kind, int rank, const std::string& name) {
+  const auto it = kinds_.find(kind);
+  if (it == kinds_.end() || rank < 1 || static_cast<std::size_t>(rank) > it->second.table.size())
+    return false;
+  it->second.table[static_cast<std::size_t>(rank) - 1].name = CleanName(name);
+  return true;
+}
+
 const std::vector<Entry>& Scores::Table(const Kind& kind) const {
   static const std::vector<Entry> kNone;
   const auto it = kinds_.find(kind);

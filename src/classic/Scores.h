@@ -91,6 +91,9 @@ class Scores {
   // clock's, the name cleaned; a score below 0 counts as 0. A game that ties an entry in
   // score, stars and date ranks below it.
   int Add(Entry entry);
+  // Gives the entry at `rank` (1 … its table's size) of a kind's table a new name, cleaned;
+  // false when there is no such entry.
+  bool Rename(const Kind& kind, int rank, const std::string& name);
 
   // The table of a kind, best first (empty for a kind never played).
   const std::vector<Entry>& Table(const Kind& kind) const;

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "player/SaveNotice.h"
 #include "screens/ClassicSession.h"
+#include "screens/ClassicScoresBook.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 
@@ -21,6 +22,8 @@ Game::~Game() {
     SetSaveFolderClaimer(nullptr);
     ge::ui::LayoutReader::setTextFilter(nullptr);
     i18n::SetCurrent(previousCatalogue_);
+    classic_book::SetDefaultName("");
+    classic_book::Reset();
   }
   if (!launched_) return;
   // The screens go first, while the hub they unsubscribe from still exists.
@@ -52,6 +55,9 @@ void Game::Prepare(const Setup& setup) {
   ge::ui::LayoutReader::setTextFilter([](const std::string& text) { return Tr(text); });
   if (setup.fixedSeed) CClientGlobal::SetFixedSeed(true, setup.seed);
   CUI_Main_Help::SetShowsDesktopKeys(setup.keyboard);
+  // The high scores are read from this launch's data folder when first needed.
+  classic_book::Reset();
+  classic_book::SetDefaultName(setup.playerName);
   app_.initGLContextAttrs();
 }
 

@@ -32,6 +32,9 @@ class Game {
     // texts. It is the current catalogue from the preparation on, for the screens' texts
     // and the layouts' alike, until the game goes.
     std::shared_ptr<const i18n::Catalogue> catalogue;
+    // The name a new high score of the one-board game gets until the player types one (the
+    // desktop: the login name); empty: "Player". Cleaned as every name of the tables is.
+    std::string playerName;
   };
 
   Game() = default;

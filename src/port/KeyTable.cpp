@@ -16,6 +16,7 @@
 #include "port/FrontWindow.h"
 #include "screens/UI_Classic.h"
 #include "screens/UI_Classic_Choices.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "screens/UI_Fight_Main.h"
@@ -43,6 +44,9 @@ constexpr Entry Do(Action action) {
 }
 constexpr Entry Step(int dx, int dy) {
   return Entry{Action::kCursor, nullptr, dx, dy};
+}
+constexpr Entry EditName(int dx) {
+  return Entry{Action::kEditName, nullptr, dx, 0};
 }
 
 // Everything a key does beyond its default (below): one row per screen and key.
@@ -101,6 +105,22 @@ constexpr Row kRows[] = {
     {Screen::kClassicNumber, Key::kBackspace, Do(Action::kEraseText)},
     {Screen::kClassicNumber, Key::kEnter, Press("Bt_NumberPlay")},
     {Screen::kClassicNumber, Key::kCtrlV, Press("Bt_Paste")},
+    // ---- the one-board game's high scores ----
+    // The arrows go through the kinds of board. While a name is edited the keys go to it
+    // first: Backspace deletes, Enter keeps the name typed, Escape the default one; Space
+    // and the arrows do nothing, the text input delivers what is typed.
+    {Screen::kClassicScores, Key::kEscape, Press("Bt_Close")},
+    {Screen::kClassicScores, Key::kLeft, Press("Bt_Prev")},
+    {Screen::kClassicScores, Key::kRight, Press("Bt_Next")},
+    {Screen::kClassicScoresName, Key::kEscape, EditName(0)},
+    {Screen::kClassicScoresName, Key::kBackspace, EditName(-1)},
+    {Screen::kClassicScoresName, Key::kEnter, EditName(1)},
+    {Screen::kClassicScoresName, Key::kSpace, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kLeft, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kRight, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kUp, Do(Action::kNone)},
+    {Screen::kClassicScoresName, Key::kDown, Do(Action::kNone)},
+    // ---- end of the high scores ----
 };
 
 // The screens where a window has the focus, and the board, where the cursor shares it
@@ -251,7 +271,7 @@ Entry Lookup(Key key, Screen screen) {
 
 bool Repeats(const Entry& entry) {
   return entry.action == Action::kCursor || entry.action == Action::kFocusStep ||
-         entry.action == Action::kFocusMove;
+         entry.action == Action::kFocusMove || (entry.action == Action::kEditName && entry.dx < 0);
 }
 
 Screen CurrentScreen(bool videoPlaying) {
@@ -264,6 +284,8 @@ Screen CurrentScreen(bool videoPlaying) {
     return hud->IsSelectOpen() ? Screen::kPicker : Screen::kPlaying;
   if (auto* choices = dynamic_cast<CUI_Classic_Choices*>(front))
     return choices->IsNumberEntryOpen() ? Screen::kClassicNumber : Screen::kClassicChoices;
+  if (auto* scores = dynamic_cast<CUI_Classic_Scores*>(front))
+    return scores->IsEditing() ? Screen::kClassicScoresName : Screen::kClassicScores;
   for (const NamedScreen& s : kWindowScreens)
     if (front->GetWndName() == s.windowName) return s.screen;
   return Screen::kStarting;
@@ -328,6 +350,10 @@ const char* ScreenName(Screen screen) {
       return "one-board choices";
     case Screen::kClassicNumber:
       return "board number entry";
+    case Screen::kClassicScores:
+      return "high scores";
+    case Screen::kClassicScoresName:
+      return "high-score name";
   }
   return "?";
 }
@@ -370,6 +396,11 @@ std::string Outcome::Describe() const {
       break;
     case Action::kEraseText:
       what = "erase a character";
+      break;
+    case Action::kEditName:
+      what = entry.dx < 0   ? "delete a character of the name"
+             : entry.dx > 0 ? "keep the name"
+                            : "keep the default name";
       break;
   }
   return what + " on the " + ScreenName(screen) + (done ? "" : " (not possible now)");
@@ -438,6 +469,17 @@ Outcome Press(Key key, bool videoPlaying, const Handlers& handlers) {
     case Action::kEraseText:
       if (auto* choices = dynamic_cast<CUI_Classic_Choices*>(FrontWindow())) {
         choices->EraseNumber();
+        out.done = true;
+      }
+      break;
+    case Action::kEditName:
+      if (auto* scores = dynamic_cast<CUI_Classic_Scores*>(FrontWindow())) {
+        if (out.entry.dx < 0)
+          scores->EraseCharacter();
+        else if (out.entry.dx > 0)
+          scores->KeepName();
+        else
+          scores->KeepDefaultName();
         out.done = true;
       }
       break;

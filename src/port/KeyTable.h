@@ -12,6 +12,9 @@
 // keyboard cursor and Enter or Space tap its cell, until Tab takes the focus to the HUD's
 // buttons. Where nothing can have the focus, the arrows, Enter and Space are handed to the
 // game as the engine's keys (the window also tilts the accelerometer with held arrows then).
+// On the high scores Left and Right go through the kinds of board; while a new entry's name
+// is edited, Backspace, Enter and Escape edit it first, and the text comes as typed text
+// (port/Screen.h), never as keys.
 // A "press" is a touch at the centre of the button, so it does exactly what a tap there
 // does, sound included, and nothing while the button is not drawn (a gift box still closed
 // hides the reward window's OK).
@@ -71,6 +74,10 @@ enum class Screen {
   kClassic,        // the one-board game's board (its end panel too)
   kClassicChoices, // the one-board game's choices
   kClassicNumber,  // the choices' board number entry
+  // ---- the one-board game's high scores ----
+  kClassicScores,      // the high-score window
+  kClassicScoresName,  // the high-score window while a new entry's name is edited
+  // ---- end of the high scores ----
 };
 
 enum class Action {
@@ -86,12 +93,13 @@ enum class Action {
   kFocusMove,   // the focus moves toward (dx, dy)
   kPressFocus,  // the focused button is pressed
   kEraseText,   // the text being typed loses its last character
+  kEditName,    // the name being edited: dx -1 deletes a character, 0 keeps the default, +1 keeps it
 };
 
 struct Entry {
   Action action = Action::kNone;
   const char* button = nullptr;  // for kPress
-  int dx = 0, dy = 0;            // for kCursor, kFocusStep and kFocusMove
+  int dx = 0, dy = 0;            // for kCursor, kFocusStep, kFocusMove and kEditName
 };
 
 // The table: what `key` does on `screen`.

@@ -23,10 +23,13 @@
 #include "engine/ui/Widget.h"
 #include "player/PlayerAccess.h"
 #include "port/Focus.h"
+#include "port/FrontWindow.h"
+#include "screens/ClassicScoresBook.h"
 #include "screens/ClassicSession.h"
 #include "screens/SaveNoticeBanner.h"
 #include "screens/UI_Classic.h"
 #include "screens/UI_Classic_Choices.h"
+#include "screens/UI_Classic_Scores.h"
 #include "ui/ClassicLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
@@ -347,7 +350,57 @@ nlohmann::json ClassicBoardState(CUI_Classic* screen) {
   return board;
 }
 
+// The one-board game's choices in front with the board number entry open.
+CUI_Classic_Choices* NumberEntry() {
+  auto* choices = dynamic_cast<CUI_Classic_Choices*>(desktop_keys::FrontWindow());
+  return choices != nullptr && choices->IsNumberEntryOpen() ? choices : nullptr;
+}
+
+// The window in front when it edits a name.
+CUI_Classic_Scores* NameEditor() {
+  auto* scores = dynamic_cast<CUI_Classic_Scores*>(desktop_keys::FrontWindow());
+  return scores != nullptr && scores->IsEditing() ? scores : nullptr;
+}
+
+// The one-board game's tables with the fields of their file.
+nlohmann::json ClassicScoresState() {
+  const classic::Scores& scores = classic_book::Scores();
+  nlohmann::json kinds = nlohmann::json::array();
+  for (const classic::Kind& kind : scores.Kinds()) {
+    const classic::Stats stats = scores.StatsOf(kind);
+    nlohmann::json entries = nlohmann::json::array();
+    for (const classic::Entry& entry : scores.Table(kind))
+      entries.push_back({{"score", entry.score},
+                         {"stars_left", entry.starsLeft},
+                         {"date", entry.date},
+                         {"hint", entry.hintUsed},
+                         {"number", classic::Format(entry.number)},
+                         {"name", entry.name}});
+    kinds.push_back({{"width", kind.width},
+                     {"height", kind.height},
+                     {"colours", kind.colours},
+                     {"played", stats.played},
+                     {"cleared", stats.cleared},
+                     {"total", stats.total},
+                     {"best", stats.best},
+                     {"entries", entries}});
+  }
+  return nlohmann::json{{"kinds", kinds}};
+}
+
 }  // namespace
+
+void TypeText(const std::string& utf8) {
+  if (CUI_Classic_Scores* editor = NameEditor()) {
+    editor->TypeText(utf8);
+  } else if (CUI_Classic_Choices* entry = NumberEntry()) {
+    entry->TypeNumber(utf8);
+  }
+}
+
+bool WantsText() {
+  return NameEditor() != nullptr || NumberEntry() != nullptr;
+}
 
 void AddToState(nlohmann::json& state) {
   state["hub"] = GetClientGlobal() != nullptr;
@@ -379,6 +432,8 @@ void AddToState(nlohmann::json& state) {
   } else {
     state["player"] = nullptr;
   }
+  // Read when first needed, as the screens do; not before the game has started.
+  state["classic_scores"] = GetClientGlobal() != nullptr ? ClassicScoresState() : nlohmann::json(nullptr);
   // The save notice on screen, if any.
   state["save_notice"] = nullptr;
   if (ge::Director* director = ge::Director::peekInstance())

@@ -55,9 +55,18 @@ bool BoardTakesTaps();
 // takes the taps of the cells under it.
 bool TapReachesCell(int32_t x, int32_t y);
 
+// Text typed on a keyboard (UTF-8, as the platform's text input delivers it): it goes to
+// the name being edited in the window in front (a new high score's), and is ignored
+// everywhere else.
+void TypeText(const std::string& utf8);
+// Whether the window in front edits a text now: the platform turns its text input on
+// (an on-screen keyboard, an input method) while it does, and off again after.
+bool WantsText();
+
 // Adds the game's part of a state dump: "hub", "player" (its properties, level, scores,
-// history, stored board and goods), "save_notice" (the notice on screen, or null) and the
-// screens' part below.
+// history, stored board and goods), "classic_scores" (the one-board game's tables, null
+// before the hub exists), "save_notice" (the notice on screen, or null) and the screens'
+// part below.
 void AddToState(nlohmann::json& state);
 // Adds "layouts", "windows_visible", "texts" (ShownTexts), "clipboard" and "board": the
 // board on screen with its mode ("levels" or "classic"), size, stars, score, cursor and

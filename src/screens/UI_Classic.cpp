@@ -17,6 +17,7 @@
 #include "screens/ClassicScoresBook.h"
 #include "screens/ClassicSession.h"
 #include "screens/ScreenServices.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
@@ -370,11 +371,7 @@ void CUI_Classic::GoHome() {
 
 void CUI_Classic::ShowScores() {
   classic::Game* game = classic_session::Current();
-  CUIBase* window = CUIMgr::getInstance()->GetWnd("UI_Classic_Scores");
-  if (window == nullptr) return;
-  sClassicScoresShow show;
-  show.kind = classic::Kind::Of(game != nullptr ? game->GetNumber().options : classic_session::Choice());
-  window->Show(&show, sizeof(show));
+  ShowClassicScores(classic::Kind::Of(game != nullptr ? game->GetNumber().options : classic_session::Choice()), 0);
 }
 
 void CUI_Classic::StepCursor(int dx, int dy) {
@@ -407,7 +404,7 @@ void CUI_Classic::CheckEnd() {
   if (game == nullptr || !game->IsOver()) return;
   // Counted once a game, at its first end: an undo after it does not count it again.
   if (!classic_session::Recorded()) {
-    classic_book::Record(*game, classic_session::HintsUsed() > 0);
+    m_nNewRank = classic_book::Record(*game, classic_session::HintsUsed() > 0);
     classic_session::MarkRecorded();
     classic_session::Store();
   }
@@ -426,6 +423,11 @@ void CUI_Classic::ShowEnd() {
   if (game == nullptr || panel == nullptr || !game->IsOver()) return;
   m_bEndShown = true;
   panel->setVisible(true);
+  // A game that made the table asks for the player's name there first.
+  if (m_nNewRank > 0) {
+    ShowClassicScores(classic::Kind::Of(game->GetNumber().options), m_nNewRank);
+    m_nNewRank = 0;
+  }
   SetText(this, "Txt_EndTitle", game->StarsLeft() == 0 ? Tr("Board cleared!") : Tr("No groups left"));
   SetText(this, "Txt_EndScore", CRunWidget::FormatThousands(Tr("Score %d").c_str(), game->Score()));
   SetText(this, "Txt_EndBonus", CRunWidget::FormatThousands(Tr("Bonus %d").c_str(), game->Bonus()));

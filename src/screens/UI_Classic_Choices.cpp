@@ -10,6 +10,7 @@
 #include "screens/ClassicScoresBook.h"
 #include "screens/ClassicSession.h"
 #include "screens/ScreenServices.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Classic.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
@@ -158,11 +159,7 @@ void CUI_Classic_Choices::OnClickPlay() {
 }
 
 void CUI_Classic_Choices::OnClickScores() {
-  CUIBase* window = CUIMgr::getInstance()->GetWnd("UI_Classic_Scores");
-  if (window == nullptr) return;
-  sClassicScoresShow show;
-  show.kind = classic::Kind::Of(m_Choice);
-  window->Show(&show, sizeof(show));
+  ShowClassicScores(classic::Kind::Of(m_Choice), 0);
 }
 
 void CUI_Classic_Choices::OnClickClose() {

@@ -2,6 +2,7 @@
 
 #include "screens/UI_Classic.h"
 #include "screens/UI_Classic_Choices.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Com_Discoud.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_CommonRewardTips.h"
@@ -42,5 +43,6 @@ void CreateCommonWindows() {
   (new CUI_Com_Sure())->Create();
   (new CUI_CommonRewardTips())->Create();
   (new CUI_Com_Discoud())->Create();
+  (new CUI_Classic_Scores())->Create();
   // ---- end of the common dialogs ----
 }

@@ -12,6 +12,8 @@ void CCommonLayout::OnShow(void* pData, int nSize) {
   m_pDialogLayer = ge::Layer::create();
   GetLayer()->addChild(m_pDialogLayer);
   CUIMgr* pWnds = CUIMgr::getInstance();
+  // The scores first: a question asked over them shows in front.
+  if (CUIBase* pScores = pWnds->GetWnd("UI_Classic_Scores")) pScores->LoadWidget(m_pDialogLayer, 0);
   if (CUIBase* pSure = pWnds->GetWnd("UI_Com_Sure")) pSure->LoadWidget(m_pDialogLayer, 0);
   if (CUIBase* pReward = pWnds->GetWnd("UI_CommonRewardTips")) pReward->LoadWidget(m_pDialogLayer, 0);
   if (CUIBase* pRate = pWnds->GetWnd("UI_Com_Discoud")) pRate->SetFather(m_pDialogLayer, 0);
@@ -19,7 +21,7 @@ void CCommonLayout::OnShow(void* pData, int nSize) {
 
 void CCommonLayout::OnHide() {
   CUIMgr* pWnds = CUIMgr::getInstance();
-  for (const char* pszName : {"UI_Com_Sure", "UI_CommonRewardTips", "UI_Com_Discoud"}) {
+  for (const char* pszName : {"UI_Com_Sure", "UI_CommonRewardTips", "UI_Com_Discoud", "UI_Classic_Scores"}) {
     if (CUIBase* pWnd = pWnds->GetWnd(pszName)) pWnd->FreeWidget();
   }
   // The dialog layer goes with the layout's children; the dialog that loads lazily must not

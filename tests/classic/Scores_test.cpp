@@ -165,6 +165,23 @@ TEST(ClassicScoresTest, CleansNames) {
   EXPECT_EQ(kept, "Eve  " + std::string(27, 'e'));
 }
 
+TEST(ClassicScoresTest, RenamesAnEntryOfATableCleaned) {
+  Ticks ticks;
+  Scores scores(ticks.Clock());
+  scores.Add(Game(300, 0));
+  scores.Add(Game(200, 1));
+  const Kind ten = Kind::Of(kTen.options);
+  const Stats before = scores.StatsOf(ten);
+  EXPECT_TRUE(scores.Rename(ten, 2, "Bo\nb"));
+  EXPECT_EQ(scores.Table(ten)[1].name, "Bo b");
+  EXPECT_EQ(scores.Table(ten)[0].name, "Ann");
+  EXPECT_EQ(scores.StatsOf(ten), before);
+  // No such entry: nothing changes.
+  for (int rank : {0, 3, -1}) EXPECT_FALSE(scores.Rename(ten, rank, "Zed")) << rank;
+  EXPECT_FALSE(scores.Rename(Kind::Of(kWide.options), 1, "Zed"));
+  EXPECT_EQ(scores.Table(ten)[1].name, "Bo b");
+}
+
 TEST(ClassicScoresTest, WritesAndReadsBackTheSameScores) {
   Ticks ticks;
   Scores scores(ticks.Clock());

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/ClientGlobal.h"
 #include "headless/HeadlessRunner.h"
+#include "screens/ClassicScoresBook.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ TEST_F(RunnerTest, BadCommandsStopTheRunWithTheLine) {
       {"hover a b", "'hover' needs a design point"},
       {"hover-cell 1", "'hover-cell' needs a column and a row"},
       {"hover-cell 1 1", "no board is shown"},
+      {"type", "line 1: 'type' needs the text to type"},
+      {"type ", "line 1: 'type' needs the text to type"},
       // The test scenes are the tests' to hand in; this host was given none.
       {"login\nscene board", "line 2: this program has no test scenes; they are for the tests"},
   };
@@ -283,6 +286,43 @@ TEST(OptionsTest, TheClockAndTheSeedArePlainDecimalWithinTheirRanges) {
     }
   }
   EXPECT_NE(std::string(UsageText()).find("from 0 to 2147397247"), std::string::npos);
+}
+
+// A new high score's default name: --player-name when given (cleaned by the game), else
+// "Player" headless, so that a script's tables are alike on every machine.
+TEST(OptionsTest, ThePlayerNameIsTheOptionsElsePlayerHeadless) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* name;
+  };
+  const Case kCases[] = {
+      {{}, "Player"},
+      {{"--player-name", "Ann Lee"}, "Ann Lee"},
+      {{"--player-name", "Bo\tb\n"}, "Bo b"},
+      {{"--player-name", ""}, "Player"},
+  };
+  for (const Case& c : kCases) {
+    glimmer_test::TempDir data;
+    std::vector<const char*> argv = {"glimmer"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), o, error))
+        << error;
+    const RunOptions headless = glimmer_test::HeadlessOptions(data.Path());
+    o.headless = headless.headless;
+    o.dataDir = headless.dataDir;
+    o.assetDir = headless.assetDir;
+    GameHost host(o);
+    std::string warning;
+    ASSERT_TRUE(host.Launch(error, warning)) << error;
+    EXPECT_EQ(classic_book::DefaultName(), c.name);
+  }
+  const char* missing[] = {"glimmer", "--player-name"};
+  RunOptions o;
+  std::string error;
+  EXPECT_FALSE(ParseOptions(2, const_cast<char**>(missing), o, error));
+  EXPECT_NE(std::string(UsageText()).find("--player-name NAME"), std::string::npos);
 }
 
 }  // namespace

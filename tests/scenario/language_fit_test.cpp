@@ -16,6 +16,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "port/FrontWindow.h"
+#include "screens/ClassicScoresBook.h"
+#include "screens/UI_Classic_Scores.h"
 #include "ui/UIBase.h"
 
 namespace {
@@ -289,10 +291,29 @@ TEST_P(LanguageFit, EveryTextFitsWhatHoldsItAndHasItsGlyphs) {
   }
   ASSERT_TRUE(Run("tap Bt_Level\nwait 0.5"));
   Look("a full level list");
+  ASSERT_TRUE(Run("tap Bt_Close\nwait 0.3"));
 
-  for (const char* window :
-       {"UI_Main", "UI_Main_Register", "UI_CommonRewardTips", "UI_Com_Sure", "UI_Main_Levels", "UI_Main_Help",
-        "UI_Com_Discoud", "UI_Fight_Pass", "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail"})
+  // The one-board game's high scores: a kind never played, then a full table with the
+  // widest name and a hint's mark, a new entry's name being typed.
+  const classic::Kind kind{20, 15, 5};
+  ASSERT_TRUE(ShowClassicScores(kind, 0));
+  Frames(1);
+  Look("the empty high scores");
+  Wnd(CUI_Classic_Scores::kWndName)->Hide();
+  for (int i = 0; i < 10; ++i)
+    classic_book::Scores().Add(classic::Entry{123456 - i, 88, 0, std::string(32, 'W'),
+                                              classic::Number{classic::kLarge, 5}, i % 2 == 0});
+  const int rank = classic_book::Scores().Add(
+      classic::Entry{999999, 0, 0, "Player", classic::Number{classic::kLarge, 5}, false});
+  ASSERT_TRUE(ShowClassicScores(kind, rank));
+  ASSERT_TRUE(Run("type WWWWWWWWWWWWWWWW"));
+  Look("a new high score's name");
+  ASSERT_TRUE(Run("key enter"));
+  Look("the high scores");
+
+  for (const char* window : {"UI_Main", "UI_Main_Register", "UI_CommonRewardTips", "UI_Com_Sure",
+                             "UI_Main_Levels", "UI_Main_Help", "UI_Com_Discoud", "UI_Fight_Pass",
+                             "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail", "UI_Classic_Scores"})
     EXPECT_TRUE(looked_.count(window)) << window << " was never looked at";
   for (const std::string& problem : problems_) ADD_FAILURE() << problem;
 }
