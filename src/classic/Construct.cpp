@@ -18,6 +18,8 @@ constexpr std::array<int, 6> kSizeWeights{38, 28, 17, 9, 5, 3};
 constexpr int kMaxSpan = 3;
 // Shapes tried for one group before the attempt is given up.
 constexpr int kShapeTries = 300;
+// How many groups that fit are weighed against each other at each step.
+constexpr int kCandidates = 2;
 // How often an attempt may take groups out again, and at most how many each time.
 constexpr int kBacktracks = 40;
 constexpr int kBacktrackDepth = 8;
@@ -71,6 +73,22 @@ int Stars(const Columns& c) {
   return n;
 }
 
+// Pairs of neighbouring stars of one colour.
+int SameNeighbours(const Columns& c) {
+  int n = 0;
+  for (int x = 0; x < c.width; ++x) {
+    const auto& col = c.cells[static_cast<size_t>(x)];
+    const int h = c.heights[static_cast<size_t>(x)];
+    for (int y = 0; y < h; ++y) {
+      if (y + 1 < h && col[static_cast<size_t>(y)] == col[static_cast<size_t>(y + 1)]) ++n;
+      if (x + 1 < c.width && y < c.heights[static_cast<size_t>(x + 1)] &&
+          col[static_cast<size_t>(y)] == c.cells[static_cast<size_t>(x + 1)][static_cast<size_t>(y)])
+        ++n;
+    }
+  }
+  return n;
+}
+
 std::array<uint8_t, Board::kCells> Cells(const Columns& c) {
   std::array<uint8_t, Board::kCells> out{};
   for (int x = 0; x < c.width; ++x)
@@ -93,9 +111,30 @@ class Builder {
     int backs = 0;
     while (missing > 0) {
       history_.push_back(board);
-      bool placed = false;
-      for (int t = 0; t < kShapeTries && !placed; ++t) placed = TryGroup(board, missing, built);
-      if (placed) continue;
+      // Of the first few groups that fit, the one that leaves the fewest neighbours of one
+      // colour: a board built of groups kept whole would hold more and larger groups than a
+      // dealt one.
+      int found = 0, best = 0, bestSize = 0;
+      Cell bestTap;
+      for (int t = 0; t < kShapeTries && found < kCandidates; ++t) {
+        Cell tap;
+        int n = 0;
+        if (!TryGroup(board, missing, candidate_, tap, n)) continue;
+        const int alike = SameNeighbours(candidate_);
+        if (found == 0 || alike < best) {
+          best = alike;
+          bestSize = n;
+          bestTap = tap;
+          chosen_ = candidate_;
+        }
+        ++found;
+      }
+      if (found > 0) {
+        board = chosen_;
+        missing -= bestSize;
+        built.push_back(bestTap);
+        continue;
+      }
       history_.pop_back();
       if (++backs > kBacktracks || built.empty()) return false;
       const size_t back = std::min(built.size(), static_cast<size_t>(1 + rng_.Below(kBacktrackDepth)));
@@ -108,10 +147,10 @@ class Builder {
   }
 
  private:
-  // Draws a group's size, shape and place, and puts it in with the first colour (from a
-  // random one) that leaves it a group of its own.
-  bool TryGroup(Columns& board, int& missing, std::vector<Cell>& built) {
-    int n = PickSize(rng_);
+  // Draws a group's size, shape and place, and answers the board with the group in it in
+  // the first colour (from a random one) that leaves it a group of its own.
+  bool TryGroup(const Columns& board, int missing, Columns& next, Cell& tap, int& n) {
+    n = PickSize(rng_);
     if (n > missing) n = missing;
     if (missing - n == 1) n = n + 1 <= missing ? n + 1 : n - 1;
     if (n < 2) return false;
@@ -162,7 +201,7 @@ class Builder {
     }
 
     // The board with the group in it; 0 marks the group's cells until a colour is drawn.
-    Columns next;
+    next = Columns{};
     next.width = w + fresh;
     int x = 0;
     for (int i = 0; i < startColumn; ++i, ++x) {
@@ -192,7 +231,7 @@ class Builder {
     if (!Fillable(next, o_.height)) return false;
 
     std::array<uint8_t, Board::kCells> cells = Cells(next);
-    const Cell tap{static_cast<int8_t>(x0), static_cast<int8_t>(parts[0].at)};
+    tap = Cell{static_cast<int8_t>(x0), static_cast<int8_t>(parts[0].at)};
     const int start = rng_.Below(o_.colours);
     for (int k = 0; k < o_.colours; ++k) {
       const uint8_t colour = static_cast<uint8_t>(1 + (start + k) % o_.colours);
@@ -208,9 +247,6 @@ class Builder {
         for (int y = p.at; y < p.at + p.size; ++y)
           next.cells[static_cast<size_t>(x0 + i)][static_cast<size_t>(y)] = colour;
       }
-      board = next;
-      missing -= n;
-      built.push_back(tap);
       return true;
     }
     return false;
@@ -219,6 +255,7 @@ class Builder {
   const Options& o_;
   bot::Rng& rng_;
   std::vector<Columns> history_;  // the board before each group
+  Columns candidate_, chosen_;
 };
 
 // True when the taps clear the board, each removing a group, and every colour is there.

@@ -156,8 +156,8 @@ TEST(ClassicNumberTest, ABuiltBoardLooksDealt) {
 TEST(ClassicNumberTest, ASolvableNumberDealsTheSameBoardEverywhere) {
   EXPECT_EQ(DealSeed({6, 5, 2, true}, 12345), DealSeed({6, 5, 2, false}, 12345));
   EXPECT_EQ(DealSeed({7, 6, 5, true}, 987654321).ToText(),
-            "2211443\n1551452\n2542255\n3145534\n3221224\n4414222\n");
-  EXPECT_EQ(DealSeed({6, 5, 4, true}, 0).ToText(), "131244\n311223\n314343\n222311\n131142\n");
+            "3515152\n4442552\n3212143\n2145243\n2153312\n4125242\n");
+  EXPECT_EQ(DealSeed({6, 5, 4, true}, 0).ToText(), "243311\n214134\n312431\n444121\n312321\n");
 }
 
 // Should every attempt fail, the board is one of one-colour columns, still cleared by its
