@@ -40,7 +40,7 @@ struct Solvable {
 };
 
 // The solvable board of `options` (whatever its solvable flag) and `seed`, its stars all
-// in place and every colour present. A few milliseconds at 30 x 20.
+// in place and every colour present. Milliseconds at 30 x 20 (see bench/README.md).
 Solvable Construct(const Options& options, uint64_t seed, int maxAttempts = kMaxConstructAttempts);
 
 }  // namespace classic
