@@ -127,6 +127,24 @@ TEST(ClassicNumberTest, ASolvableBoardIsClearedByItsSolution) {
   }
 }
 
+// Many numbers of the smallest boards, where a construction has least room, in every
+// colour count: each deals a full board its solution clears.
+TEST(ClassicNumberTest, ManySmallSolvableNumbersAreCleared) {
+  for (int colours = kMinColours; colours <= kMaxColours; ++colours) {
+    for (const Options size : {Options{5, 5, colours, true}, Options{6, 5, colours, true}}) {
+      for (uint64_t seed = 0; seed < 20; ++seed) {
+        const Solvable s = Construct(size, seed);
+        const std::string name = Format({size, seed});
+        ASSERT_LE(s.attempts, kMaxConstructAttempts) << name;
+        ASSERT_EQ(s.board.Stars(), size.width * size.height) << name;
+        Board board = s.board;
+        for (const Cell& tap : s.solution) ASSERT_GT(board.Play(tap), 0) << name;
+        EXPECT_EQ(board.Stars(), 0) << name;
+      }
+    }
+  }
+}
+
 // A built board is no easy one: it opens with groups of several sizes and stars on their
 // own, like a dealt board, rather than a few large groups.
 TEST(ClassicNumberTest, ABuiltBoardLooksDealt) {
