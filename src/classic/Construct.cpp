@@ -40,19 +40,18 @@ struct Part {
 };
 
 int PickSize(bot::Rng& rng) {
-  const auto& weights = kSizeWeights;
   int total = 0;
-  for (int w : weights) total += w;
+  for (int w : kSizeWeights) total += w;
   int r = rng.Below(total);
-  for (size_t i = 0; i < weights.size(); ++i) {
-    if (r < weights[i]) return static_cast<int>(i) + 2;
-    r -= weights[i];
+  for (size_t i = 0; i < kSizeWeights.size(); ++i) {
+    if (r < kSizeWeights[i]) return static_cast<int>(i) + 2;
+    r -= kSizeWeights[i];
   }
   return 2;
 }
 
-// True when every run of neighbouring columns short of the full height lacks other than
-// exactly one star: a lone missing star cannot be filled, since a group has two or more.
+// False when some run of neighbouring columns below the full height lacks exactly one star
+// in all: no group, of two stars or more, could fill it.
 bool Fillable(const Columns& c, int rows) {
   int run = 0;
   for (int x = 0; x <= c.width; ++x) {
