@@ -56,7 +56,7 @@ bool Parse(const std::string& text, Number& out, std::string& error);
 
 // The board a number's seed deals, at its size and in its colours. A plain deal draws every
 // cell at random, column by column from the left, each from the bottom; with the solvable
-// flag the seed builds a board that can be cleared (Construct, whose solution it answers
+// flag the seed names a board that can be cleared (Construct, which answers its solution
 // too), in milliseconds.
 Board DealSeed(const Options& options, uint64_t seed);
 

@@ -145,8 +145,9 @@ TEST(ClassicNumberTest, ManySmallSolvableNumbersAreCleared) {
   }
 }
 
-// A built board is no easy one: it opens with groups of several sizes and stars on their
-// own, like a dealt board, rather than a few large groups.
+// A built board opens like a dealt one (which has some 175 of its 300 stars in groups, the
+// largest of about 8, and as many stars of each colour give or take a few dozen): neither
+// a few large groups to clear nor nearly every star on its own.
 TEST(ClassicNumberTest, ABuiltBoardLooksDealt) {
   for (uint64_t seed = 0; seed < 4; ++seed) {
     const Board board = DealSeed({20, 15, 5, true}, seed);
@@ -158,12 +159,14 @@ TEST(ClassicNumberTest, ABuiltBoardLooksDealt) {
       largest = std::max<int>(largest, m.size);
       pairs += m.size == 2 ? 1 : 0;
     }
-    EXPECT_LT(inGroups, 260) << seed;  // of 300
-    EXPECT_LT(largest, 20) << seed;
-    EXPECT_GT(pairs, 15) << seed;
+    EXPECT_GT(inGroups, 130) << seed;
+    EXPECT_LT(inGroups, 210) << seed;
+    EXPECT_GE(largest, 4) << seed;
+    EXPECT_LT(largest, 15) << seed;
+    EXPECT_GT(pairs, 25) << seed;
     for (int colour = 1; colour <= 5; ++colour) {
-      EXPECT_GT(board.CountOf(colour), 30) << seed;
-      EXPECT_LT(board.CountOf(colour), 90) << seed;
+      EXPECT_GT(board.CountOf(colour), 35) << seed;
+      EXPECT_LT(board.CountOf(colour), 85) << seed;
     }
   }
 }
