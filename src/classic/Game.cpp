@@ -15,7 +15,7 @@ bool Game::FromNumber(const Number& number, Game& out, std::string& error) {
     error = "the seed is out of range";
     return false;
   }
-  // A solvable number's seed builds its board: there is no search, and the number stays.
+  // A solvable number names its board as a plain one does: no search, the number stays.
   out = Game(number, DealSeed(number.options, number.seed));
   return true;
 }

@@ -16,8 +16,8 @@ class Game {
  public:
   // The board a number deals, from its start.
   Game(const Number& number, const Board& start);
-  // The game of a number, its board from DealSeed (a solvable number's built board). False,
-  // with the reason, when the options or the seed are out of bounds.
+  // The game of a number, its board from DealSeed (for a solvable number, one that can be
+  // cleared). False, with the reason, when the options or the seed are out of bounds.
   static bool FromNumber(const Number& number, Game& out, std::string& error);
 
   const Number& GetNumber() const { return number_; }
