@@ -15,12 +15,8 @@ bool Game::FromNumber(const Number& number, Game& out, std::string& error) {
     error = "the seed is out of range";
     return false;
   }
-  Number dealt = number;
-  if (number.options.solvable && !FindSolvable(number, dealt)) {
-    error = "no board the bot clears was found from this number";
-    return false;
-  }
-  out = Game(dealt, DealSeed(dealt.options, dealt.seed));
+  // A solvable number names its board as a plain one does: no search, the number stays.
+  out = Game(number, DealSeed(number.options, number.seed));
   return true;
 }
 

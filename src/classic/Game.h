@@ -14,11 +14,10 @@ namespace classic {
 
 class Game {
  public:
-  // The board a number deals, from its start (FromNumber answers the solvable search).
+  // The board a number deals, from its start.
   Game(const Number& number, const Board& start);
-  // The game of a number: a solvable number deals the first seed from its own that the
-  // bot clears (the same seed when the number came from FindSolvable). False, with the
-  // reason, when the options are out of bounds or no solvable seed was found.
+  // The game of a number, its board from DealSeed (for a solvable number, one that can be
+  // cleared). False, with the reason, when the options or the seed are out of bounds.
   static bool FromNumber(const Number& number, Game& out, std::string& error);
 
   const Number& GetNumber() const { return number_; }

@@ -1,6 +1,7 @@
 #include "classic/Number.h"
 
 #include "bot/Search.h"
+#include "classic/Construct.h"
 
 namespace classic {
 namespace {
@@ -106,6 +107,7 @@ bool Parse(const std::string& text, Number& out, std::string& error) {
 }
 
 Board DealSeed(const Options& options, uint64_t seed) {
+  if (options.solvable) return Construct(options, seed).board;
   bot::Rng rng(seed);
   const uint64_t colours = static_cast<uint64_t>(options.colours);
   // The top 32 bits scaled to the colour count: the same integers everywhere.
@@ -127,17 +129,11 @@ bool BotClears(const Board& board) {
 }
 
 bool FindSolvable(const Number& number, Number& found, int* tries) {
-  for (int i = 0; i < kMaxSolvableTries; ++i) {
-    const uint64_t seed = (number.seed + static_cast<uint64_t>(i)) % kSeedLimit;
-    if (BotClears(DealSeed(number.options, seed))) {
-      found = number;
-      found.seed = seed;
-      if (tries != nullptr) *tries = i + 1;
-      return true;
-    }
-  }
-  if (tries != nullptr) *tries = kMaxSolvableTries;
-  return false;
+  found = number;
+  found.options.solvable = true;
+  found.seed = number.seed % kSeedLimit;
+  if (tries != nullptr) *tries = Construct(found.options, found.seed).attempts;
+  return true;
 }
 
 }  // namespace classic

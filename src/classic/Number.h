@@ -1,8 +1,8 @@
 // The one-board game's options and the number that names each of its boards. A number is a
 // short text a player copies and types, "15x10-4-8K3F9Q2": the size, the colour count (an
-// "S" after it for a board the bot has cleared), and the deal's seed in base 32 without the
+// "S" after it for a board that can be cleared), and the deal's seed in base 32 without the
 // letters I, L, O and U. The deal from a number is the same on every machine and compiler:
-// the bot's own generator and an integer mapping to colours, no standard distribution.
+// the bot's own generator and integer arithmetic, no standard distribution.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct Options {
   int width = 10;
   int height = 10;
   int colours = 5;
-  // Deal only boards the bot clears completely.
+  // Deal only boards that can be cleared completely (built backwards: classic/Construct.h).
   bool solvable = false;
   bool operator==(const Options& o) const {
     return width == o.width && height == o.height && colours == o.colours && solvable == o.solvable;
@@ -54,23 +54,23 @@ std::string Format(const Number& number);
 // player in `error`, for anything else than a number Format writes.
 bool Parse(const std::string& text, Number& out, std::string& error);
 
-// The board a number's seed deals, at its size and in its colours (the solvable flag plays
-// no part here: see FindSolvable).
+// The board a number's seed deals, at its size and in its colours. A plain deal draws every
+// cell at random, column by column from the left, each from the bottom; with the solvable
+// flag the seed names a board that can be cleared (Construct, which answers its solution
+// too), in milliseconds.
 Board DealSeed(const Options& options, uint64_t seed);
 
-// The tap budget of the bot's attempt to clear a board, fixed so that the same number
-// gives the same board on every machine.
-constexpr uint64_t kClearBudget = 150000;
-// How many seeds a solvable deal tries before it gives up.
-constexpr int kMaxSolvableTries = 400;
-
-// True when the bot, with kClearBudget taps, finds a game that removes every star (its
-// search stops at the first). Up to a quarter of a second at 20 x 15, half at 30 x 20.
-bool BotClears(const Board& board);
-// The first seed from `number.seed` on (wrapping below kSeedLimit) whose board the bot
-// clears, and how many seeds it tried in `tries` when given; false when none of
-// kMaxSolvableTries seeds was cleared. Seconds on a large board in five colours (see
-// bench/README.md): a screen runs it away from its frames.
+// The solvable number to deal for `number`: the number itself with its solvable flag set,
+// since every seed names a solvable board. Answers true; `tries` gets the attempts the
+// board's construction took (1 almost always). Kept for callers that ask before dealing.
 bool FindSolvable(const Number& number, Number& found, int* tries = nullptr);
+
+// The tap budget of the bot's attempt to clear a board, fixed so that the answer is the
+// same on every machine.
+constexpr uint64_t kClearBudget = 150000;
+// True when the bot, with kClearBudget taps, finds a game that removes every star (its
+// search stops at the first). Up to a quarter of a second at 20 x 15, half at 30 x 20: a
+// measure of how hard a board is, no part of dealing it.
+bool BotClears(const Board& board);
 
 }  // namespace classic

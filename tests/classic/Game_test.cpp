@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bot/Search.h"
+#include "classic/Construct.h"
 
 namespace classic {
 namespace {
@@ -134,20 +135,28 @@ TEST(ClassicGameTest, FromNumberRefusesOptionsOutOfBounds) {
   EXPECT_EQ(game.GetBoard(), DealSeed(kNumber.options, kNumber.seed));
 }
 
-TEST(ClassicGameTest, ASolvableNumberDealsTheSeedItFinds) {
+TEST(ClassicGameTest, ASolvableNumberDealsItsBuiltBoard) {
   const Number asked{{8, 6, 5, true}, 49};
   Game game = NewGame();
   std::string error;
   ASSERT_TRUE(Game::FromNumber(asked, game, error)) << error;
-  Number found;
-  ASSERT_TRUE(FindSolvable(asked, found));
-  EXPECT_EQ(game.GetNumber(), found);
-  EXPECT_EQ(game.GetBoard(), DealSeed(found.options, found.seed));
-  // Saved and loaded, it keeps the number found and its board.
+  const Solvable built = Construct(asked.options, asked.seed);
+  EXPECT_EQ(game.GetNumber(), asked);
+  EXPECT_EQ(game.GetBoard(), built.board);
+  // Played to its end by the solution, the game takes the whole end bonus.
+  Game played = game;
+  for (const Cell& tap : built.solution) ASSERT_TRUE(played.Tap(tap));
+  EXPECT_TRUE(played.IsOver());
+  EXPECT_EQ(played.StarsLeft(), 0);
+  EXPECT_EQ(played.Bonus(), rules::EndBonus(0));
+  // Saved and loaded, part played, it keeps the number and its board.
+  Game part = game;
+  for (size_t i = 0; i < built.solution.size() / 2; ++i) ASSERT_TRUE(part.Tap(built.solution[i]));
   Game back = NewGame();
-  ASSERT_TRUE(Load(Save(game), back, error)) << error;
-  EXPECT_EQ(back.GetNumber(), found);
-  EXPECT_EQ(back.GetBoard(), game.GetBoard());
+  ASSERT_TRUE(Load(Save(part), back, error)) << error;
+  EXPECT_EQ(back.GetNumber(), asked);
+  EXPECT_EQ(back.Start(), game.GetBoard());
+  EXPECT_EQ(back.GetBoard(), part.GetBoard());
 }
 
 TEST(ClassicGameTest, ASavedGameComesBackWithItsHistory) {
