@@ -310,10 +310,41 @@ TEST_P(LanguageFit, EveryTextFitsWhatHoldsItAndHasItsGlyphs) {
   Look("a new high score's name");
   ASSERT_TRUE(Run("key enter"));
   Look("the high scores");
+  Wnd(CUI_Classic_Scores::kWndName)->Hide();
+
+  // The one-board game: its choices, the number entry with a wrong number, a board, a
+  // copied number's notice, its end with the bot's score, and the question on coming back.
+  ASSERT_TRUE(Run("tap Bt_Classic\nwait 0.5"));
+  Look("the one-board choices");
+  ASSERT_TRUE(Run("tap Bt_Number\nwait 0.2\ntype 10X10\ntap Bt_NumberPlay\nwait 0.2"));
+  Look("a wrong board number");
+  ASSERT_TRUE(Run("tap Bt_NumberCancel\nwait 0.2\ntap Bt_Close\nwait 0.2"));
+  ASSERT_TRUE(Run("start classic 5 5 3\nwait 1"));
+  Look("the one-board game");
+  ASSERT_TRUE(Run("key ctrl+c\nkey h\nwait 0.3"));
+  Look("a copied board number");
+  for (int round = 0; round < 25 && !Dump()["board"]["over"].get<bool>(); ++round)
+    for (int x = 0; x < 5; ++x)
+      for (int y = 0; y < 5; ++y)
+        ASSERT_TRUE(Run("tap-cell " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.05"));
+  ASSERT_TRUE(Run("wait 2"));
+  if (Visible(CUI_Classic_Scores::kWndName)) {
+    ASSERT_TRUE(Run("key enter\nwait 0.2"));
+    Wnd(CUI_Classic_Scores::kWndName)->Hide();
+  }
+  Look("the one-board game's end");
+  ASSERT_TRUE(Run("tap Bt_NewBoard\nwait 1"));
+  ASSERT_TRUE(Run("tap-cell 0 0\ntap-cell 1 0\ntap-cell 0 1\nwait 0.5\nkey escape\nwait 1"));
+  if (Visible("UI_Main_Register")) {
+    ASSERT_TRUE(Run("tap Bt_Close\nwait 0.3"));
+  }
+  ASSERT_TRUE(Run("tap Bt_Classic\nwait 0.5"));
+  Look("the one-board continue question", "UI_Main");
 
   for (const char* window : {"UI_Main", "UI_Main_Register", "UI_CommonRewardTips", "UI_Com_Sure",
                              "UI_Main_Levels", "UI_Main_Help", "UI_Com_Discoud", "UI_Fight_Pass",
-                             "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail", "UI_Classic_Scores"})
+                             "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail", "UI_Classic_Scores",
+                             "UI_Classic_Choices", "UI_Classic"})
     EXPECT_TRUE(looked_.count(window)) << window << " was never looked at";
   for (const std::string& problem : problems_) ADD_FAILURE() << problem;
 }
