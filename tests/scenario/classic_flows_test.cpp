@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "bot/Search.h"
 #include "classic/Game.h"
 #include "classic/Number.h"
+#include "engine/Director.h"
 
 namespace {
 
@@ -220,6 +223,122 @@ TEST_F(ClassicFlowsTest, TheGameLeftMidBoardIsOfferedAgainAfterAQuit) {
   EXPECT_TRUE(Visible("UI_Com_Sure"));
   ASSERT_TRUE(Run("tap Bt_Sure1\nwait 0.5"));
   EXPECT_TRUE(Visible("UI_Classic_Choices"));
+}
+
+// Every size of board in every window shape: the board lies inside what shows, clear of
+// every button and of the score band, centred across the screen, its cells as large as the
+// shape allows (a wide window gives a wide board larger cells than a phone's frame does).
+TEST_F(ClassicFlowsTest, EveryBoardFitsEveryWindowShapeClearOfTheButtons) {
+  struct Shape {
+    int width, height;
+  };
+  const Shape kShapes[] = {{640, 1136}, {1280, 720}, {1920, 1080}, {1080, 2400}, {1000, 1000}, {2560, 1080}};
+  struct Size {
+    int cols, rows;
+  };
+  const Size kSizes[] = {{5, 5}, {10, 10}, {15, 10}, {20, 15}, {30, 20}};
+  std::map<std::pair<int, int>, float> portraitCell;
+  for (const Shape& shape : kShapes) {
+    ShutDown();
+    Boot(7, shape.width, shape.height);
+    Run("wait 1\ntap Bt_Close\nwait 0.5");
+    for (const Size& size : kSizes) {
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " window, " +
+                   std::to_string(size.cols) + "x" + std::to_string(size.rows) + " board");
+      ASSERT_TRUE(Run("start classic " + std::to_string(size.cols) + " " + std::to_string(size.rows) + " 4\nwait 0.5"));
+      const nlohmann::json board = Board();
+      ASSERT_EQ(board["width"], size.cols);
+      const float x = board["rect"][0], y = board["rect"][1], w = board["rect"][2], h = board["rect"][3];
+      const float cell = board["cell"];
+      EXPECT_FLOAT_EQ(w, cell * static_cast<float>(size.cols));
+      EXPECT_FLOAT_EQ(h, cell * static_cast<float>(size.rows));
+      ge::Director* director = ge::Director::getInstance();
+      const ge::Vec2 origin = director->getVisibleOrigin();
+      const ge::Size visible = director->getVisibleSize();
+      EXPECT_GE(x, origin.x);
+      EXPECT_LE(x + w, origin.x + visible.width);
+      EXPECT_GE(y, origin.y);
+      EXPECT_LE(y + h, origin.y + visible.height);
+      EXPECT_NEAR(x + w / 2, origin.x + visible.width / 2, 1.0f) << "centred across";
+      const ge::Rect rect(x, y, w, h);
+      for (const char* name : {"Bt_Home", "Bt_Hint", "Bt_Undo", "Bt_Redo", "Bt_Restart", "Txt_Number", "Panel_HudBand"}) {
+        ge::Node* node = Widget("UI_Classic", name);
+        ASSERT_NE(node, nullptr) << name;
+        const ge::Size size2 = node->getContentSize();
+        const ge::Vec2 low = node->convertToWorldSpace(ge::Vec2(0, 0));
+        const ge::Vec2 high = node->convertToWorldSpace(ge::Vec2(size2.width, size2.height));
+        const bool apart = high.x <= rect.minX() || low.x >= rect.maxX() || high.y <= rect.minY() || low.y >= rect.maxY();
+        EXPECT_TRUE(apart) << name;
+      }
+      if (shape.width == 640) portraitCell[std::make_pair(size.cols, size.rows)] = cell;
+      if (shape.width > shape.height && size.cols >= 15) {
+        EXPECT_GT(cell, portraitCell[std::make_pair(size.cols, size.rows)] * 1.3f) << "a wide window gives larger cells";
+      }
+    }
+  }
+}
+
+TEST_F(ClassicFlowsTest, ABoardNumberTypedOrPastedDealsThatBoard) {
+  ASSERT_TRUE(Run("start classic 15 10 4\nwait 1\nkey ctrl+c"));
+  const std::string number = Board()["board_number"];
+  const nlohmann::json stars = Board()["stars"];
+  ASSERT_TRUE(Run("start classic 10 10 5\nwait 1\nkey escape\nwait 1"));
+  if (Visible("UI_Main_Register")) {
+    ASSERT_TRUE(Run("tap Bt_Close\nwait 0.3"));
+  }
+
+  // Typed in lower case, with a slip put right.
+  ASSERT_TRUE(Run("key c\nwait 0.3\ntap Bt_Number\nwait 0.2"));
+  std::string lower = number;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_TRUE(Run("type " + lower.substr(0, lower.size() - 1) + "x\nkey backspace\ntype " + lower.substr(lower.size() - 1)));
+  ASSERT_TRUE(Run("key enter\nwait 1"));
+  EXPECT_EQ(Board()["board_number"], number);
+  EXPECT_EQ(Board()["stars"], stars);
+
+  // Pasted, and a number that is none is refused where it was typed.
+  ASSERT_TRUE(Run("key escape\nwait 1"));
+  if (Visible("UI_Main_Register")) {
+    ASSERT_TRUE(Run("tap Bt_Close\nwait 0.3"));
+  }
+  ASSERT_TRUE(Run("key c\nwait 0.3\ntap Bt_Number\nwait 0.2\ntype 12x\nkey enter\nwait 0.2"));
+  EXPECT_TRUE(Visible("UI_Classic_Choices")) << "a wrong number keeps the entry open";
+  ASSERT_TRUE(Run("key ctrl+v\nkey enter\nwait 1"));
+  EXPECT_EQ(Board()["board_number"], number);
+}
+
+TEST_F(ClassicFlowsTest, AFinishedGameJoinsTheTableOnceUnderTheNameTyped) {
+  ASSERT_TRUE(Run("start classic 5 5 3\nwait 1"));
+  auto playToTheEnd = [this] {
+    // Each lone star's tap does nothing; each group's plays it, until none is left.
+    for (int round = 0; round < 25 && !Board()["over"].get<bool>(); ++round)
+      for (int x = 0; x < 5 && !Board()["over"].get<bool>(); ++x)
+        for (int y = 0; y < 5 && !Board()["over"].get<bool>(); ++y)
+          ASSERT_TRUE(Run("tap-cell " + std::to_string(x) + " " + std::to_string(y) + "\nwait 0.05"));
+    ASSERT_TRUE(Run("wait 2"));
+  };
+  playToTheEnd();
+  ASSERT_TRUE(Board()["over"].get<bool>());
+  EXPECT_TRUE(Visible("UI_Classic_Scores")) << "a first game makes the table and asks the name";
+  ASSERT_TRUE(Run("type Ann\nkey enter\nwait 0.2\nkey escape\nwait 0.3"));
+  nlohmann::json kind = Dump()["classic_scores"]["kinds"][0];
+  EXPECT_EQ(kind["played"], 1);
+  EXPECT_EQ(kind["entries"][0]["name"], "Ann");
+  EXPECT_EQ(kind["entries"][0]["score"], Board()["score"]);
+  EXPECT_EQ(kind["entries"][0]["number"], Board()["board_number"]);
+
+  // Undone and ended again: the same game, counted once.
+  ASSERT_TRUE(Run("key ctrl+z\nwait 0.3"));
+  EXPECT_FALSE(Board()["end_shown"].get<bool>());
+  ASSERT_TRUE(Run("key ctrl+y\nwait 2"));
+  EXPECT_EQ(Dump()["classic_scores"]["kinds"][0]["played"], 1);
+  // Played again from its start: a new game.
+  ASSERT_TRUE(Run("key f5\nwait 0.3"));
+  playToTheEnd();
+  if (Visible("UI_Classic_Scores")) {
+    ASSERT_TRUE(Run("key escape\nwait 0.3"));
+  }
+  EXPECT_EQ(Dump()["classic_scores"]["kinds"][0]["played"], 2);
 }
 
 }  // namespace
