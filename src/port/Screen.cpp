@@ -31,6 +31,7 @@
 #include "screens/UI_Classic_Choices.h"
 #include "screens/UI_Classic_Scores.h"
 #include "ui/ClassicLayout.h"
+#include "ui/CommonLayout.h"
 #include "ui/FightLayout.h"
 #include "ui/LayoutBase.h"
 #include "ui/LayoutMgr.h"
@@ -254,6 +255,8 @@ void FollowVisibleArea() {
   CLayoutMgr* layouts = CLayoutMgr::peekInstance();
   auto* classic = layouts != nullptr ? dynamic_cast<CClassicLayout*>(layouts->GetLayout(CClassicLayout::kName)) : nullptr;
   if (classic != nullptr && classic->IsVisible()) classic->FitToVisibleArea();
+  if (auto* common = layouts != nullptr ? dynamic_cast<CCommonLayout*>(layouts->GetLayout(CCommonLayout::kName)) : nullptr)
+    common->FitToVisibleArea();
 }
 
 void TapAt(const ge::Vec2& point) {

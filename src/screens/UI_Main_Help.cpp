@@ -9,7 +9,7 @@ namespace {
 bool g_bDesktopKeys = false;
 
 // The keys' heading and text, hidden in the layout.
-constexpr const char* kDesktopKeyWidgets[] = {"Text_Head5", "Text_Rule5"};
+constexpr const char* kDesktopKeyWidgets[] = {"Text_Head5", "Text_Rule5", "Text_Rule7"};
 
 }  // namespace
 
