@@ -341,4 +341,54 @@ TEST_F(ClassicFlowsTest, AFinishedGameJoinsTheTableOnceUnderTheNameTyped) {
   EXPECT_EQ(Dump()["classic_scores"]["kinds"][0]["played"], 2);
 }
 
+TEST_F(ClassicFlowsTest, TheWholeGameByKeys) {
+  // From the menu: C opens the choices on Play, Enter deals the chosen board.
+  ASSERT_TRUE(Run("key c\nwait 0.3"));
+  EXPECT_TRUE(Visible("UI_Classic_Choices"));
+  EXPECT_EQ(Dump()["focus"], "Bt_Play");
+  ASSERT_TRUE(Run("key enter\nwait 1"));
+  EXPECT_EQ(Board()["mode"], "classic");
+  classic::Game core = CoreGame();
+
+  // The arrows walk the cursor from the bottom-left cell; Enter taps the bot's group.
+  const std::optional<rules::Cell> tap = classic::Hint(core);
+  ASSERT_TRUE(tap);
+  ASSERT_TRUE(Run("key right"));
+  EXPECT_EQ(Board()["cursor"], nlohmann::json({0, 0})) << "the first arrow shows the cursor";
+  for (int i = 0; i < tap->x; ++i) ASSERT_TRUE(Run("key right"));
+  for (int i = 0; i < tap->y; ++i) ASSERT_TRUE(Run("key up"));
+  EXPECT_EQ(Board()["cursor"], nlohmann::json({tap->x, tap->y}));
+  ASSERT_TRUE(Run("key enter\nwait 0.5"));
+  ASSERT_TRUE(core.Tap(*tap));
+  ExpectShows(core, "a tap by the keys");
+
+  // Tab goes from the cursor to the buttons and round; Enter presses the one focused.
+  ASSERT_TRUE(Run("key tab"));
+  const std::string first = Dump()["focus"].is_null() ? "" : Dump()["focus"].get<std::string>();
+  EXPECT_FALSE(first.empty()) << "a button has the focus";
+  EXPECT_TRUE(Board()["cursor"].is_null()) << "the cursor hides while a button has the focus";
+  std::vector<std::string> round{first};
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(Run("key tab"));
+    if (Dump()["focus"].is_null()) break;  // back on the cursor
+    round.push_back(Dump()["focus"]);
+  }
+  for (const char* name : {"Bt_Home", "Bt_Hint", "Bt_Undo", "Bt_Restart"})
+    EXPECT_NE(std::find(round.begin(), round.end(), name), round.end()) << name << " is in the round";
+  EXPECT_EQ(std::find(round.begin(), round.end(), "Bt_Redo"), round.end()) << "a greyed button is no stop";
+  while (Dump()["focus"] != "Bt_Undo") ASSERT_TRUE(Run("key tab"));
+  ASSERT_TRUE(Run("key enter\nwait 0.3"));
+  ASSERT_TRUE(core.Undo());
+  ExpectShows(core, "undone by the focused button");
+  // Escape goes home with the game kept; C and the question's default answer come back to it.
+  ASSERT_TRUE(Run("key escape\nwait 1"));
+  if (Visible("UI_Main_Register")) {
+    ASSERT_TRUE(Run("key escape\nwait 0.3"));
+  }
+  ASSERT_TRUE(Run("key c\nwait 0.3"));
+  EXPECT_EQ(Dump()["focus"], "Bt_Sure2") << "the safe answer keeps the game";
+  ASSERT_TRUE(Run("key enter\nwait 1"));
+  ExpectShows(core, "continued by the keys");
+}
+
 }  // namespace
