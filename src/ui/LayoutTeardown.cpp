@@ -12,7 +12,7 @@
 void ReleaseLayoutsAndWindows() {
   if (CLayoutMgr* pLayouts = CLayoutMgr::peekInstance()) {
     std::vector<CLayoutBase*> layouts;
-    for (const char* pszName : {"MainLayout", "FightLayout", "CommonLayout"}) {
+    for (const char* pszName : {"MainLayout", "FightLayout", "ClassicLayout", "CommonLayout"}) {
       if (auto* pLayout = dynamic_cast<CLayoutBase*>(pLayouts->GetLayout(pszName)))
         layouts.push_back(pLayout);
     }
