@@ -16,6 +16,7 @@ namespace classic_session {
 namespace {
 
 constexpr const char* kHeader = "glimmer-classic-session 1";
+constexpr int kMaxDamagedKept = 100;
 
 // Work on its way: the worker runs it and sets `done`; the engine thread looks once a
 // frame, so the worker never touches the scheduler.
@@ -117,9 +118,16 @@ void Load() {
   if (ge::FileUtils::pathKind(path) == ge::FileUtils::PathKind::Missing) return;
   std::string text;
   if (ge::FileUtils::readFileAtPath(path, text) && Parse(text, s)) return;
-  // A file the game did not write as it stands: kept for a look, never read again.
-  const std::string aside = path + ".damaged";
-  if (ge::FileUtils::pathKind(aside) == ge::FileUtils::PathKind::Missing) std::rename(path.c_str(), aside.c_str());
+  // A file the game did not write as it stands: kept for a look under a name of its own
+  // (".damaged", then ".damaged-2" and on), never read again and never written over.
+  for (int n = 1; n <= kMaxDamagedKept; ++n) {
+    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (ge::FileUtils::pathKind(aside) != ge::FileUtils::PathKind::Missing) continue;
+    if (std::rename(path.c_str(), aside.c_str()) == 0) return;
+    break;
+  }
+  // It could not be kept aside: the mode goes on without a game, and leaves the file alone
+  // until the next change of the game writes over it.
 }
 
 void Reset() {

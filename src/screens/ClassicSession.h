@@ -26,7 +26,8 @@ constexpr const char* kFileName = "ClassicGame.txt";
 constexpr int kHintsPerGame = 3;
 
 // Reads the file once (later calls do nothing); a damaged file is set aside as
-// "ClassicGame.txt.damaged" and the mode starts without a game.
+// "ClassicGame.txt.damaged" (or "-2", "-3" and on beside earlier ones) and the mode starts
+// without a game.
 void Load();
 // Forgets everything loaded and any deal on its way (a new data folder, tests).
 void Reset();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "classic/Game.h"
 #include "classic/Number.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 
 namespace {
 
@@ -389,6 +391,30 @@ TEST_F(ClassicFlowsTest, TheWholeGameByKeys) {
   EXPECT_EQ(Dump()["focus"], "Bt_Sure2") << "the safe answer keeps the game";
   ASSERT_TRUE(Run("key enter\nwait 1"));
   ExpectShows(core, "continued by the keys");
+}
+
+TEST_F(ClassicFlowsTest, ADamagedKeptGameIsSetAsideAndTheModeStartsAfresh) {
+  ASSERT_TRUE(Run("start classic 10 10 3\nwait 1"));
+  const std::string path = Data().Path() + "/ClassicGame.txt";
+  std::string kept;
+  ASSERT_TRUE(ge::FileUtils::readFileAtPath(path, kept));
+  EXPECT_EQ(kept.rfind("glimmer-classic-session 1\nchoice 10 10 3 0\n", 0), 0u) << kept;
+  ShutDown();
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n == 0 ? "the first damaged file" : "a second one beside it");
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << "glimmer-classic-session 1\nchoice 99 10 3 0\n";
+    }
+    Boot(5);
+    Run("wait 1\ntap Bt_Close\nwait 0.5\nkey c\nwait 0.3");
+    EXPECT_TRUE(Visible("UI_Classic_Choices")) << "no game to continue";
+    std::string aside;
+    EXPECT_TRUE(ge::FileUtils::readFileAtPath(path + (n == 0 ? ".damaged" : ".damaged-2"), aside));
+    EXPECT_EQ(aside, "glimmer-classic-session 1\nchoice 99 10 3 0\n");
+    ShutDown();
+  }
+  Boot(5);
 }
 
 }  // namespace
