@@ -70,8 +70,8 @@ double Penalty(const Scores& scores, const std::vector<int64_t>& targets, const 
     if (!scores.Has(player)) continue;
     o[p] = Simulate(scores, player, targets);
     int level = 0;
-    // Half a point short of the limit, so that the rounded figure printed holds too.
-    penalty += 1000 * std::max(0.0, WorstDrop(o[p], rule, level) - (rule.maxDrop - 0.005));
+    // A point short of the limit, so that the figure holds on other boards too.
+    penalty += 1000 * std::max(0.0, WorstDrop(o[p], rule, level) - (rule.maxDrop - 0.01));
     // Every fall beyond the limit counts, not only the worst.
     const double games = static_cast<double>(o[p].reach.size());
     for (size_t l = 1; l < o[p].reached.size(); ++l)

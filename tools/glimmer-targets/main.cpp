@@ -45,7 +45,7 @@ const char kUsage[] =
     "  glimmer-targets --check assets/scp/LevelData.csv\n"
     "\n"
     "Options:\n"
-    "  --games N           games per player (default 1000)\n"
+    "  --games N           games per player (default 3000)\n"
     "  --bot-games N       games of the bot, the dearest player (default 200, at most --games)\n"
     "  --levels N          levels per game (default 40)\n"
     "  --revives N         revives a game may use, 0 to 3 (default 3)\n"
@@ -72,7 +72,7 @@ const char kUsage[] =
     "or written, 2 a bad command line.\n";
 
 struct Options {
-  int games = 1000;
+  int games = 3000;
   int botGames = 200;
   int levels = 40;
   int revives = 3;
@@ -365,7 +365,8 @@ std::string Page(const Options& o, const Scores& scores, const std::vector<Outco
         "How players from a careless tapper to the bot fare with the shipped targets\n"
         "(assets/scp/LevelData.csv), the rule the targets meet, and how they were set. This page,\n"
         "its plot and the table's rows are written by `glimmer-targets` (tools/glimmer-targets);\n"
-        "see docs/decisions.md for the choices behind the rule.\n\n"
+        "see [the level curve](decisions.md#level-curve) for the choices behind the rule. An edited\n"
+        "table is measured against the rule with `glimmer-targets --check assets/scp/LevelData.csv`.\n\n"
         "![Share of games that play each level, and of those that pass it](level-targets.svg)\n\n";
   md << "Measured with `" << CommandLine(o) << "`: " << o.games << " games of " << o.levels
      << " levels per player (" << std::min(o.games, o.botGames)
