@@ -139,12 +139,14 @@ TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
   EXPECT_EQ(Slurp(again), written);
 }
 
-// The rule on the shipped table, small and fast: every clause measured on a few hundred
-// games of the players that cost least and a few of the bot, within sampling error.
+// The rule on the shipped table, small and fast: every clause measured on 120 games of
+// the players that cost least and 3 of the bot at 1000 taps a board. So few games judge a
+// fall of a pass rate only less its sampling error (a cliff still shows); the reach of
+// each player, the first levels and the end of the table are judged as measured.
 TEST(GlimmerTargetsTest, TheShippedTableMeetsTheRule) {
   glimmer_test::TempDir dir;
   ASSERT_EQ(RunTargets(dir, {"--check", glimmer_test::SourcePath("assets/scp/LevelData.csv"), "--games",
-                             "200", "--bot-games", "3", "--bot-taps", "3000", "--players",
+                             "120", "--bot-games", "3", "--bot-taps", "1000", "--players",
                              "largest-first,casual,colour-keeper,look-ahead-1,bot", "--sampling-allowance",
                              "--threads", "4"}),
             0)

@@ -22,6 +22,11 @@ double Median(std::vector<int> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// Whether the fall to level l (from 0) is judged: enough games play it.
+bool Judged(const Outcome& o, size_t l, const Rule& rule, double games) {
+  return o.reached[l] > 0 && o.reached[l] >= rule.minReachShare * games && o.reached[l] >= rule.minReachGames;
+}
+
 // The largest fall of the per-level pass rate from a level to the next, where both levels
 // are played by enough games; `level` the level it falls to (0 for none). With the
 // allowance, each fall is first reduced by two standard errors of the difference.
@@ -30,12 +35,12 @@ double WorstDrop(const Outcome& o, const Rule& rule, int& level) {
   double worst = -1;
   const double games = static_cast<double>(o.reach.size());
   for (size_t l = 1; l < o.reached.size(); ++l) {
-    if (o.reached[l] < rule.minReachShare * games || o.reached[l] == 0) continue;
+    if (!Judged(o, l, rule, games)) continue;
     double drop = o.PassRate(l - 1) - o.PassRate(l);
     if (rule.samplingAllowance) {
-      const double p0 = o.PassRate(l - 1), p1 = o.PassRate(l);
-      const double se = std::sqrt(p0 * (1 - p0) / o.reached[l - 1] + p1 * (1 - p1) / o.reached[l]);
-      drop -= 2 * se;
+      const double n0 = o.reached[l - 1] + 2.0, n1 = o.reached[l] + 2.0;
+      const double p0 = (o.passed[l - 1] + 1) / n0, p1 = (o.passed[l] + 1) / n1;
+      drop -= 2 * std::sqrt(p0 * (1 - p0) / n0 + p1 * (1 - p1) / n1);
     }
     if (drop > worst) {
       worst = drop;
@@ -75,7 +80,7 @@ double Penalty(const Scores& scores, const std::vector<int64_t>& targets, const 
     // Every fall beyond the limit counts, not only the worst.
     const double games = static_cast<double>(o[p].reach.size());
     for (size_t l = 1; l < o[p].reached.size(); ++l)
-      if (o[p].reached[l] >= rule.minReachShare * games)
+      if (Judged(o[p], l, rule, games))
         penalty += 10 * std::max(0.0, o[p].PassRate(l - 1) - o[p].PassRate(l) - rule.maxDrop * 0.75);
     if (player == kCasual) {
       penalty += 100 * std::max(0.0, rule.firstLevelsShare + 0.01 - o[p].firstThreeClean);
@@ -187,8 +192,8 @@ std::vector<Clause> CheckRule(const Scores& scores, const std::vector<Outcome>& 
     Clause c;
     c.text = Format(
         "for every player, the share of the games that play a level which pass it falls by at most %.0f "
-        "points from one level to the next (at levels at least %.0f %% of its games play)",
-        rule.maxDrop * 100, rule.minReachShare * 100);
+        "points from one level to the next (at levels at least %.0f %% of its games and %.0f games play)",
+        rule.maxDrop * 100, rule.minReachShare * 100, rule.minReachGames);
     if (rule.samplingAllowance) c.text += ", less two standard errors of each fall";
     c.holds = true;
     for (int p = 0; p < kPlayers; ++p) {

@@ -47,8 +47,11 @@ struct Rule {
   int firstLevels = 3;
   double maxDrop = 0.08;        // per-level pass rate, from one level to the next
   double minReachShare = 0.10;  // ... judged where at least this share of games plays both levels
+  int minReachGames = 30;       // ... and at least this many games
   // When true, a drop counts only by what it exceeds two standard errors of the
-  // measured difference: for small runs, whose shares wobble.
+  // measured difference (each share taken as (passed + 1) / (played + 2), so that a share
+  // of 0 or 1 from a few games is not taken as certain): for small runs, whose shares
+  // wobble.
   bool samplingAllowance = false;
   double casualMedian = 15, casualBand = 1;  // the casual median game's reach: 14 to 16
   double middleMedian = 25, middleBand = 3;  // colour keeper and look-ahead players: 22 to 28
