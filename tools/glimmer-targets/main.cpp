@@ -62,14 +62,14 @@ const char kUsage[] =
     "  --table FILE        rewrite the level rows of this LevelData.csv with the targets set\n"
     "                      (its three header lines are kept as they are)\n"
     "  --markdown FILE     write the page of reach and pass rates here\n"
+    "  --svg FILE          write the plot here\n"
     "  --keep-scores FILE  write every board's points here, to set or check a table again\n"
     "  --scores FILE       take the points from such a file instead of playing (its levels\n"
     "                      and revives with them; the options that play are then unused)\n"
-    "  --svg FILE          write the plot here\n"
     "  --version, --help\n"
     "\n"
-    "Exit status: 0 every clause holds, 3 some clause does not, 1 a file could not be read\n"
-    "or written, 2 a bad command line.\n";
+    "Exit status: 0 every clause holds, 3 some clause does not (the files asked for are\n"
+    "written all the same), 1 a file could not be read or written, 2 a bad command line.\n";
 
 struct Options {
   int games = 3000;
