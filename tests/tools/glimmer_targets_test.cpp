@@ -139,17 +139,18 @@ TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
   EXPECT_EQ(Slurp(again), written);
 }
 
-// The rule on the shipped table, small and fast: every clause measured on 120 games of
-// the players that cost least and 3 of the bot at 1000 taps a board. So few games judge a
-// fall of a pass rate only less its sampling error (a cliff still shows); the reach of
-// each player, the first levels and the end of the table are judged as measured.
+// The rule on the shipped table, small and fast: every clause measured on 160 games of
+// the players that cost least (the look-ahead players, dearer, are left to the full run)
+// and 3 of the bot at 1000 taps a board. So few games judge a fall of a pass rate only
+// less its sampling error (a cliff still shows); the reach of each player, the first
+// levels and the end of the table are judged as measured.
 TEST(GlimmerTargetsTest, TheShippedTableMeetsTheRule) {
   glimmer_test::TempDir dir;
-  ASSERT_EQ(RunTargets(dir, {"--check", glimmer_test::SourcePath("assets/scp/LevelData.csv"), "--games",
-                             "120", "--bot-games", "3", "--bot-taps", "1000", "--players",
-                             "largest-first,casual,colour-keeper,look-ahead-1,bot", "--sampling-allowance",
-                             "--threads", "4"}),
-            0)
+  ASSERT_EQ(
+      RunTargets(dir, {"--check", glimmer_test::SourcePath("assets/scp/LevelData.csv"), "--games", "160",
+                       "--bot-games", "3", "--bot-taps", "1000", "--players",
+                       "largest-first,casual,colour-keeper,bot", "--sampling-allowance", "--threads", "4"}),
+      0)
       << Slurp(dir.File("log"));
   const std::string log = Slurp(dir.File("log"));
   EXPECT_EQ(log.find("not measured"), std::string::npos) << log;

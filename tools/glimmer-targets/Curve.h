@@ -46,8 +46,8 @@ struct Rule {
   double firstLevelsShare = 0.95;  // casual games that pass levels 1-3 without a revive
   int firstLevels = 3;
   double maxDrop = 0.08;        // per-level pass rate, from one level to the next
-  double minReachShare = 0.10;  // ... judged where at least this share of games plays both levels
-  int minReachGames = 30;       // ... and at least this many games
+  double minReachShare = 0.03;  // ... judged where at least this share of games plays both levels
+  int minReachGames = 50;       // ... and at least this many games
   // When true, a drop counts only by what it exceeds two standard errors of the
   // measured difference (each share taken as (passed + 1) / (played + 2), so that a share
   // of 0 or 1 from a few games is not taken as certain): for small runs, whose shares
