@@ -250,8 +250,8 @@ TEST(InstallCheckTablesTest, DamagedRuleFilesAreNamedAndAPlayersEditIsNot) {
   edit("config.ini", "FIGHT_COORD_WIDTH=10", "FIGHT_COORD_WIDTH=8");
   edit("config.ini", "FIGHT_COORD_HEIGHT=10", "FIGHT_COORD_HEIGHT=1");
   edit("config.ini", "FIGHT_GOOD_COLOR_PRICE=5", "FIGHT_GOOD_COLOR_PRICE = 12");
-  edit("LevelData.csv", "1,1050\r\n", "1,900\r\n");
-  edit("LevelData.csv", "40,111000\r\n", "40,111000\r\n41,120000\r\n");
+  edit("LevelData.csv", "1,1000\r\n", "1,900\r\n");
+  edit("LevelData.csv", "40,106250\r\n", "40,106250\r\n41,120000\r\n");
   edit("GoodConfig.csv", "Coins", "Gold");
   edit("Register.csv", "7,1000=60", "7,1000=100+1001=1");
   edit("CommonRewards.csv", "1,10,0", "1,25,0");

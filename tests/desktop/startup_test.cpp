@@ -248,7 +248,7 @@ TEST_F(InstallCheckTest, TheGameStartsAndSaysSo) {
 TEST_F(InstallCheckTest, ADamagedTableIsToldAndTheGamePlaysWithWhatItRead) {
   // Cut after level 15: level 16's row loses its line end and is never read.
   const std::string levels = ReadFile(assets.File("scp/LevelData.csv"));
-  WriteFile(assets.File("scp/LevelData.csv"), levels.substr(0, levels.find("16,27450") + 8));
+  WriteFile(assets.File("scp/LevelData.csv"), levels.substr(0, levels.find("16,26600") + 8));
   GameHost host(Headless(data.Path(), assets.Path()));
   std::string error, warning;
   ASSERT_TRUE(host.Launch(error, warning)) << error;
@@ -264,8 +264,8 @@ TEST_F(InstallCheckTest, ADamagedTableIsToldAndTheGamePlaysWithWhatItRead) {
   // The game's own load saw what the start-up told, and plays on as it always did.
   EXPECT_EQ(center->LevelTable()->GetReport().rows, 16);
   EXPECT_EQ(center->LevelTable()->GetReport().unreadable, 1);
-  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(15), 25050);
-  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(16), 25050 + CLevelConfigLoader::kTargetStep);
+  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(15), 24200);
+  EXPECT_EQ(center->GetLevelConfLoader()->GetLevelTarget(16), 24200 + CLevelConfigLoader::kTargetStep);
 }
 
 // A source that fails after its first bytes, as a disk with a bad sector does.

@@ -70,9 +70,9 @@ TEST_F(FightScreensTest, TheHudShowsTheLevelTheTargetTheCoinsAndCountsTheScore) 
   SetCoins(1234);
   StartAndLand();
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curLevel"), "1");
-  ASSERT_EQ(Fight()->GetTarget(), 1050);
+  ASSERT_EQ(Fight()->GetTarget(), 1000);
   // The target and the coins are grouped as the running score is.
-  EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curTarget"), "1,050");
+  EXPECT_EQ(Text("UI_Fight_Main", "Bmf_curTarget"), "1,000");
   EXPECT_EQ(Text("UI_Fight_Main", "Bmf_Coin"), "1,234");
   // Four digits are drawn smaller, within the coin box, and fewer at the layout's size.
   ge::Node* coins = Widget("UI_Fight_Main", "Bmf_Coin");
@@ -299,8 +299,8 @@ TEST_F(FightScreensTest, OnATallerScreenTheHudKeepsToTheTopEdge) {
 TEST_F(FightScreensTest, TheLevelWindowPresentsTheLevelAndHandsOnAfterFiveSeconds) {
   ASSERT_TRUE(Run("start new"));
   EXPECT_TRUE(Visible("UI_Fight_Pass"));
-  ASSERT_EQ(Fight()->GetTarget(), 1050);
-  EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_TarGrade"), "Target Score : 1,050");
+  ASSERT_EQ(Fight()->GetTarget(), 1000);
+  EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_TarGrade"), "Target Score : 1,000");
   EXPECT_EQ(Text("UI_Fight_Pass", "Bmf_CurGrade"), "Current Score : 0");
   EXPECT_EQ(Host().Count("ossEvent Level_Enter|Level_Enter|Level_1"), 1);
   EXPECT_EQ(Host().Count("playAd 5 6"), 1);

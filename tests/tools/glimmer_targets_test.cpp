@@ -1,11 +1,12 @@
-// glimmer-targets run as a program on a copy of the level table, and the shipped table
-// against the measured page it was written with.
+// glimmer-targets run as a program on a copy of the level table, the shipped table
+// against the measured page it was written with, and the rule checked on the shipped table.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -58,25 +59,38 @@ std::vector<std::pair<int, long>> Rows(const std::string& csv) {
   return rows;
 }
 
-// The (level, target) pairs of the measured page's table.
+// The (level, target) pairs of the measured page's table: its rows begin with three numbers.
 std::vector<std::pair<int, long>> PageRows(const std::string& page) {
   std::vector<std::pair<int, long>> rows;
-  const std::regex row("\\| ([0-9]+) \\| ([0-9]+) \\| ([0-9]+) \\|");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it)
-    rows.push_back({std::stoi((*it)[1]), std::stol((*it)[2])});
+  const std::regex row("^\\| ([0-9]+) \\| ([0-9]+) \\| ([0-9]+) \\|");
+  std::istringstream in(page);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, row)) rows.push_back({std::stoi(m[1]), std::stol(m[2])});
   return rows;
 }
+
+// A small run of the players that cost least; the table cannot meet the rule's reach in
+// twelve levels, so the run says so (status 3) and writes what it set all the same.
+const std::vector<std::string> kSmallRun = {
+    "--games",          "40", "--levels", "12", "--players", "largest-first,casual,colour-keeper,quick-bot",
+    "--quick-bot-taps", "300"};
 
 TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
   glimmer_test::TempDir dir;
   const std::string shipped = Slurp(glimmer_test::SourcePath("assets/scp/LevelData.csv"));
   const std::string table = dir.File("LevelData.csv");
   std::ofstream(table, std::ios::binary) << shipped;
-  ASSERT_EQ(
-      RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "2", "--table",
-                       table, "--markdown", dir.File("page.md"), "--svg", dir.File("plot.svg")}),
-      0)
-      << Slurp(dir.File("log"));
+  std::vector<std::string> args = kSmallRun;
+  for (const char* a : {"--threads", "2", "--table"}) args.push_back(a);
+  for (const std::string& a :
+       {table, std::string("--markdown"), dir.File("page.md"), std::string("--svg"), dir.File("plot.svg")})
+    args.push_back(a);
+  ASSERT_EQ(RunTargets(dir, args), 3) << Slurp(dir.File("log"));
+  const std::string log = Slurp(dir.File("log"));
+  EXPECT_NE(log.find("DOES NOT HOLD: the casual median game reaches level 14 to 16"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("not measured: the bot passes all 12 levels"), std::string::npos) << log;
   const std::string written = Slurp(table);
   // The three header lines are kept byte for byte; every line ends in CR LF.
   size_t header = 0;
@@ -96,19 +110,55 @@ TEST(GlimmerTargetsTest, RewritesOnlyTheRowsOfTheTableAndWritesThePageAndPlot) {
     previous = rows[i].second;
   }
   EXPECT_EQ(previousStep, 4500) << "the last step joins the growth beyond the table";
-  EXPECT_EQ(PageRows(Slurp(dir.File("page.md"))), rows);
+  const std::string page = Slurp(dir.File("page.md"));
+  EXPECT_EQ(PageRows(page), rows);
+  for (const char* player : {"largest first", "casual", "colour keeper", "bot (quick)"})
+    EXPECT_NE(page.find(std::string("| ") + player + " |"), std::string::npos) << player;
+  EXPECT_EQ(page.find("look-ahead 2 |"), std::string::npos) << "a player not measured is not shown";
   const std::string svg = Slurp(dir.File("plot.svg"));
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 10, true);
-  EXPECT_NE(svg.find("polyline"), std::string::npos);
+  // Two panels, reach and pass rate, a line for each of the four players in each.
+  size_t lines = 0;
+  for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 8u);
 
-  // The same seed and budget give the same table.
+  // The same seed and budget give the same table, on any number of threads, and the
+  // scores kept give it again without playing.
   const std::string again = dir.File("again.csv");
   std::ofstream(again, std::ios::binary) << shipped;
-  ASSERT_EQ(RunTargets(dir, {"--games", "40", "--levels", "12", "--bot-taps", "2000", "--threads", "3",
-                             "--table", again, "--markdown", dir.File("again.md")}),
-            0);
+  args = kSmallRun;
+  for (const std::string& a : {std::string("--threads"), std::string("3"), std::string("--table"), again,
+                               std::string("--keep-scores"), dir.File("scores.txt")})
+    args.push_back(a);
+  ASSERT_EQ(RunTargets(dir, args), 3);
   EXPECT_EQ(Slurp(again), written);
+  std::ofstream(again, std::ios::binary) << shipped;
+  ASSERT_EQ(RunTargets(dir, {"--scores", dir.File("scores.txt"), "--table", again}), 3);
+  EXPECT_EQ(Slurp(again), written);
+}
+
+// The rule on the shipped table, small and fast: every clause measured on 160 games of
+// the players that cost least (the look-ahead players, dearer, are left to the full run)
+// and 3 of the bot at 1000 taps a board. So few games judge a fall of a pass rate only
+// less its sampling error (a cliff still shows); the reach of each player, the first
+// levels and the end of the table are judged as measured.
+TEST(GlimmerTargetsTest, TheShippedTableMeetsTheRule) {
+  glimmer_test::TempDir dir;
+  ASSERT_EQ(
+      RunTargets(dir, {"--check", glimmer_test::SourcePath("assets/scp/LevelData.csv"), "--games", "160",
+                       "--bot-games", "3", "--bot-taps", "1000", "--players",
+                       "largest-first,casual,colour-keeper,bot", "--sampling-allowance", "--threads", "4"}),
+      0)
+      << Slurp(dir.File("log"));
+  const std::string log = Slurp(dir.File("log"));
+  EXPECT_EQ(log.find("not measured"), std::string::npos) << log;
+  EXPECT_EQ(log.find("DOES NOT HOLD"), std::string::npos) << log;
+  size_t clauses = 0;
+  for (size_t at = log.find("\nholds: "); at != std::string::npos; at = log.find("\nholds: ", at + 1))
+    ++clauses;
+  EXPECT_EQ(clauses, 8u) << log;
 }
 
 TEST(GlimmerTargetsTest, TheShippedTableIsTheMeasuredOne) {
@@ -119,8 +169,16 @@ TEST(GlimmerTargetsTest, TheShippedTableIsTheMeasuredOne) {
 
 TEST(GlimmerTargetsTest, BadOptionsExitWithTwo) {
   glimmer_test::TempDir dir;
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--games", "0"}, {"--levels"}, {"--bot-taps", "x"}, {"--table", ""}, {"--what"}})
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--games", "0"},
+                                             {"--levels"},
+                                             {"--bot-taps", "x"},
+                                             {"--revives", "4"},
+                                             {"--players", "casual,nobody"},
+                                             {"--players", ""},
+                                             {"--table", ""},
+                                             {"--check", "a.csv", "--table", "b.csv"},
+                                             {"--what"}})
     EXPECT_EQ(RunTargets(dir, args), 2) << args[0];
 }
 

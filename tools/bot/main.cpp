@@ -1,4 +1,4 @@
-// glimmer-bot: plays one board as well as it can in a time budget. The board comes on
+// glimmer-bot: plays one board as well as it can in a budget of time or of taps. The board comes on
 // standard input as ten lines of ten digits (the top row first; 0 empty, 1 red, 2 yellow,
 // 3 pink, 4 blue, 5 green); the taps go to standard output, one "x y" a line (the column
 // from the left and the row from the bottom of the cell tapped), then "score N".
@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Arguments.h"
+#include "BoardInput.h"
 #include "bot/Board.h"
 #include "bot/Search.h"
 
@@ -25,10 +25,17 @@ const char kUsage[] =
     "empty cell, 1 red, 2 yellow, 3 pink, 4 blue, 5 green) and prints the taps it plays,\n"
     "one 'x y' a line (x the column from the left, y the row from the bottom, both from 0),\n"
     "then 'score N': the points of those taps (5 n n a group) and the end bonus\n"
-    "(2000 - 20 n n for fewer than ten stars left).\n"
+    "(2000 - 20 n n for fewer than ten stars left). Lines may end in CR LF; up to ten\n"
+    "blank lines may follow the board. An error names the line that is wrong.\n"
     "\n"
     "Options:\n"
-    "  --time-ms T   the budget for the board in milliseconds (default 1000)\n"
+    "  --time-ms T   the budget for the board in milliseconds (default 1000). How far the\n"
+    "                search gets in that time depends on the machine's speed and load, so\n"
+    "                the same board and seed may give other taps and another score\n"
+    "  --taps N      the budget as N taps played in the search's playouts, 1 to 1000000000,\n"
+    "                instead of a time: the same board, seed and threads always give the\n"
+    "                same taps and score, on any machine (200000 taps take about a tenth\n"
+    "                of a second on one core)\n"
     "  --seed N      seed of the search (default 1)\n"
     "  --threads N   independent searches on N threads, the best one wins (default 1)\n"
     "  --version     print the version and exit\n"
@@ -47,6 +54,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   bot::SearchOptions options;
+  bool tapsGiven = false, timeGiven = false;
   // Every option but --help and --version takes a value: two words at a time.
   for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
@@ -64,6 +72,12 @@ int main(int argc, char** argv) {
       if (!ParseNumber(value, 1, 3600 * 1000, v))
         return Fail("--time-ms needs milliseconds from 1 to 3600000");
       options.timeMs = static_cast<int>(v);
+      timeGiven = true;
+    } else if (arg == "--taps") {
+      if (!ParseNumber(value, 1, 1000000000, v))
+        return Fail("--taps needs a count of taps from 1 to 1000000000");
+      options.moveBudget = static_cast<uint64_t>(v);
+      tapsGiven = true;
     } else if (arg == "--seed") {
       if (!ParseNumber(value, 0, INT64_MAX, v)) return Fail("--seed needs a whole number from 0");
       options.seed = static_cast<uint64_t>(v);
@@ -77,22 +91,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Ten lines; blank lines after the board are allowed, anything else is an error.
-  std::vector<std::string> rows;
-  std::string line;
-  int number = 0;
-  while (std::getline(std::cin, line)) {
-    ++number;
-    if (rows.size() < static_cast<size_t>(bot::kSize)) {
-      rows.push_back(line);
-      continue;
-    }
-    if (!line.empty() && line != "\r")
-      return Fail("line " + std::to_string(number) + ": a board has only ten lines");
-  }
+  if (tapsGiven && timeGiven) return Fail("--taps and --time-ms are two budgets: give one");
+  // A budget of taps alone, so that the answer does not depend on the machine.
+  if (tapsGiven) options.timeMs = 0;
+
   bot::Board board;
   std::string error;
-  if (!bot::Board::Parse(rows, board, error)) return Fail(error);
+  if (!bot::ReadBoard(stdin, board, error)) return Fail(error);
 
   const bot::Game game = bot::Search(board, options);
   std::string out;
