@@ -57,8 +57,8 @@ bool StartClassic(const std::vector<std::string>& args, std::string& error) {
   }
   if (!numbers.empty()) {
     long w = 0, h = 0, c = 0;
-    if (numbers.size() != 3 || !ParseInt(numbers[0], w) || !ParseInt(numbers[1], h) || !ParseInt(numbers[2], c) ||
-        !start.number.empty()) {
+    if (numbers.size() != 3 || !ParseInt(numbers[0], w) || !ParseInt(numbers[1], h) ||
+        !ParseInt(numbers[2], c) || !start.number.empty()) {
       error = usage;
       return false;
     }

@@ -69,7 +69,8 @@ void CClassicBoardView::Fit(const ge::Rect& area, int cols, int rows, float& cel
   cell = 0;
   origin = area.origin;
   if (cols <= 0 || rows <= 0 || area.size.width <= 0 || area.size.height <= 0) return;
-  cell = std::floor(std::min(area.size.width / static_cast<float>(cols), area.size.height / static_cast<float>(rows)));
+  cell = std::floor(
+      std::min(area.size.width / static_cast<float>(cols), area.size.height / static_cast<float>(rows)));
   cell = std::max(1.0f, std::min(cell, kMaxCell));
   const float w = cell * static_cast<float>(cols), h = cell * static_cast<float>(rows);
   origin = ge::Vec2(std::round(area.origin.x + (area.size.width - w) / 2),
@@ -138,9 +139,9 @@ void CClassicBoardView::Burst(ge::Sprite* star, int colour) {
   const ge::Vec2 at = star->getPosition();
   const float scale = star->getScaleX();
   star->stopAllActions();
-  star->runAction(ge::Sequence::create(
-      ge::Spawn::create(ge::ScaleTo::create(kBurstSeconds, scale * 1.35f), ge::FadeOut::create(kBurstSeconds)),
-      ge::RemoveSelf::create()));
+  star->runAction(ge::Sequence::create(ge::Spawn::create(ge::ScaleTo::create(kBurstSeconds, scale * 1.35f),
+                                                         ge::FadeOut::create(kBurstSeconds)),
+                                       ge::RemoveSelf::create()));
   const char* explosion = CAnimationActionMgr::ExplodeArmatureOf(colour);
   ge::Armature* armature = explosion != nullptr ? ge::Armature::create(explosion) : nullptr;
   if (armature == nullptr) return;
@@ -171,8 +172,9 @@ void CClassicBoardView::PlayTurn(const rules::Turn& turn, const classic::Board& 
     colours_[static_cast<size_t>(shift.to.x * rows_ + shift.to.y)] = colour;
     if (star == nullptr) continue;
     star->stopActionByTag(kMoveTag);
-    ge::Action* slide = ge::Sequence::create(ge::DelayTime::create(kBurstSeconds * 0.6f),
-                                             ge::EaseSineOut::create(ge::MoveTo::create(kSlideSeconds, CellCentre(shift.to))));
+    ge::Action* slide = ge::Sequence::create(
+        ge::DelayTime::create(kBurstSeconds * 0.6f),
+        ge::EaseSineOut::create(ge::MoveTo::create(kSlideSeconds, CellCentre(shift.to))));
     slide->setTag(kMoveTag);
     star->runAction(slide);
   }
@@ -249,12 +251,13 @@ void CClassicBoardView::draw(ge::DrawList& list, const ge::AffineTransform& tran
   const ge::Rect uv(0, 0, 1, 1);
   const float margin = std::round(cell_ * kTrayMargin);
   const float w = cell_ * static_cast<float>(cols_), h = cell_ * static_cast<float>(rows_);
-  list.addQuad(nullptr, transform, ge::Rect(origin_.x - margin, origin_.y - margin, w + 2 * margin, h + 2 * margin),
-               uv, kTray, this);
+  list.addQuad(nullptr, transform,
+               ge::Rect(origin_.x - margin, origin_.y - margin, w + 2 * margin, h + 2 * margin), uv, kTray,
+               this);
   for (int x = 0; x < cols_; ++x)
     for (int y = 0; y < rows_; ++y) {
-      const ge::Rect tile(origin_.x + static_cast<float>(x) * cell_, origin_.y + static_cast<float>(y) * cell_, cell_,
-                          cell_);
+      const ge::Rect tile(origin_.x + static_cast<float>(x) * cell_,
+                          origin_.y + static_cast<float>(y) * cell_, cell_, cell_);
       list.addQuad(nullptr, transform, tile, uv, (x + y) % 2 == 0 ? kTileLight : kTileDark, this);
     }
 }
@@ -271,6 +274,6 @@ void CClassicBoardView::DrawRims(ge::DrawList& list, const ge::AffineTransform& 
   const ge::Rect outer(c.x - cell_ / 2, c.y - cell_ / 2, cell_, cell_);
   AddFrame(list, transform, outer, ring + 2, kRingEdge, rims_);
   AddFrame(list, transform,
-           ge::Rect(outer.origin.x + 1, outer.origin.y + 1, outer.size.width - 2, outer.size.height - 2), ring,
-           kRingColour, rims_);
+           ge::Rect(outer.origin.x + 1, outer.origin.y + 1, outer.size.width - 2, outer.size.height - 2),
+           ring, kRingColour, rims_);
 }

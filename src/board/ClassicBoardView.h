@@ -52,7 +52,8 @@ class CClassicBoardView : public ge::Node {
   float CellSize() const { return cell_; }
   // The board's rectangle (cell (0, 0)'s corner to the far cell's) in the view's space.
   ge::Rect BoardRect() const {
-    return ge::Rect(origin_.x, origin_.y, cell_ * static_cast<float>(cols_), cell_ * static_cast<float>(rows_));
+    return ge::Rect(origin_.x, origin_.y, cell_ * static_cast<float>(cols_),
+                    cell_ * static_cast<float>(rows_));
   }
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
@@ -79,7 +80,7 @@ class CClassicBoardView : public ge::Node {
 
   int cols_ = 0, rows_ = 0;
   float cell_ = 0;
-  ge::Vec2 origin_;  // the bottom-left corner of cell (0, 0)
+  ge::Vec2 origin_;                   // the bottom-left corner of cell (0, 0)
   std::vector<ge::Sprite*> sprites_;  // by cell, column-major; children of the view
   std::vector<int> colours_;
   std::vector<rules::Cell> hint_;

@@ -137,10 +137,11 @@ const char* MainButton(CUIBase* window) {
     const char* button;
   };
   static const Main kMain[] = {
-      {"UI_Main", "Bt_StarGame"},     {"UI_Main_Register", "Bt_Get"}, {"UI_CommonRewardTips", "Bt_Sure"},
-      {"UI_Main_Levels", "Bt_Enter"}, {"UI_Main_Help", "Bt_Close"},   {"UI_Com_Discoud", "Bt_OK"},
-      {"UI_Classic_Choices", "Bt_Play"},            {"UI_Classic_Scores", "Bt_Close"},
-      {"UI_Fight_Pause", "Bt_Close"}, {"UI_Fight_Fail", "Bt_Revive"},
+      {"UI_Main", "Bt_StarGame"},         {"UI_Main_Register", "Bt_Get"},
+      {"UI_CommonRewardTips", "Bt_Sure"}, {"UI_Main_Levels", "Bt_Enter"},
+      {"UI_Main_Help", "Bt_Close"},       {"UI_Com_Discoud", "Bt_OK"},
+      {"UI_Classic_Choices", "Bt_Play"},  {"UI_Classic_Scores", "Bt_Close"},
+      {"UI_Fight_Pause", "Bt_Close"},     {"UI_Fight_Fail", "Bt_Revive"},
   };
   for (const Main& m : kMain)
     if (window->GetWndName() == m.window) return m.button;

@@ -9,8 +9,8 @@
 #include "engine/FileUtils.h"
 #include "engine/ui/LayoutReader.h"
 #include "player/SaveNotice.h"
-#include "screens/ClassicSession.h"
 #include "screens/ClassicScoresBook.h"
+#include "screens/ClassicSession.h"
 #include "screens/UI_Main_Help.h"
 #include "ui/LayoutTeardown.h"
 

@@ -56,24 +56,24 @@ enum class Key {
 
 // What is in front, as far as the keys care.
 enum class Screen {
-  kStarting,      // no window yet (the login screen)
-  kMenu,          // the bare main menu
-  kQuitQuestion,  // the confirmation dialog asking whether to quit
-  kDialog,        // the confirmation dialog with any other question or notice
-  kReward,        // the reward window
-  kSignIn,        // the daily sign-in
-  kLevels,        // the level list
-  kHelp,          // the help page
-  kRate,          // the rate-for-coins dialog
-  kPlaying,       // the board with nothing over it
-  kPicker,        // the board with the HUD's colour picker open
-  kPaused,        // the pause window
-  kLevelWindow,   // the level window before a board
-  kLevelFailed,   // the level failed window
-  kVideo,         // a simulated video plays over everything
-  kClassic,        // the one-board game's board (its end panel too)
-  kClassicChoices, // the one-board game's choices
-  kClassicNumber,  // the choices' board number entry
+  kStarting,        // no window yet (the login screen)
+  kMenu,            // the bare main menu
+  kQuitQuestion,    // the confirmation dialog asking whether to quit
+  kDialog,          // the confirmation dialog with any other question or notice
+  kReward,          // the reward window
+  kSignIn,          // the daily sign-in
+  kLevels,          // the level list
+  kHelp,            // the help page
+  kRate,            // the rate-for-coins dialog
+  kPlaying,         // the board with nothing over it
+  kPicker,          // the board with the HUD's colour picker open
+  kPaused,          // the pause window
+  kLevelWindow,     // the level window before a board
+  kLevelFailed,     // the level failed window
+  kVideo,           // a simulated video plays over everything
+  kClassic,         // the one-board game's board (its end panel too)
+  kClassicChoices,  // the one-board game's choices
+  kClassicNumber,   // the choices' board number entry
   // ---- the one-board game's high scores ----
   kClassicScores,      // the high-score window
   kClassicScoresName,  // the high-score window while a new entry's name is edited

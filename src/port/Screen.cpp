@@ -253,9 +253,12 @@ bool WantsWholeWindow() {
 
 void FollowVisibleArea() {
   CLayoutMgr* layouts = CLayoutMgr::peekInstance();
-  auto* classic = layouts != nullptr ? dynamic_cast<CClassicLayout*>(layouts->GetLayout(CClassicLayout::kName)) : nullptr;
+  auto* classic =
+      layouts != nullptr ? dynamic_cast<CClassicLayout*>(layouts->GetLayout(CClassicLayout::kName)) : nullptr;
   if (classic != nullptr && classic->IsVisible()) classic->FitToVisibleArea();
-  if (auto* common = layouts != nullptr ? dynamic_cast<CCommonLayout*>(layouts->GetLayout(CCommonLayout::kName)) : nullptr)
+  if (auto* common = layouts != nullptr
+                         ? dynamic_cast<CCommonLayout*>(layouts->GetLayout(CCommonLayout::kName))
+                         : nullptr)
     common->FitToVisibleArea();
 }
 
@@ -283,7 +286,8 @@ bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
       error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
       return false;
     }
-    centre = view->convertToWorldSpace(view->CellCentre(rules::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)}));
+    centre = view->convertToWorldSpace(
+        view->CellCentre(rules::Cell{static_cast<int8_t>(x), static_cast<int8_t>(y)}));
     return true;
   }
   CFightUnit* unit = CFightLayout::FindFightUnit();
@@ -312,7 +316,8 @@ nlohmann::json ClassicBoardState(CUI_Classic* screen) {
   board["height"] = view->Rows();
   board["dealing"] = classic_session::Dealing();
   board["input_open"] = game != nullptr && !game->IsOver() && ClassicTapReaches(screen, 0, 0);
-  board["board_number"] = game != nullptr ? nlohmann::json(classic::Format(game->GetNumber())) : nlohmann::json(nullptr);
+  board["board_number"] =
+      game != nullptr ? nlohmann::json(classic::Format(game->GetNumber())) : nlohmann::json(nullptr);
   board["can_undo"] = game != nullptr && game->CanUndo();
   board["can_redo"] = game != nullptr && game->CanRedo();
   board["score"] = game != nullptr ? game->Score() : 0;
@@ -329,7 +334,8 @@ nlohmann::json ClassicBoardState(CUI_Classic* screen) {
         if (b.At(x, y) != 0) stars.push_back({x, y, b.At(x, y)});
   }
   board["stars"] = stars;
-  board["cursor"] = view->CursorShown() ? nlohmann::json({view->Cursor().x, view->Cursor().y}) : nlohmann::json(nullptr);
+  board["cursor"] =
+      view->CursorShown() ? nlohmann::json({view->Cursor().x, view->Cursor().y}) : nlohmann::json(nullptr);
   nlohmann::json hint = nlohmann::json::array();
   std::vector<std::array<int, 2>> cells;
   for (const rules::Cell& c : view->Hint()) cells.push_back({c.x, c.y});
@@ -340,12 +346,15 @@ nlohmann::json ClassicBoardState(CUI_Classic* screen) {
   // Where the board lies on the screen, in design units, and its cell.
   const ge::Rect r = view->BoardRect();
   const ge::Vec2 low = view->convertToWorldSpace(r.origin);
-  const ge::Vec2 high = view->convertToWorldSpace(ge::Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height));
+  const ge::Vec2 high =
+      view->convertToWorldSpace(ge::Vec2(r.origin.x + r.size.width, r.origin.y + r.size.height));
   board["rect"] = {low.x, low.y, high.x - low.x, high.y - low.y};
   board["cell"] = view->CellSize();
   if (screen->HasReview()) {
     const classic::Review& review = screen->GetReview();
-    board["review"] = {{"player", review.playerScore}, {"bot", review.botScore}, {"taps", review.taps},
+    board["review"] = {{"player", review.playerScore},
+                       {"bot", review.botScore},
+                       {"taps", review.taps},
                        {"agreed", review.agreed}};
   } else {
     board["review"] = nullptr;
@@ -471,7 +480,8 @@ void AddScreensToState(nlohmann::json& state) {
   state["focus_shown"] = focus.shown;
 
   std::string clipboard;
-  state["clipboard"] = ge::Application::getClipboardText(clipboard) ? nlohmann::json(clipboard) : nlohmann::json(nullptr);
+  state["clipboard"] =
+      ge::Application::getClipboardText(clipboard) ? nlohmann::json(clipboard) : nlohmann::json(nullptr);
 
   if (CUI_Classic* screen = ClassicScreen()) {
     state["board"] = ClassicBoardState(screen);

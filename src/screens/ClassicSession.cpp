@@ -72,7 +72,8 @@ bool ReadHead(std::istringstream& in, State& out) {
     return false;
   if (!std::getline(in, line)) return false;
   std::istringstream r(line);
-  if (!(r >> word >> recorded) || word != "recorded" || (recorded != 0 && recorded != 1) || !(r >> std::ws).eof())
+  if (!(r >> word >> recorded) || word != "recorded" || (recorded != 0 && recorded != 1) ||
+      !(r >> std::ws).eof())
     return false;
   out.choice = choice;
   out.hints = hints;
@@ -141,7 +142,8 @@ bool Store() {
   State& s = S();
   std::ostringstream out;
   out << kHeader << "\nchoice " << s.choice.width << ' ' << s.choice.height << ' ' << s.choice.colours << ' '
-      << (s.choice.solvable ? 1 : 0) << "\nhints " << s.hints << "\nrecorded " << (s.recorded ? 1 : 0) << '\n';
+      << (s.choice.solvable ? 1 : 0) << "\nhints " << s.hints << "\nrecorded " << (s.recorded ? 1 : 0)
+      << '\n';
   if (s.game) out << classic::Save(*s.game);
   return ge::FileUtils::getInstance().writeStringToFile(out.str(), FilePath());
 }

@@ -70,9 +70,9 @@ bool CUI_Classic::OnLoadWidget() {
     void (CUI_Classic::*fn)();
   };
   const Handler kHandlers[] = {
-      {"Bt_Home", &CUI_Classic::GoHome},         {"Bt_Restart", &CUI_Classic::Restart},
-      {"Txt_Number", &CUI_Classic::CopyNumber},  {"Bt_Again", &CUI_Classic::Restart},
-      {"Bt_NewBoard", &CUI_Classic::NewBoard},   {"Bt_Scores", &CUI_Classic::ShowScores},
+      {"Bt_Home", &CUI_Classic::GoHome},        {"Bt_Restart", &CUI_Classic::Restart},
+      {"Txt_Number", &CUI_Classic::CopyNumber}, {"Bt_Again", &CUI_Classic::Restart},
+      {"Bt_NewBoard", &CUI_Classic::NewBoard},  {"Bt_Scores", &CUI_Classic::ShowScores},
   };
   for (const Handler& h : kHandlers) {
     auto fn = h.fn;
@@ -98,7 +98,8 @@ bool CUI_Classic::OnLoadWidget() {
       TapCell(cell);
       return true;
     };
-    ge::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(pListener, m_pView);
+    ge::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(pListener,
+                                                                                              m_pView);
   }
   if (ge::ui::Widget* pScore = GetNode("Bmf_Score")) m_Score.BindLabel(pScore);
   return true;
@@ -148,7 +149,8 @@ void CUI_Classic::ArrangeForShape() {
                              {"Txt_Number", origin.x + visible.width / 2, topEdge - kBandHeight - 30},
                              {"Txt_Preview", origin.x + visible.width / 2, bottomEdge + 36}};
     for (const Place& place : kPlaces)
-      if (ge::Node* node = GetNode(place.name)) node->setPosition(pHud->convertToNodeSpace(ge::Vec2(place.x, place.y)));
+      if (ge::Node* node = GetNode(place.name))
+        node->setPosition(pHud->convertToNodeSpace(ge::Vec2(place.x, place.y)));
     from = left + 2 * column + kBoardGap;
     to = right - 2 * column - kBoardGap;
     low = bottomEdge + 70;
@@ -169,7 +171,8 @@ void CUI_Classic::ShowGame() {
   classic::Game* game = classic_session::Current();
   if (m_pView == nullptr) return;
   if (game == nullptr) {
-    m_pView->Show(m_BoardArea, classic::Board(classic_session::Choice().width, classic_session::Choice().height));
+    m_pView->Show(m_BoardArea,
+                  classic::Board(classic_session::Choice().width, classic_session::Choice().height));
   } else {
     m_pView->Show(m_BoardArea, game->GetBoard());
   }
@@ -208,7 +211,8 @@ void CUI_Classic::UpdateHud() {
   const classic::Kind kind = classic::Kind::Of(game->GetNumber().options);
   const std::vector<classic::Entry>& table = classic_book::Scores().Table(kind);
   SetText(this, "Bmf_Best", CRunWidget::FormatThousands(table.empty() ? 0 : table.front().score));
-  SetText(this, "Txt_Number", CStringUtil::Format(Tr("Board %s").c_str(), classic::Format(game->GetNumber()).c_str()));
+  SetText(this, "Txt_Number",
+          CStringUtil::Format(Tr("Board %s").c_str(), classic::Format(game->GetNumber()).c_str()));
   UpdatePreview();
 }
 
@@ -371,7 +375,8 @@ void CUI_Classic::GoHome() {
 
 void CUI_Classic::ShowScores() {
   classic::Game* game = classic_session::Current();
-  ShowClassicScores(classic::Kind::Of(game != nullptr ? game->GetNumber().options : classic_session::Choice()), 0);
+  ShowClassicScores(
+      classic::Kind::Of(game != nullptr ? game->GetNumber().options : classic_session::Choice()), 0);
 }
 
 void CUI_Classic::StepCursor(int dx, int dy) {
@@ -411,7 +416,8 @@ void CUI_Classic::CheckEnd() {
   UpdateHud();
   if (ge::ui::Widget* panel = GetNode("Panel_End")) {
     panel->stopActionByTag(kEndTag);
-    ge::Action* later = ge::Sequence::create(ge::DelayTime::create(kEndDelay), ge::CallFunc::create([this] { ShowEnd(); }));
+    ge::Action* later =
+        ge::Sequence::create(ge::DelayTime::create(kEndDelay), ge::CallFunc::create([this] { ShowEnd(); }));
     later->setTag(kEndTag);
     panel->runAction(later);
   }
@@ -438,19 +444,21 @@ void CUI_Classic::ShowEnd() {
   m_nReviewFor = ending;
   auto review = std::make_shared<classic::Review>();
   const classic::Game copy = *game;
-  classic_session::RunAway([review, copy] { *review = classic::ReviewGame(copy); },
-                           [this, review, ending] {
-                             if (m_nReviewFor != ending || !m_bEndShown || !IsVisible()) return;
-                             m_Review = *review;
-                             m_bReviewed = true;
-                             SetText(this, "Txt_EndBot",
-                                     CStringUtil::Format(Tr("You %s — Bot %s").c_str(),
-                                                         CRunWidget::FormatThousands(review->playerScore).c_str(),
-                                                         CRunWidget::FormatThousands(review->botScore).c_str()));
-                             SetText(this, "Txt_EndAgree",
-                                     CStringUtil::Format(Tr("The bot would have played %d of your %d groups the same way.").c_str(),
-                                                         review->agreed, review->taps));
-                           });
+  classic_session::RunAway(
+      [review, copy] { *review = classic::ReviewGame(copy); },
+      [this, review, ending] {
+        if (m_nReviewFor != ending || !m_bEndShown || !IsVisible()) return;
+        m_Review = *review;
+        m_bReviewed = true;
+        SetText(this, "Txt_EndBot",
+                CStringUtil::Format(Tr("You %s — Bot %s").c_str(),
+                                    CRunWidget::FormatThousands(review->playerScore).c_str(),
+                                    CRunWidget::FormatThousands(review->botScore).c_str()));
+        SetText(
+            this, "Txt_EndAgree",
+            CStringUtil::Format(Tr("The bot would have played %d of your %d groups the same way.").c_str(),
+                                review->agreed, review->taps));
+      });
 }
 
 void CUI_Classic::HideEnd() {

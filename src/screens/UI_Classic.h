@@ -79,7 +79,8 @@ class CUI_Classic : public CUIBase {
   bool m_bReviewed = false;
   classic::Review m_Review;
   uint64_t m_nReviewFor = 0;
-  int m_nNewRank = 0;  // the ended game's place in its table, until the table has shown it  // which ending the review on its way belongs to
+  int m_nNewRank = 0;  // the ended game's place in its table, until the table has shown it  // which ending
+                       // the review on its way belongs to
   ge::Vec2 m_Hover;
   bool m_bHovering = false;
 };

@@ -10,8 +10,8 @@
 #include "screens/ClassicScoresBook.h"
 #include "screens/ClassicSession.h"
 #include "screens/ScreenServices.h"
-#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Classic.h"
+#include "screens/UI_Classic_Scores.h"
 #include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/ClassicLayout.h"
@@ -63,8 +63,9 @@ bool CUI_Classic_Choices::OnLoadWidget() {
     const char* button;
     int dw, dh, dc;
   };
-  const Step kSteps[] = {{"Bt_WidthMinus", -1, 0, 0},  {"Bt_WidthPlus", 1, 0, 0},   {"Bt_HeightMinus", 0, -1, 0},
-                         {"Bt_HeightPlus", 0, 1, 0},   {"Bt_ColoursMinus", 0, 0, -1}, {"Bt_ColoursPlus", 0, 0, 1}};
+  const Step kSteps[] = {{"Bt_WidthMinus", -1, 0, 0},   {"Bt_WidthPlus", 1, 0, 0},
+                         {"Bt_HeightMinus", 0, -1, 0},  {"Bt_HeightPlus", 0, 1, 0},
+                         {"Bt_ColoursMinus", 0, 0, -1}, {"Bt_ColoursPlus", 0, 0, 1}};
   for (const Step& step : kSteps) {
     const Step s = step;
     OnWidgetTapped(GetNode(s.button), [this, s] {
@@ -187,7 +188,8 @@ void CUI_Classic_Choices::TypeNumber(const std::string& text) {
   // Only what a number may hold is taken; spaces and line ends of a paste are dropped.
   for (char c : text) {
     const bool kept = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-    if (kept && m_strNumber.size() < kMaxNumberLength) m_strNumber.push_back(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (kept && m_strNumber.size() < kMaxNumberLength)
+      m_strNumber.push_back(c >= 'a' && c <= 'z' ? c - 32 : c);
   }
   SetText(this, "Txt_NumberEntry", m_strNumber);
   SetText(this, "Txt_NumberError", "");

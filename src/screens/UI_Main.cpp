@@ -25,8 +25,8 @@
 #include "player/PlayerProp.h"
 #include "player/SLObject.h"
 #include "screens/ScreenServices.h"
-#include "screens/UI_Com_Sure.h"
 #include "screens/UI_Classic_Choices.h"
+#include "screens/UI_Com_Sure.h"
 #include "screens/UI_Com_Util.h"
 #include "ui/RunWidget.h"
 #include "ui/UIMgr.h"
@@ -49,9 +49,11 @@ struct sRowSlot {
   const char* button;
   const char* caption;
 };
-constexpr sRowSlot kRow[] = {
-    {"Bt_Level", "Text_Level"}, {"Bt_Classic", "Text_Classic"}, {"Bt_Help", "Text_Help"},
-    {"Bt_Ad", "Text_Ad"},       {"Bt_More", "Text_More"}};
+constexpr sRowSlot kRow[] = {{"Bt_Level", "Text_Level"},
+                             {"Bt_Classic", "Text_Classic"},
+                             {"Bt_Help", "Text_Help"},
+                             {"Bt_Ad", "Text_Ad"},
+                             {"Bt_More", "Text_More"}};
 
 bool IsWebAddress(const char* url) {
   const std::string text = url ? url : "";

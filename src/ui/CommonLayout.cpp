@@ -10,7 +10,8 @@ CCommonLayout::CCommonLayout() {
 }
 
 namespace {
-constexpr const char* kDialogs[] = {"UI_Com_Sure", "UI_CommonRewardTips", "UI_Com_Discoud", "UI_Classic_Scores"};
+constexpr const char* kDialogs[] = {"UI_Com_Sure", "UI_CommonRewardTips", "UI_Com_Discoud",
+                                    "UI_Classic_Scores"};
 }  // namespace
 
 void CCommonLayout::OnShow(void* pData, int nSize) {

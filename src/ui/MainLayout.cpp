@@ -48,7 +48,8 @@ void CMainLayout::OnShow(void* pData, int nSize) {
 
 void CMainLayout::OnHide() {
   CUIMgr* pWnds = CUIMgr::getInstance();
-  for (const char* pszName : {"UI_Main", "UI_Main_Register", "UI_Main_Help", "UI_Main_Levels", "UI_Classic_Choices"}) {
+  for (const char* pszName :
+       {"UI_Main", "UI_Main_Register", "UI_Main_Help", "UI_Main_Levels", "UI_Classic_Choices"}) {
     if (CUIBase* pWnd = pWnds->GetWnd(pszName)) pWnd->FreeWidget();
   }
   // The base removes every child of the layer with clean-up after this hook.

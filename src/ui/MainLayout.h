@@ -12,8 +12,8 @@ class CMainLayout : public CLayoutBase {
  public:
   static constexpr const char* kName = "MainLayout";
   // The windows, in the order they are loaded.
-  static constexpr const char* kWindows[5] = {"UI_Main", "UI_Main_Register", "UI_Main_Levels",
-                                              "UI_Main_Help", "UI_Classic_Choices"};
+  static constexpr const char* kWindows[5] = {"UI_Main", "UI_Main_Register", "UI_Main_Levels", "UI_Main_Help",
+                                              "UI_Classic_Choices"};
   static constexpr int32_t kSignCycleDays = 7;
 
   CMainLayout();

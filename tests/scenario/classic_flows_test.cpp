@@ -178,7 +178,8 @@ TEST_F(ClassicFlowsTest, HintsShowTheBotsGroupThreeTimesAGame) {
   const std::optional<rules::Cell> tap = classic::Hint(core);
   ASSERT_TRUE(tap);
   std::vector<rules::Cell> group = core.GetBoard().GroupCells(*tap);
-  std::sort(group.begin(), group.end(), [](rules::Cell a, rules::Cell b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  std::sort(group.begin(), group.end(),
+            [](rules::Cell a, rules::Cell b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
   nlohmann::json expected = nlohmann::json::array();
   for (const rules::Cell& c : group) expected.push_back({c.x, c.y});
   EXPECT_EQ(Board()["hint"], expected);
@@ -247,7 +248,8 @@ TEST_F(ClassicFlowsTest, EveryBoardFitsEveryWindowShapeClearOfTheButtons) {
     for (const Size& size : kSizes) {
       SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " window, " +
                    std::to_string(size.cols) + "x" + std::to_string(size.rows) + " board");
-      ASSERT_TRUE(Run("start classic " + std::to_string(size.cols) + " " + std::to_string(size.rows) + " 4\nwait 0.5"));
+      ASSERT_TRUE(Run("start classic " + std::to_string(size.cols) + " " + std::to_string(size.rows) +
+                      " 4\nwait 0.5"));
       const nlohmann::json board = Board();
       ASSERT_EQ(board["width"], size.cols);
       const float x = board["rect"][0], y = board["rect"][1], w = board["rect"][2], h = board["rect"][3];
@@ -263,18 +265,21 @@ TEST_F(ClassicFlowsTest, EveryBoardFitsEveryWindowShapeClearOfTheButtons) {
       EXPECT_LE(y + h, origin.y + visible.height);
       EXPECT_NEAR(x + w / 2, origin.x + visible.width / 2, 1.0f) << "centred across";
       const ge::Rect rect(x, y, w, h);
-      for (const char* name : {"Bt_Home", "Bt_Hint", "Bt_Undo", "Bt_Redo", "Bt_Restart", "Txt_Number", "Panel_HudBand"}) {
+      for (const char* name :
+           {"Bt_Home", "Bt_Hint", "Bt_Undo", "Bt_Redo", "Bt_Restart", "Txt_Number", "Panel_HudBand"}) {
         ge::Node* node = Widget("UI_Classic", name);
         ASSERT_NE(node, nullptr) << name;
         const ge::Size size2 = node->getContentSize();
         const ge::Vec2 low = node->convertToWorldSpace(ge::Vec2(0, 0));
         const ge::Vec2 high = node->convertToWorldSpace(ge::Vec2(size2.width, size2.height));
-        const bool apart = high.x <= rect.minX() || low.x >= rect.maxX() || high.y <= rect.minY() || low.y >= rect.maxY();
+        const bool apart =
+            high.x <= rect.minX() || low.x >= rect.maxX() || high.y <= rect.minY() || low.y >= rect.maxY();
         EXPECT_TRUE(apart) << name;
       }
       if (shape.width == 640) portraitCell[std::make_pair(size.cols, size.rows)] = cell;
       if (shape.width > shape.height && size.cols >= 15) {
-        EXPECT_GT(cell, portraitCell[std::make_pair(size.cols, size.rows)] * 1.3f) << "a wide window gives larger cells";
+        EXPECT_GT(cell, portraitCell[std::make_pair(size.cols, size.rows)] * 1.3f)
+            << "a wide window gives larger cells";
       }
     }
   }
@@ -293,7 +298,8 @@ TEST_F(ClassicFlowsTest, ABoardNumberTypedOrPastedDealsThatBoard) {
   ASSERT_TRUE(Run("key c\nwait 0.3\ntap Bt_Number\nwait 0.2"));
   std::string lower = number;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  ASSERT_TRUE(Run("type " + lower.substr(0, lower.size() - 1) + "x\nkey backspace\ntype " + lower.substr(lower.size() - 1)));
+  ASSERT_TRUE(Run("type " + lower.substr(0, lower.size() - 1) + "x\nkey backspace\ntype " +
+                  lower.substr(lower.size() - 1)));
   ASSERT_TRUE(Run("key enter\nwait 1"));
   EXPECT_EQ(Board()["board_number"], number);
   EXPECT_EQ(Board()["stars"], stars);

@@ -341,10 +341,10 @@ TEST_P(LanguageFit, EveryTextFitsWhatHoldsItAndHasItsGlyphs) {
   ASSERT_TRUE(Run("tap Bt_Classic\nwait 0.5"));
   Look("the one-board continue question", "UI_Main");
 
-  for (const char* window : {"UI_Main", "UI_Main_Register", "UI_CommonRewardTips", "UI_Com_Sure",
-                             "UI_Main_Levels", "UI_Main_Help", "UI_Com_Discoud", "UI_Fight_Pass",
-                             "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail", "UI_Classic_Scores",
-                             "UI_Classic_Choices", "UI_Classic"})
+  for (const char* window :
+       {"UI_Main", "UI_Main_Register", "UI_CommonRewardTips", "UI_Com_Sure", "UI_Main_Levels", "UI_Main_Help",
+        "UI_Com_Discoud", "UI_Fight_Pass", "UI_Fight_Main", "UI_Fight_Pause", "UI_Fight_Fail",
+        "UI_Classic_Scores", "UI_Classic_Choices", "UI_Classic"})
     EXPECT_TRUE(looked_.count(window)) << window << " was never looked at";
   for (const std::string& problem : problems_) ADD_FAILURE() << problem;
 }
