@@ -39,9 +39,7 @@ foreach(f ${downloads})
 endforeach()
 string(SHA256 site_digest "${digests}")
 string(SUBSTRING ${site_digest} 0 16 site_version)
-file(WRITE ${SITE}/build.json.new "{\n  \"game\": \"${VERSION}\",\n  \"version\": \"${site_version}\",\n  \"files\": {\n${entries}\n  }\n}\n")
-file(COPY_FILE ${SITE}/build.json.new ${SITE}/build.json ONLY_IF_DIFFERENT)
-file(REMOVE ${SITE}/build.json.new)
+file(WRITE ${SITE}/build.json "{\n  \"game\": \"${VERSION}\",\n  \"version\": \"${site_version}\",\n  \"files\": {\n${entries}\n  }\n}\n")
 
 # Every file a visit needs, for the service worker to keep.
 set(SITE_VERSION ${site_version})

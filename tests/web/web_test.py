@@ -359,6 +359,21 @@ def play(tab, what):
     wait_board(tab, what)
 
 
+def settle(tab, what, timeout=30):
+    """The state once the board takes taps and the score has stopped counting up (its
+    points fly to the score star by star)."""
+    deadline = time.time() + timeout
+    last = None
+    while time.time() < deadline:
+        state = tab.state()
+        now = (score(state), state["board"] and state["board"]["input_open"])
+        if now == last and now[1]:
+            return state
+        last = now
+        time.sleep(1.0)
+    fail("%s: the board did not settle within %d s" % (what, timeout))
+
+
 def run(args):
     figures = {}
     server, address = start_server(args.site)
@@ -412,9 +427,7 @@ def run(args):
             "glimmerPage.dump().player.cur_grade > %d" % before["player"]["cur_grade"],
             "a higher score after the tap on a group",
         )
-        wait_board(phone, "the board open again after the tap")
-        time.sleep(1.0)
-        after = phone.state()
+        after = settle(phone, "the board after the tap")
         if after["board"]["stars"] == before["board"]["stars"]:
             fail("the stars did not change after the tap on a group")
         note("the tap on (%d, %d) scored %d" % (group[0], group[1], after["player"]["cur_grade"] - before["player"]["cur_grade"]))
@@ -447,12 +460,10 @@ def run(args):
                 "glimmerPage.dump().player.cur_grade > %d" % played["player"]["cur_grade"],
                 "a score from the first tab while the second waits",
             )
-            wait_board(phone, "the board open again")
-            time.sleep(1.0)
         second.close()
 
         # A reload continues the saved board: the page's hiding saves it.
-        kept = phone.state()
+        kept = settle(phone, "the board before the reload")
         phone.eval("window.beforeReload = true")
         phone.reload()
         phone.wait_for(
@@ -472,8 +483,7 @@ def run(args):
             fail("the reload did not keep the board (%d stars before, %d saved)" % (len(stars), len(snapshot)))
         time.sleep(1.0)
         play(phone, "the continued board")
-        time.sleep(1.0)
-        continued = phone.state()
+        continued = settle(phone, "the continued board")
         if sorted(tuple(s) for s in continued["board"]["stars"]) != stars:
             fail("the continued board differs from the one before the reload")
         if score(continued) != score(kept):
