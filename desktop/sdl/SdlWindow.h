@@ -90,9 +90,6 @@ class SdlWindow {
   // seen again; at once, since a hidden page runs no more frames.
   void PageHidden(GameHost& host, const char* why) { Background(host, why); }
   void PageShown(GameHost& host, const char* why) { Foreground(host, why); }
-  // Frames that took longer than the frame interval, and the longest, in milliseconds.
-  uint64_t SlowFrames() const { return slowFrames_; }
-  double LongestFrameMs() const { return longestFrameMs_; }
 
   // Life-cycle and input lines on standard error (the window test reads them).
   void SetVerbose(bool on) { verbose_ = on; }

@@ -60,6 +60,9 @@ struct Page {
   long writes = 0;          // write-backs finished
   std::string lastWriteError;
   std::string answer;  // what the last query function answered (kept for the page)
+  // How long each frame's work took (milliseconds), since the page started or the last
+  // reset of the figures.
+  std::vector<double> frameMs;
 };
 Page& page() {
   static Page* p = new Page;  // lives as long as the page
@@ -140,7 +143,10 @@ bool OpenInNewTab(const std::string& url) {
 void Frame() {
   Page& p = page();
   if (!p.running) return;
-  if (!p.window->RunBrowserFrame(*p.host)) {
+  const double start = emscripten_get_now();
+  const bool goOn = p.window->RunBrowserFrame(*p.host);
+  if (goOn && !p.host->InBackground()) p.frameMs.push_back(emscripten_get_now() - start);
+  if (!goOn) {
     // The quit dialog's "Yes": the game saved on its way out; the page says goodbye.
     p.running = false;
     emscripten_cancel_main_loop();
@@ -306,16 +312,34 @@ EMSCRIPTEN_KEEPALIVE const char* glimmer_cell_point(int x, int y) {
   return Keep(CanvasPoint(centre));
 }
 
-// Frames run, frames over the frame interval, the longest frame's milliseconds, and the
-// write-backs of the save to IndexedDB.
+// The frames' figures since the start or the last reset: how many, how many took longer
+// than the frame interval (1/60 s), the mean, the 95th percentile and the longest frame's
+// work in milliseconds; and the write-backs of the save to IndexedDB.
 EMSCRIPTEN_KEEPALIVE const char* glimmer_frame_stats() {
   Page& p = page();
-  nlohmann::json stats = {{"frames", p.window ? p.window->FramesRun() : 0},
-                          {"slow_frames", p.window ? p.window->SlowFrames() : 0},
-                          {"longest_frame_ms", p.window ? p.window->LongestFrameMs() : 0.0},
+  std::vector<double> sorted = p.frameMs;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  long slow = 0;
+  for (double ms : sorted) {
+    sum += ms;
+    if (ms > 1000.0 / 60.0) ++slow;
+  }
+  const size_t n = sorted.size();
+  const auto round2 = [](double v) { return std::round(v * 100) / 100; };
+  nlohmann::json stats = {{"frames", n},
+                          {"slow_frames", slow},
+                          {"mean_ms", n ? round2(sum / static_cast<double>(n)) : 0.0},
+                          {"p95_ms", n ? round2(sorted[std::min(n - 1, n * 95 / 100)]) : 0.0},
+                          {"longest_ms", n ? round2(sorted.back()) : 0.0},
                           {"save_writes", p.writes},
                           {"save_write_error", p.lastWriteError}};
   return Keep(stats.dump());
+}
+
+// Starts the frames' figures afresh.
+EMSCRIPTEN_KEEPALIVE void glimmer_frame_stats_reset() {
+  page().frameMs.clear();
 }
 
 // The browser's Back button (the page keeps one step of history for it).

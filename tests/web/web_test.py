@@ -255,6 +255,59 @@ def find_group(stars):
     return None
 
 
+def largest_group(stars):
+    """A cell of the largest group of the board (the fewest taps to the level's end)."""
+    colour = {(s[0], s[1]): s[2] for s in stars}
+    seen, best, best_size = set(), None, 1
+    for start in sorted(colour):
+        if start in seen:
+            continue
+        group, todo = [], [start]
+        seen.add(start)
+        while todo:
+            x, y = todo.pop()
+            group.append((x, y))
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n not in seen and colour.get(n) == colour[start]:
+                    seen.add(n)
+                    todo.append(n)
+        if len(group) > best_size:
+            best, best_size = start, len(group)
+    return best
+
+
+LEVEL_OVER = ("UI_Fight_Pass", "UI_Fight_Fail")
+
+
+def play_to_the_end(tab, timeout=240):
+    """Plays the board's largest group until no group is left; answers the frames' figures
+    from the last tap through the end-of-level clearing to the level's window."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        state = tab.state()
+        board = state["board"]
+        if board and board["input_open"]:
+            cell = largest_group(board["stars"])
+            if cell is None:
+                time.sleep(0.3)
+                continue
+            tab.eval("glimmerPage.resetFrameStats()")
+            point = tab.cell(*cell)
+            tab.tap(point["x"], point["y"])
+            stars = board["stars"]
+            while time.time() < deadline:
+                time.sleep(0.3)
+                state = tab.state()
+                if any(w in state["windows_visible"] for w in LEVEL_OVER):
+                    return tab.eval("glimmerPage.frameStats()"), state
+                board = state["board"]
+                if board and board["input_open"] and board["stars"] != stars:
+                    break
+        else:
+            time.sleep(0.3)
+    fail("the level did not end within %d s" % timeout)
+
+
 def score(state):
     p = state and state.get("player")
     return (p["cur_grade"], p["carried_grade"]) if p else None
@@ -433,9 +486,10 @@ def run(args):
         note("the tap on (%d, %d) scored %d" % (group[0], group[1], after["player"]["cur_grade"] - before["player"]["cur_grade"]))
         keep(args, "board-390x844@3.png", phone.screenshot())
         stats = phone.eval("glimmerPage.frameStats()")
-        figures["frames"] = stats["frames"]
-        figures["longest_frame_ms"] = round(stats["longest_frame_ms"], 1)
-        figures["slow_frames"] = stats["slow_frames"]
+        figures["phone_frames"] = stats["frames"]
+        figures["phone_mean_frame_ms"] = stats["mean_ms"]
+        figures["phone_p95_frame_ms"] = stats["p95_ms"]
+        figures["phone_longest_frame_ms"] = stats["longest_ms"]
 
         # A second tab is refused, touches nothing, and the first plays on.
         second = Tab(tools, 390, 844, 3, touch=True)
@@ -505,6 +559,19 @@ def run(args):
         play(laptop, "the board at 1280 x 720")
         time.sleep(1.0)
         keep(args, "board-1280x720.png", laptop.screenshot())
+        # The level played to its end: the frames of its last tap and the clearing.
+        clearing, over = play_to_the_end(laptop)
+        figures["clearing_frames"] = clearing["frames"]
+        figures["clearing_mean_ms"] = clearing["mean_ms"]
+        figures["clearing_p95_ms"] = clearing["p95_ms"]
+        figures["clearing_longest_ms"] = clearing["longest_ms"]
+        figures["clearing_slow_frames"] = clearing["slow_frames"]
+        note(
+            "the level ended at score %d; its clearing ran %d frames, mean %.2f ms, 95%% %.2f ms, longest %.2f ms"
+            % (over["player"]["total"], clearing["frames"], clearing["mean_ms"], clearing["p95_ms"], clearing["longest_ms"])
+        )
+        time.sleep(1.0)
+        keep(args, "level-over-1280x720.png", laptop.screenshot())
         laptop.close()
     finally:
         if browser:

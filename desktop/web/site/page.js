@@ -31,6 +31,7 @@
   };
   page.cellPoint = (x, y) => ask(Module._glimmer_cell_point(x, y));
   page.frameStats = () => ask(Module._glimmer_frame_stats());
+  page.resetFrameStats = () => Module._glimmer_frame_stats_reset();
 
   const $ = (id) => document.getElementById(id);
   function show(id) {
