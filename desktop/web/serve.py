@@ -7,7 +7,10 @@ keeps the game for offline play, not the HTTP cache).
     serve.py [--host ADDR] [--port N] [--quiet] FOLDER
 
 The default address is the loopback one: nothing outside this machine reaches it. Port 0
-takes a free port; the first line printed names the address served."""
+takes a free port; the first line printed names the address served. Each answer carries a
+validator (ETag), and a browser that asks again with it is told "not modified" without the
+file. --count prints a line "sent BYTES PATH" for every answer (the browser test adds them
+up)."""
 import argparse
 import gzip
 import http.server
@@ -29,6 +32,9 @@ TYPES = {
 COMPRESSED = {".png"}
 
 
+count_lock = threading.Lock()
+
+
 class Compressed:
     """The gzip form of each file, made once per version of the file."""
 
@@ -48,7 +54,7 @@ class Compressed:
         return body
 
 
-def make_handler(root, quiet):
+def make_handler(root, quiet, count):
     compressed = Compressed()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -80,6 +86,14 @@ def make_handler(root, quiet):
             ext = os.path.splitext(full)[1]
             st = os.stat(full)
             stamp = (st.st_mtime_ns, st.st_size)
+            etag = '"%x-%x"' % stamp
+            if etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.send_header("ETag", etag)
+                self.send_header("Cache-Control", "no-cache")
+                self.end_headers()
+                self.sent(0, path)
+                return
             gz = ext not in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
             if gz:
                 body = compressed.get(full, stamp)
@@ -93,10 +107,17 @@ def make_handler(root, quiet):
                 self.send_header("Content-Encoding", "gzip")
             self.send_header("Vary", "Accept-Encoding")
             self.send_header("Cache-Control", "no-cache")
+            self.send_header("ETag", etag)
             self.send_header("X-Content-Type-Options", "nosniff")
             self.end_headers()
             if send_body:
                 self.wfile.write(body)
+            self.sent(len(body) if send_body else 0, path)
+
+        def sent(self, size, path):
+            if count:
+                with count_lock:
+                    print("sent %d %s" % (size, path), flush=True)
 
     return Handler
 
@@ -106,12 +127,13 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--count", action="store_true")
     parser.add_argument("folder")
     args = parser.parse_args()
     root = os.path.realpath(args.folder)
     if not os.path.isfile(os.path.join(root, "index.html")):
         sys.exit("serve: %s holds no index.html (build it first: bash scripts/web.sh --build-only)" % root)
-    server = http.server.ThreadingHTTPServer((args.host, args.port), make_handler(root, args.quiet))
+    server = http.server.ThreadingHTTPServer((args.host, args.port), make_handler(root, args.quiet, args.count))
     host, port = server.server_address[:2]
     shown = "[%s]" % host if ":" in host else host
     print("Glimmer is served on http://%s:%d/ (Ctrl+C stops)" % (shown, port), flush=True)

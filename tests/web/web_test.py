@@ -24,6 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -317,7 +318,7 @@ def start_server(site):
     here = os.path.dirname(os.path.abspath(__file__))
     serve = os.path.join(here, "..", "..", "desktop", "web", "serve.py")
     server = subprocess.Popen(
-        [sys.executable, serve, "--host", "127.0.0.1", "--port", "0", "--quiet", site],
+        [sys.executable, serve, "--host", "127.0.0.1", "--port", "0", "--quiet", "--count", site],
         stdout=subprocess.PIPE,
         text=True,
     )
@@ -325,6 +326,16 @@ def start_server(site):
     if "http://" not in line:
         server.kill()
         fail("the server did not start: %r" % line)
+    # What the server sends, added up as it goes.
+    server.sent = [0]
+
+    def read():
+        for text in server.stdout:
+            parts = text.split()
+            if len(parts) >= 2 and parts[0] == "sent":
+                server.sent[0] += int(parts[1])
+
+    threading.Thread(target=read, daemon=True).start()
     return server, line.split("http://", 1)[1].split("/", 1)[0]
 
 
@@ -427,6 +438,13 @@ def settle(tab, what, timeout=30):
     fail("%s: the board did not settle within %d s" % (what, timeout))
 
 
+def settle_menu(tab, what):
+    tab.wait_for(
+        "(function(){var s = glimmerPage.dump(); return s && s.layouts && s.layouts.MainLayout;})()", what
+    )
+    return tab.state()
+
+
 def run(args):
     figures = {}
     server, address = start_server(args.site)
@@ -445,10 +463,13 @@ def run(args):
         page = json.loads(page)
         figures["first_picture_ms"] = round(page["firstPictureMs"])
         figures["downloads_done_ms"] = round(page["downloadedMs"])
-        transferred = phone.eval(
-            "performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
-            ".reduce(function(a, e) { return a + (e.transferSize || 0); }, 0)"
+        # The first visit is whole once the service worker keeps the game for offline play.
+        phone.wait_for(
+            "navigator.serviceWorker.ready.then(function(r) { return !!r.active && r.active.state === 'activated'; })",
+            "the service worker's activation",
         )
+        time.sleep(0.5)
+        transferred = server.sent[0]
         figures["first_visit_bytes"] = transferred
         note("first picture %d ms after navigation; first visit downloaded %.2f MB" % (figures["first_picture_ms"], transferred / 1e6))
         if transferred > 6 * 1024 * 1024:
@@ -543,6 +564,29 @@ def run(args):
         if score(continued) != score(kept):
             fail("the continued game's score %s differs from %s" % (score(continued), score(kept)))
         note("the reload continued the board of %d stars at score %d" % (len(stars), kept["player"]["cur_grade"]))
+
+        # Offline after the first visit: the service worker serves the whole game.
+        sent = server.sent[0]
+        phone.call("Network.enable")
+        phone.call(
+            "Network.emulateNetworkConditions",
+            {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1},
+        )
+        phone.eval("window.beforeReload = true")
+        phone.reload()
+        phone.wait_for(
+            "!window.beforeReload && window.glimmerPage && glimmerPage.firstPictureMs", "the first picture offline"
+        )
+        offline = settle_menu(phone, "the menu offline")
+        if score(offline) != score(continued):
+            fail("offline, the game shows the score %s instead of %s" % (score(offline), score(continued)))
+        if server.sent[0] != sent:
+            fail("the page reached the server while offline")
+        note("offline, the game started from the service worker's files")
+        phone.call(
+            "Network.emulateNetworkConditions",
+            {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1},
+        )
         phone.close()
 
         # A laptop's window.

@@ -227,6 +227,7 @@
     }
     page.downloadedMs = performance.now();
     status.textContent = "Starting…";
+    keepForOffline(build.version, files);
     try {
       store.db = await openStore();
       store.kept = await readAll(store.db);
@@ -305,9 +306,22 @@
   }
   for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, wakeSound, true);
 
-  // [7] The service worker keeps the game for playing offline.
-  if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+  // [7] The service worker keeps the game for playing offline. The page hands it the game's
+  // three large files it has just downloaded (in the version's cache, where the worker
+  // looks first), so that a first visit downloads each of them once.
+  async function keepForOffline(version, files) {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    // Made now, before the game starts with the same bytes.
+    const kinds = ["text/javascript", "application/wasm", "application/octet-stream"];
+    const responses = ["glimmer.js", "glimmer.wasm", "glimmer.data"].map((name, i) =>
+      [name, new Response(files[i].slice(0), { headers: { "Content-Type": kinds[i] } })]);
+    try {
+      const cache = await caches.open("glimmer-" + version);
+      await Promise.all(responses.map(([name, response]) => cache.put(name, response)));
+    } catch (e) {
+      // The worker fetches them itself.
+    }
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("glimmer: no offline play: " + e));
   }
 
   claimTab(load);
