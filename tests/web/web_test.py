@@ -4,9 +4,11 @@ Chromium, headless, through its DevTools protocol.
 
 It checks that the page loads and draws a first picture that is not blank; that a touch
 on PLAY and then on a group of the board changes the score (read through the page's
-state dump, the headless runner's `dump`); that a reload continues the saved board with
-the same stars and score; that a second tab is refused while the first plays on; and it
-takes screenshots at a phone's viewport (390 x 844 at pixel ratio 3) and at 1280 x 720.
+state dump, the headless runner's `dump`); that a second tab is refused while the first
+plays on; that a reload continues the saved board with the same stars and score; that
+the game starts offline from the service worker; that the first visit downloads at most
+6 MB; that a damaged save is kept aside and told; and it takes screenshots at a phone's
+viewport (390 x 844 at pixel ratio 3) and at 1280 x 720, and plays a level to its end.
 It prints the figures it measured (the first visit's download, compressed as served; the
 first picture after navigation; the longest frame) and can write them to a file.
 
@@ -438,6 +440,34 @@ def settle(tab, what, timeout=30):
     fail("%s: the board did not settle within %d s" % (what, timeout))
 
 
+# Cuts the save in IndexedDB short (600 bytes of a record, no marker) and removes its backup.
+IDB_DAMAGE = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open("glimmer", 1);
+  open.onerror = function() { reject(open.error); };
+  open.onsuccess = function() {
+    var tx = open.result.transaction("files", "readwrite");
+    var files = tx.objectStore("files");
+    files.put(new Uint8Array(600).fill(7).buffer, "PlayerData.db");
+    files.delete("PlayerData.db.backup");
+    tx.oncomplete = function() { open.result.close(); resolve(true); };
+    tx.onerror = function() { reject(tx.error); };
+  };
+})"""
+# The name of a damaged save's copy kept in IndexedDB, or null.
+IDB_KEYS_ASIDE = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open("glimmer", 1);
+  open.onerror = function() { reject(open.error); };
+  open.onsuccess = function() {
+    var keys = open.result.transaction("files").objectStore("files").getAllKeys();
+    keys.onsuccess = function() {
+      open.result.close();
+      resolve(keys.result.filter(function(k) { return String(k).indexOf("PlayerData.db.damaged-") === 0; })[0] || null);
+    };
+    keys.onerror = function() { reject(keys.error); };
+  };
+})"""
+
+
 def settle_menu(tab, what):
     tab.wait_for(
         "(function(){var s = glimmerPage.dump(); return s && s.layouts && s.layouts.MainLayout;})()", what
@@ -617,6 +647,23 @@ def run(args):
         time.sleep(1.0)
         keep(args, "level-over-1280x720.png", laptop.screenshot())
         laptop.close()
+
+        # A damaged save is kept aside and the player told, by the desktop's own code: the
+        # record is cut short in IndexedDB (from a page of the site that runs no game) and
+        # the backup taken away.
+        tool = Tab(tools, 800, 600, 1, touch=False)
+        tool.navigate(url + "build.json")
+        tool.wait_for("document.readyState === 'complete'", "a page of the site without the game")
+        tool.eval(IDB_DAMAGE)
+        tool.navigate(url)
+        tool.wait_for("window.glimmerPage && glimmerPage.firstPictureMs", "the first picture over a damaged save")
+        notice = tool.wait_for(
+            "(function(){var s = glimmerPage.dump(); return s && s.save_notice;})()", "the notice of the damaged save"
+        )
+        kept_aside = tool.wait_for(IDB_KEYS_ASIDE, "the damaged save kept aside in IndexedDB")
+        keep(args, "damaged-save-800x600.png", tool.screenshot())
+        note("a damaged save was told (%r) and kept aside as %s" % (notice, kept_aside))
+        tool.close()
     finally:
         if browser:
             browser.terminate()
