@@ -114,6 +114,14 @@ def picture_variety(png):
 # [SECTION] The browser and its DevTools protocol
 
 
+# What the browser answers when a page's context went away under a call (a navigation).
+NAVIGATED = ("Inspected target navigated or closed", "Cannot find context with specified id", "Execution context was destroyed")
+
+
+class Navigated(Exception):
+    pass
+
+
 class DevTools:
     """One connection to the browser; pages are sessions on it."""
 
@@ -137,7 +145,10 @@ class DevTools:
                 fail("%s: no answer from the browser in %d s" % (method, timeout))
             if reply.get("id") == self.next_id:
                 if "error" in reply:
-                    fail("%s: %s" % (method, reply["error"].get("message")))
+                    text = reply["error"].get("message", "")
+                    if any(p in text for p in NAVIGATED):
+                        raise Navigated(text)
+                    fail("%s: %s" % (method, text))
                 return reply.get("result", {})
             self.events.append(reply)
 
@@ -171,11 +182,19 @@ class Tab:
         return self.tools.call(method, params, self.session, timeout)
 
     def eval(self, expression, timeout=60):
-        result = self.call(
-            "Runtime.evaluate",
-            {"expression": expression, "returnByValue": True, "awaitPromise": True},
-            timeout,
-        )
+        # A page that is navigating answers in its next context.
+        for attempt in range(20):
+            try:
+                result = self.call(
+                    "Runtime.evaluate",
+                    {"expression": expression, "returnByValue": True, "awaitPromise": True},
+                    timeout,
+                )
+                break
+            except Navigated as e:
+                if attempt == 19:
+                    fail("the page kept navigating: %s" % e)
+                time.sleep(0.25)
         if "exceptionDetails" in result:
             details = result["exceptionDetails"]
             thrown = details.get("exception", {}).get("description") or details.get("text")
