@@ -204,16 +204,10 @@ const char* Keep(std::string text) {
   return page().answer.c_str();
 }
 
-}  // namespace
-
-extern "C" {
-
 // The game starts (the player's folder is in place).
-void glimmer_start(const char* loadError) {
+void StartGame() {
   Page& p = page();
   if (p.running || p.host) return;
-  if (loadError && *loadError)
-    fprintf(stderr, "glimmer: the saved game could not be read from the browser: %s\n", loadError);
   TakeBrowserLanguages();
   RunOptions& options = p.options;
   options.assetDir = kAssets;
@@ -282,6 +276,10 @@ void glimmer_start(const char* loadError) {
   p.running = true;
   emscripten_set_main_loop(&Frame, 0, 0);
 }
+
+}  // namespace
+
+extern "C" {
 
 // The state dump, as the headless runner's `dump` writes it.
 EMSCRIPTEN_KEEPALIVE const char* glimmer_state() {
@@ -364,6 +362,6 @@ EMSCRIPTEN_KEEPALIVE void glimmer_page_hidden(int hidden) {
 
 int main() {
   // The page has put the player's folder, kept in IndexedDB, in place before this runs.
-  glimmer_start("");
+  StartGame();
   return 0;
 }
