@@ -539,6 +539,19 @@ def run(args):
         clear_front(phone)
         time.sleep(0.5)
         keep(args, "menu-390x844@3.png", phone.screenshot())
+        # The browser's Back is the game's: on the bare menu it asks whether to quit, and a
+        # second Back answers "No".
+        phone.eval("history.back(), true")
+        phone.wait_for(
+            "glimmerPage.dump().windows_visible.indexOf('UI_Com_Sure') >= 0", "the quit question after the browser's Back"
+        )
+        time.sleep(0.5)
+        phone.eval("history.back(), true")
+        phone.wait_for(
+            "glimmerPage.dump().windows_visible.indexOf('UI_Com_Sure') < 0", "the quit question answered by a second Back"
+        )
+        if not phone.eval("location.pathname === '/'"):
+            fail("the browser's Back left the page")
         play(phone, "the board after PLAY")
         before = phone.state()
         group = find_group(before["board"]["stars"])

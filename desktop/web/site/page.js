@@ -278,8 +278,13 @@
   history.replaceState({ glimmer: "base" }, "");
   history.pushState({ glimmer: "game" }, "");
   window.addEventListener("popstate", () => {
+    // Without a game in play (another tab has it, or it was left) Back leaves the page.
+    if (!playing()) {
+      history.back();
+      return;
+    }
     history.pushState({ glimmer: "game" }, "");
-    if (playing()) Module._glimmer_back();
+    Module._glimmer_back();
   });
 
   // [5] A page hidden or closed is the app going to the background (the game saves); a page
