@@ -3,9 +3,9 @@
 # version) and the service worker with that version and the list of files it keeps for
 # playing offline. The version is a digest of the files' contents, so a new build is a new
 # version and the browsers that kept the old one fetch it again.
-# SITE: the site folder (the program is in it); PAGE: the page's sources; ICONS: the
-# game's icons; VERSION: the game's version.
-foreach(var SITE PAGE ICONS VERSION)
+# SITE: the site folder (the program is in it); PAGE: the page's sources; ASSETS: the
+# game's assets (its icons and shipped pages); VERSION: the game's version.
+foreach(var SITE PAGE ASSETS VERSION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "MakeSite.cmake needs -D${var}=...")
   endif()
@@ -13,11 +13,14 @@ endforeach()
 
 file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 32 64 128 256)
-  file(COPY_FILE ${ICONS}/glimmer_${size}.png ${SITE}/icons/glimmer_${size}.png ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${ASSETS}/Icon/glimmer_${size}.png ${SITE}/icons/glimmer_${size}.png ONLY_IF_DIFFERENT)
 endforeach()
 foreach(f index.html page.js manifest.webmanifest)
   file(COPY_FILE ${PAGE}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
 endforeach()
+# The pages the game ships (the privacy page), which the browser opens in a tab.
+file(MAKE_DIRECTORY ${SITE}/pages/res)
+file(COPY_FILE ${ASSETS}/res/privacy.html ${SITE}/pages/res/privacy.html ONLY_IF_DIFFERENT)
 
 # What the page downloads, with the sizes the loading bar counts.
 set(downloads glimmer.js glimmer.wasm glimmer.data)
@@ -43,5 +46,5 @@ file(WRITE ${SITE}/build.json "{\n  \"game\": \"${VERSION}\",\n  \"version\": \"
 
 # Every file a visit needs, for the service worker to keep.
 set(SITE_VERSION ${site_version})
-set(SITE_FILES "\"./\", \"index.html\", \"page.js\", \"build.json\", \"manifest.webmanifest\", \"glimmer.js\", \"glimmer.wasm\", \"glimmer.data\", \"icons/glimmer_32.png\", \"icons/glimmer_64.png\", \"icons/glimmer_128.png\", \"icons/glimmer_256.png\"")
+set(SITE_FILES "\"./\", \"index.html\", \"page.js\", \"build.json\", \"manifest.webmanifest\", \"glimmer.js\", \"glimmer.wasm\", \"glimmer.data\", \"icons/glimmer_32.png\", \"icons/glimmer_64.png\", \"icons/glimmer_128.png\", \"icons/glimmer_256.png\", \"pages/res/privacy.html\"")
 configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)

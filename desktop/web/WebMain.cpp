@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +127,25 @@ void WriteBack() {
 void WriteBackIfSaved() {
   Page& p = page();
   if (SaveFolderFiles() != p.saved) WriteBack();
+}
+
+bool OpenInNewTab(const std::string& url);
+
+// The desktop host's helper program stand-in: its pages ("xdg-open" of a web address, or of
+// a page the game ships, which the site holds under pages/) open in a new tab.
+bool OpenForHost(const std::vector<std::string>& argv) {
+  if (argv.size() != 2 || argv[0] != "xdg-open") return false;
+  const std::string shipped = std::string("file://") + kAssets + "/";
+  const std::string& url = argv[1];
+  if (url.rfind(shipped, 0) == 0) {
+    // The address of a shipped page, as the host writes it (its path percent-encoded).
+    const std::string page = "pages/" + url.substr(shipped.size());
+    for (unsigned char c : page)
+      if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-')) return false;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, page.c_str());
+    return true;
+  }
+  return OpenInNewTab(url);
 }
 
 bool OpenInNewTab(const std::string& url) {
@@ -245,6 +265,7 @@ void StartGame() {
   if (!warning.empty()) fprintf(stderr, "glimmer: %s\n", warning.c_str());
   // Pages open in a new tab of this browser.
   ge::Application::setUrlOpener(&OpenInNewTab);
+  DesktopHost::SetProgramStandIn(&OpenForHost);
   if (!p.window->Attach(*p.host, error)) {
     fprintf(stderr, "glimmer: %s\n", error.c_str());
     EM_ASM(

@@ -552,6 +552,20 @@ def run(args):
         )
         if not phone.eval("location.pathname === '/'"):
             fail("the browser's Back left the page")
+        # The privacy line opens the shipped page in a new tab.
+        privacy = phone.widget("Text_Privacy")
+        phone.tap(privacy["x"], privacy["y"])
+        deadline = time.time() + 20
+        opened = None
+        while time.time() < deadline and not opened:
+            targets = tools.call("Target.getTargets")["targetInfos"]
+            opened = next((t for t in targets if t["url"].endswith("/pages/res/privacy.html")), None)
+            time.sleep(0.3)
+        if not opened:
+            fail("the privacy line opened no tab with the privacy page")
+        tools.call("Target.closeTarget", {"targetId": opened["targetId"]})
+        phone.call("Page.bringToFront")
+        phone.wait_for("document.visibilityState === 'visible'", "the game's tab in front again")
         play(phone, "the board after PLAY")
         before = phone.state()
         group = find_group(before["board"]["stars"])
