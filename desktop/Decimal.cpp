@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace decimal {
 namespace {
@@ -50,9 +52,18 @@ bool ParseFraction(std::string_view text, double min, double max, double& out) {
   if (end != text.size()) return false;
   double value = 0;
   // The fixed format reads no exponent and no hex; unlike strtod it ignores the locale.
+#ifdef __EMSCRIPTEN__
+  // The browser's library has no from_chars for doubles; its C library has only the C
+  // locale, so strtod reads the same (the text was checked to be digits and a point).
+  const std::string copy(text);
+  char* stop = nullptr;
+  value = std::strtod(copy.c_str(), &stop);
+  if (stop != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
+#else
   auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
     return false;
+#endif
   if (value < min || value > max) return false;
   out = value;
   return true;

@@ -54,6 +54,10 @@ void Terminal(const std::string& line) {
 bool SpawnProgram(const std::vector<std::string>& argv) {
   if (SpawnerOverride()) return SpawnerOverride()(argv);
   if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+  // A browser page starts no programs (its pages open in a tab: desktop/web/).
+  return false;
+#else
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -71,6 +75,7 @@ bool SpawnProgram(const std::vector<std::string>& argv) {
     }
   }).detach();
   return true;
+#endif
 }
 
 bool IsWebAddress(const std::string& url) {

@@ -98,6 +98,9 @@ class DesktopHost : public IHostBridge {
   static std::string FileUrl(const std::string& absolutePath);
   // Replaces the program runner (tests); an empty function restores posix_spawnp.
   static void SetSpawnerForTesting(Spawner spawner);
+  // Who carries out the host's helper programs instead of starting them: the browser,
+  // which starts no program, opens the pages in a tab itself (desktop/web/).
+  static void SetProgramStandIn(Spawner standIn) { SetSpawnerForTesting(std::move(standIn)); }
   // Where terminal messages go (tests); an empty function restores standard error.
   static void SetTerminalForTesting(std::function<void(const std::string&)> terminal);
 

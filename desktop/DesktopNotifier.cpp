@@ -70,6 +70,9 @@ bool Find(void* handle, const char* name, F& out) {
 const Library& Dbus() {
   static const Library library = [] {
     Library l{};
+#ifdef __EMSCRIPTEN__
+    return l;  // a browser page has no session bus (and loads no library)
+#endif
     void* h = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
     if (!h) return l;
     l.loaded = Find(h, "dbus_threads_init_default", l.threadsInitDefault) &&

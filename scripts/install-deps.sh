@@ -23,7 +23,9 @@ play_packages=(
 # reached the screen; the AppStream, desktop entry and man page checkers for the
 # install test; a session bus (dbus-daemon) and libdbus-1's header for the stand-in
 # notification service of the notifications' contract test (the game itself loads
-# libdbus-1 at run time and builds without it); git and python3 for the tools.
+# libdbus-1 at run time and builds without it); git and python3 for the tools; emscripten
+# (and dpkg-dev to unpack the libraries' Debian sources), Chromium and python3-websocket
+# for the browser build and its test (scripts/web.sh, tests/web/).
 test_packages=(
   git python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -32,6 +34,7 @@ test_packages=(
   xvfb xauth xdotool evilwm x11-utils libxdamage1
   appstream desktop-file-utils groff-base
   dbus-daemon libdbus-1-dev
+  emscripten dpkg-dev xz-utils chromium python3-websocket
 )
 
 list=false

@@ -99,8 +99,13 @@ std::string Wrap(const std::string& text, std::size_t width) {
 }
 
 EndOnSignal::EndOnSignal() {
+#ifdef __EMSCRIPTEN__
+  // A browser page has no other processes (its message box is the browser's own).
+  g_childrenFile[0] = '\0';
+#else
   std::snprintf(g_childrenFile, sizeof g_childrenFile, "/proc/self/task/%ld/children",
                 static_cast<long>(::syscall(SYS_gettid)));
+#endif
   termSet_ = Install(SIGTERM, term_);
   interruptSet_ = Install(SIGINT, interrupt_);
 }

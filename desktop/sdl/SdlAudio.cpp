@@ -38,6 +38,9 @@ void WaitForFirstTick() {
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's sound is no ALSA (and a page loads no library)
+#endif
   void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!alsa) return;  // no ALSA on this machine: nothing to quieten
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

@@ -105,6 +105,11 @@ int NoteRefusedPutImage(void* display, XErrorReport* error) {
 bool GuardPutImage(void* display) {
   static bool installed = false;
   if (installed) return true;
+#ifdef __EMSCRIPTEN__
+  // The browser has no X library (and a page loads none).
+  (void)display;
+  return false;
+#endif
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!x11) return false;
   using SetHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);

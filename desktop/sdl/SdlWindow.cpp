@@ -429,6 +429,45 @@ int SdlWindow::Run(GameHost& host) {
   return 0;
 }
 
+bool SdlWindow::RunBrowserFrame(GameHost& host) {
+  if (quit_) return false;
+  SDL_Event event;
+  while (!quit_ && SDL_PollEvent(&event)) Handle(event, host);
+  if (quit_) {
+    // Leaving: background first (the game saves), as a phone does when the app is closed.
+    Background(host, "closing");
+    return false;
+  }
+  if (host.InBackground()) return true;
+  static Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 now = SDL_GetPerformanceCounter();
+  UpdateTilt(static_cast<double>(now - last) / frequency);
+  last = now;
+  host.BeforeFrame();
+  ge::Director* director = ge::Director::getInstance();
+  director->mainLoop();
+  ++frames_;
+  const double frameMs = static_cast<double>(SDL_GetPerformanceCounter() - now) * 1000.0 / frequency;
+  if (frameMs * 1e-3 > director->getAnimationInterval()) ++slowFrames_;
+  longestFrameMs_ = std::max(longestFrameMs_, frameMs);
+  if (verbose_) ReportScreen(host);
+  return true;
+}
+
+void SdlWindow::PressBack() {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event key;
+    SDL_zero(key);
+    key.type = type;
+    key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    key.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    SDL_PushEvent(&key);
+  }
+}
+
 // [SECTION] The desktop's events: the window, keys, the pointer and touches
 
 void SdlWindow::Handle(const SDL_Event& e, GameHost& host) {

@@ -79,6 +79,18 @@ class SdlWindow {
   // Runs frames and delivers input until the app is left; answers the exit status.
   int Run(GameHost& host);
 
+  // The browser's page runs the frames itself, one per animation frame of the page:
+  // delivers the input that came since the last one and runs a frame, unless the game is
+  // in the background. False once the app was left (the quit dialog's "Yes"): the game
+  // went to the background on the way out (it saved), and the window drew its last.
+  bool RunBrowserFrame(GameHost& host);
+  // The browser's Back: what Escape does (the key table's Back).
+  void PressBack();
+  // The page was hidden or closed (the game goes to the background, which saves), or is
+  // seen again; at once, since a hidden page runs no more frames.
+  void PageHidden(GameHost& host, const char* why) { Background(host, why); }
+  void PageShown(GameHost& host, const char* why) { Foreground(host, why); }
+
   // Life-cycle and input lines on standard error (the window test reads them).
   void SetVerbose(bool on) { verbose_ = on; }
   // A message box over the window (or alone before it is open): what a player must read

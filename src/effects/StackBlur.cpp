@@ -153,7 +153,13 @@ void PicZoom2(const TPicRegion& Dst, const TPicRegion& Src) {
 
 void stackblur(uint8_t* pixels, unsigned int w, unsigned int h, unsigned int radius, int cores) {
   if (!pixels || w == 0 || h == 0 || radius < kMinRadius || radius > kMaxRadius) return;
+#ifdef __EMSCRIPTEN__
+  // A browser page has one thread.
+  const unsigned bands = 1;
+  (void)cores;
+#else
   const unsigned bands = cores < 1 ? 1u : static_cast<unsigned>(cores);
+#endif
   BlurPass(pixels, w, h, radius, bands, true);
   BlurPass(pixels, w, h, radius, bands, false);
 }

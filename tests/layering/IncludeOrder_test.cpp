@@ -39,7 +39,8 @@ struct EngineRank {
 };
 const std::vector<EngineRank> kEngineOrder = {
     {"the base", {"Types", "Log", "Clock", "Ref", "NodeMemory", "EngineContext"}},
-    {"the services without nodes", {"Scheduler", "WorkerQueue", "FileUtils", "DrawList", "JsonSyntax"}},
+    {"the services without nodes",
+     {"Scheduler", "WorkerQueue", "WorkerQueueWeb", "FileUtils", "DrawList", "JsonSyntax"}},
     {"the pictures", {"Texture", "SpriteFrame"}},
     // A node runs its actions and drops its listeners; actions move nodes; the dispatcher
     // ranks listeners by their nodes' places in the scene.
@@ -49,13 +50,14 @@ const std::vector<EngineRank> kEngineOrder = {
     {"the widgets", {"ui/"}},
     // What stands for the platform (the network, the sound, the screen): nothing of the
     // engine below needs them, and the director shows its frames through the view.
-    {"the platform's services", {"HttpClient", "SimpleAudio", "GLView"}},
+    {"the platform's services", {"HttpClient", "HttpClientWeb", "SimpleAudio", "GLView"}},
     {"the top", {"Director", "Application"}},
 };
 
 // System headers that only their wrappers may include: the window and sound library in
-// the desktop's SDL files, the HTTP transport in the engine's client, the Java bridge
-// nowhere of the three trees (it lives in jni/).
+// the desktop's SDL files, the HTTP transport in the engine's client, the browser's own
+// interfaces in the engine's browser back ends (*Web.cpp) and the browser's platform
+// (desktop/web/), the Java bridge nowhere of the three trees (it lives in jni/).
 struct WrappedHeader {
   const char* prefix;   // the start of the <...> name
   const char* allowed;  // a regular expression over the including file's path, or "" for none
@@ -63,6 +65,7 @@ struct WrappedHeader {
 const WrappedHeader kWrapped[] = {
     {"SDL", "^desktop/sdl/Sdl[A-Za-z]*\\.(cpp|h)$"},
     {"curl/", "^engine/src/HttpClient\\.cpp$"},
+    {"emscripten", "^(engine/src/[A-Za-z]+Web\\.cpp|desktop/web/[A-Za-z]+\\.cpp)$"},
     {"jni.h", ""},
 };
 

@@ -29,7 +29,8 @@ const Library kLibraries[] = {
     {"src", "BOT_SOURCES", "bot", true, ""},
     {"src", "CLASSIC_SOURCES", "classic", true, ""},
     {"src", "PORT_SOURCES", "port", true, ""},
-    {"desktop", "DESKTOP_SOURCES", ".", true, "main.cpp;NoTestScenes.cpp"},  // the program's own target
+    // main.cpp and NoTestScenes.cpp are the program's own target, web/ the browser's (web/CMakeLists.txt)
+    {"desktop", "DESKTOP_SOURCES", ".", true, "main.cpp;NoTestScenes.cpp;web/"},
 };
 
 // The entries of `set(NAME ...)` in a CMake file, one a line.

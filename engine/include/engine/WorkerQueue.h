@@ -38,6 +38,8 @@ class WorkerQueue {
   void stop();
 
  private:
+  // The browser's queue runs the tasks on the page's one thread (WorkerQueueWeb.cpp).
+  friend struct WorkerQueueTurns;
   struct Entry {
     Task run;
     Task dropped;
