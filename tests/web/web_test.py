@@ -694,6 +694,56 @@ def run(args):
         keep(args, "level-over-1280x720.png", laptop.screenshot())
         laptop.close()
 
+        # The one-board game in a laptop's page: it takes the whole page, a group's tap
+        # scores and Ctrl+Z takes it back.
+        classic = Tab(tools, 1280, 720, 1, touch=False)
+        classic.navigate(url)
+        classic.wait_for("window.glimmerPage && glimmerPage.firstPictureMs", "the first picture for the one-board game")
+        classic.wait_for(
+            "(function(){var s = glimmerPage.dump(); return s && s.layouts && s.layouts.MainLayout;})()",
+            "the menu for the one-board game",
+        )
+        time.sleep(1.0)
+        clear_front(classic)
+        entry = classic.widget("Bt_Classic")
+        if not entry:
+            fail("no Classic button on the menu")
+        classic.tap(entry["x"], entry["y"])
+        classic.wait_for("glimmerPage.dump().windows_visible.indexOf('UI_Classic_Choices') >= 0", "the one-board choices")
+        time.sleep(0.5)
+        button = classic.widget("Bt_Play")
+        classic.tap(button["x"], button["y"])
+        classic.wait_for(
+            "(function(){var b = glimmerPage.dump().board; return b && b.mode === 'classic' && b.input_open;})()",
+            "the one-board game's board",
+        )
+        time.sleep(0.5)
+        board = classic.state()["board"]
+        if board["rect"][2] <= 640:
+            fail("the one-board game kept the phone's frame in a wide page (board %s)" % board["rect"])
+        cell = find_group(board["stars"])
+        point = classic.cell(cell[0], cell[1])
+        classic.tap(point["x"], point["y"])
+        classic.wait_for("glimmerPage.dump().board.score > 0", "a group's points in the one-board game")
+        time.sleep(1.0)
+        keep(args, "classic-1280x720.png", classic.screenshot())
+        # The Control key goes down first, as a keyboard sends it.
+        keys = [
+            ("rawKeyDown", "Control", "ControlLeft", 17),
+            ("rawKeyDown", "z", "KeyZ", 90),
+            ("keyUp", "z", "KeyZ", 90),
+            ("keyUp", "Control", "ControlLeft", 17),
+        ]
+        for kind, key, code, number in keys:
+            classic.call(
+                "Input.dispatchKeyEvent",
+                {"type": kind, "key": key, "code": code, "windowsVirtualKeyCode": number, "modifiers": 2},
+            )
+            time.sleep(0.05)
+        classic.wait_for("glimmerPage.dump().board.score === 0", "Ctrl+Z taking the group back")
+        note("the one-board game took the whole page (board %d units wide) and undid a group" % board["rect"][2])
+        classic.close()
+
         # A damaged save is kept aside and the player told, by the desktop's own code: the
         # record is cut short in IndexedDB (from a page of the site that runs no game) and
         # the backup taken away.
