@@ -20,6 +20,8 @@
 // [SECTION] HttpClient
 #include "engine/HttpClient.h"
 
+#include "HttpAddress.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -114,46 +116,6 @@ constexpr int kPollMs = 1000;
 
 bool isStale(const HttpTicket& t) {
   return t.generation != t.state->generation.load();
-}
-
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i) {
-    if (i >= s.size()) return false;
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Only web addresses are fetched; anything else (a file, another protocol, an address
-// without a scheme that curl would guess at) is refused before it reaches curl.
-bool isFetchable(const std::string& url, std::string& why) {
-  if (url.empty()) {
-    why = "empty address";
-    return false;
-  }
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7f) {
-      why = "address holds a space or a control character";
-      return false;
-    }
-  }
-  size_t schemeEnd = 0;
-  if (startsWithNoCase(url, "http://")) {
-    schemeEnd = 7;
-  } else if (startsWithNoCase(url, "https://")) {
-    schemeEnd = 8;
-  } else {
-    why = "only http and https addresses are fetched";
-    return false;
-  }
-  if (url.size() == schemeEnd || url[schemeEnd] == '/') {
-    why = "address without a host";
-    return false;
-  }
-  return true;
 }
 
 HttpRequest normalised(const HttpRequest& in) {
@@ -519,7 +481,7 @@ HttpRequestHandle HttpClient::send(const HttpRequest& request, HttpResponseCallb
   }
   const HttpRequest r = normalised(request);
   std::string why;
-  const bool fetchable = isFetchable(r.url, why);
+  const bool fetchable = http_address::IsFetchable(r.url, why);
   if (!fetchable) logError("HttpClient: refusing %s: %s", r.url.c_str(), why.c_str());
 
   auto ticket = std::make_shared<HttpTicket>();

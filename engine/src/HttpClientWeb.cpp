@@ -19,6 +19,8 @@
 
 #include "engine/EngineContext.h"
 #include "engine/HttpClient.h"
+
+#include "HttpAddress.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -44,45 +46,6 @@ struct HttpClientState {
 };
 
 namespace {
-
-bool startsWithNoCase(const std::string& s, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i) {
-    if (i >= s.size()) return false;
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// The same rule as the native client: only web addresses with a host.
-bool isFetchable(const std::string& url, std::string& why) {
-  if (url.empty()) {
-    why = "empty address";
-    return false;
-  }
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7f) {
-      why = "address holds a space or a control character";
-      return false;
-    }
-  }
-  size_t schemeEnd = 0;
-  if (startsWithNoCase(url, "http://")) {
-    schemeEnd = 7;
-  } else if (startsWithNoCase(url, "https://")) {
-    schemeEnd = 8;
-  } else {
-    why = "only http and https addresses are fetched";
-    return false;
-  }
-  if (url.size() == schemeEnd || url[schemeEnd] == '/') {
-    why = "address without a host";
-    return false;
-  }
-  return true;
-}
 
 void forget(HttpClientState& s, const HttpTicket* t) {
   s.inFlight.erase(std::remove_if(s.inFlight.begin(), s.inFlight.end(),
@@ -227,7 +190,7 @@ HttpRequestHandle HttpClient::send(const HttpRequest& request, HttpResponseCallb
   state_->inFlight.push_back(ticket);
 
   std::string why;
-  if (!isFetchable(r.url, why)) {
+  if (!http_address::IsFetchable(r.url, why)) {
     logError("HttpClient: refusing %s: %s", r.url.c_str(), why.c_str());
     HttpResponse out;
     out.url = r.url;

@@ -50,7 +50,7 @@ const std::vector<EngineRank> kEngineOrder = {
     {"the widgets", {"ui/"}},
     // What stands for the platform (the network, the sound, the screen): nothing of the
     // engine below needs them, and the director shows its frames through the view.
-    {"the platform's services", {"HttpClient", "HttpClientWeb", "SimpleAudio", "GLView"}},
+    {"the platform's services", {"HttpAddress", "HttpClient", "HttpClientWeb", "SimpleAudio", "GLView"}},
     {"the top", {"Director", "Application"}},
 };
 
