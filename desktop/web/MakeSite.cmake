@@ -12,7 +12,7 @@ foreach(var SITE PAGE ASSETS VERSION)
 endforeach()
 
 file(MAKE_DIRECTORY ${SITE}/icons)
-foreach(size 32 64 128 256)
+foreach(size 32 64 128 256 512)
   file(COPY_FILE ${ASSETS}/Icon/glimmer_${size}.png ${SITE}/icons/glimmer_${size}.png ONLY_IF_DIFFERENT)
 endforeach()
 foreach(f index.html page.js manifest.webmanifest)
@@ -46,5 +46,5 @@ file(WRITE ${SITE}/build.json "{\n  \"game\": \"${VERSION}\",\n  \"version\": \"
 
 # Every file a visit needs, for the service worker to keep.
 set(SITE_VERSION ${site_version})
-set(SITE_FILES "\"./\", \"index.html\", \"page.js\", \"build.json\", \"manifest.webmanifest\", \"glimmer.js\", \"glimmer.wasm\", \"glimmer.data\", \"icons/glimmer_32.png\", \"icons/glimmer_64.png\", \"icons/glimmer_128.png\", \"icons/glimmer_256.png\", \"pages/res/privacy.html\"")
+set(SITE_FILES "\"./\", \"index.html\", \"page.js\", \"build.json\", \"manifest.webmanifest\", \"glimmer.js\", \"glimmer.wasm\", \"glimmer.data\", \"icons/glimmer_32.png\", \"icons/glimmer_64.png\", \"icons/glimmer_128.png\", \"icons/glimmer_256.png\", \"icons/glimmer_512.png\", \"pages/res/privacy.html\"")
 configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)

@@ -33,7 +33,7 @@ for f in bin/glimmer share/applications/$id.desktop share/metainfo/$id.metainfo.
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/bin/glimmer" ] || fail "bin/glimmer is not executable"
-for size in 16 32 48 64 128 256; do
+for size in 16 32 48 64 128 256 512; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/glimmer.png"
   [ -s "$icon" ] || fail "the ${size}x${size} icon was not installed"
   # A PNG's width and height are the big-endian words at bytes 16 and 20.

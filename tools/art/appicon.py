@@ -1,4 +1,5 @@
-"""The desktop program's icon (assets/Icon/glimmer_<size>.png).
+"""The program's icon (assets/Icon/glimmer_<size>.png), up to the 512 pixels a phone
+wants for the browser game on its home screen.
 
 A night-sky tile with one big golden star and a glint, drawn afresh at every
 size (not scaled down), so the 16-pixel icon stays crisp: small sizes drop the
@@ -12,7 +13,7 @@ import numpy as np
 import draw
 import palette as pal
 
-SIZES = (16, 32, 48, 64, 128, 256)
+SIZES = (16, 32, 48, 64, 128, 256, 512)
 
 
 def app_icon(size):

@@ -23,7 +23,7 @@ GROUPS = [
     ("stars", "stars", "the five board stars (res/Element_*.png)"),
     ("fonts", "fonts", "bitmap fonts num.fnt and font.fnt with their pages (res/)"),
     ("ui", "ui", "backgrounds, panels, buttons, icons, stamp, balloon, gift box (UIImage/)"),
-    ("icons", "appicon", "the desktop program's icon in six sizes (Icon/)"),
+    ("icons", "appicon", "the program's icon in seven sizes, 16 to 512 pixels (Icon/)"),
     ("armatures", "armatures", "explosions, popups, pass and reward effects (Animation/)"),
     ("sounds", "sounds", "sound effects and the background loop as MP3 (Music/)"),
 ]
