@@ -206,7 +206,7 @@ TEST_F(AssetsTest, PicturesHaveTheSizesTheScreensUse) {
       {"UIImage/atlas_digits.png", 360, 48}, {"Icon/glimmer_16.png", 16, 16},
       {"Icon/glimmer_32.png", 32, 32},       {"Icon/glimmer_48.png", 48, 48},
       {"Icon/glimmer_64.png", 64, 64},       {"Icon/glimmer_128.png", 128, 128},
-      {"Icon/glimmer_256.png", 256, 256},   {"Icon/glimmer_512.png", 512, 512},
+      {"Icon/glimmer_256.png", 256, 256},    {"Icon/glimmer_512.png", 512, 512},
   };
   for (const auto& s : kSized) {
     const Picture p = Decode(fs::path(AssetsRoot()) / s.path);
