@@ -152,7 +152,7 @@ void CClassicBoardView::Burst(ge::Sprite* star, int colour) {
   armature->runAction(ge::Sequence::create(ge::DelayTime::create(kExplosionLife), ge::RemoveSelf::create()));
 }
 
-void CClassicBoardView::PlayTurn(const rules::Turn& turn, const classic::Board& after) {
+void CClassicBoardView::PlayTurn(const rules::Turn& turn) {
   SetHint({});
   for (const rules::Cell& cell : turn.removed) {
     ge::Sprite*& star = SpriteAt(cell);
@@ -178,7 +178,6 @@ void CClassicBoardView::PlayTurn(const rules::Turn& turn, const classic::Board& 
     slide->setTag(kMoveTag);
     star->runAction(slide);
   }
-  (void)after;
 }
 
 void CClassicBoardView::PlayUndo(const rules::Turn& turn, const classic::Board& before) {

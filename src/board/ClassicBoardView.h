@@ -40,8 +40,7 @@ class CClassicBoardView : public ge::Node {
   // Shows `board` at once, where the view already lies.
   void Reset(const classic::Board& board);
   // A tap's animation: the group bursts, then the stars that moved slide to their cells.
-  // `after` is the board the tap left.
-  void PlayTurn(const rules::Turn& turn, const classic::Board& after);
+  void PlayTurn(const rules::Turn& turn);
   // An undo's: the stars that moved slide back and the group grows back in its cells.
   // `before` is the board before the undone tap.
   void PlayUndo(const rules::Turn& turn, const classic::Board& before);

@@ -159,13 +159,6 @@ nlohmann::json ShownTexts() {
 
 namespace {
 
-// The one-board game's screen while it shows, or null.
-CUI_Classic* ClassicScreen() {
-  CUIMgr* mgr = CUIMgr::peekInstance();
-  auto* screen = mgr != nullptr ? dynamic_cast<CUI_Classic*>(mgr->GetWnd(CClassicLayout::kWindow)) : nullptr;
-  return screen != nullptr && screen->IsVisible() && screen->GetBoardView() != nullptr ? screen : nullptr;
-}
-
 // A tap on a cell of the one-board game reaches it: nothing lies over the board's cell (a
 // dialog) and no deal is on its way.
 bool ClassicTapReaches(CUI_Classic* screen, int32_t x, int32_t y) {
@@ -179,14 +172,14 @@ bool ClassicTapReaches(CUI_Classic* screen, int32_t x, int32_t y) {
 }  // namespace
 
 bool BoardTakesTaps() {
-  if (CUI_Classic* screen = ClassicScreen()) return ClassicTapReaches(screen, 0, 0);
+  if (CUI_Classic* screen = CUI_Classic::Shown()) return ClassicTapReaches(screen, 0, 0);
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
   return grid != nullptr && TapReachesBoard(unit, grid);
 }
 
 bool TapReachesCell(int32_t x, int32_t y) {
-  if (CUI_Classic* screen = ClassicScreen()) return ClassicTapReaches(screen, x, y);
+  if (CUI_Classic* screen = CUI_Classic::Shown()) return ClassicTapReaches(screen, x, y);
   CFightUnit* unit = CFightLayout::FindFightUnit();
   CElementMgr* grid = unit != nullptr ? CElementMgr::FindElementMgr("BGEMgr") : nullptr;
   const sCoord cell(x, y);
@@ -280,7 +273,7 @@ bool FindVisibleWidget(const std::string& name, ge::Vec2& centre) {
 }
 
 bool CellCentre(int64_t x, int64_t y, ge::Vec2& centre, std::string& error) {
-  if (CUI_Classic* screen = ClassicScreen()) {
+  if (CUI_Classic* screen = CUI_Classic::Shown()) {
     CClassicBoardView* view = screen->GetBoardView();
     if (x < 0 || y < 0 || x >= view->Cols() || y >= view->Rows()) {
       error = "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is not on the board";
@@ -483,7 +476,7 @@ void AddScreensToState(nlohmann::json& state) {
   state["clipboard"] =
       ge::Application::getClipboardText(clipboard) ? nlohmann::json(clipboard) : nlohmann::json(nullptr);
 
-  if (CUI_Classic* screen = ClassicScreen()) {
+  if (CUI_Classic* screen = CUI_Classic::Shown()) {
     state["board"] = ClassicBoardState(screen);
     return;
   }

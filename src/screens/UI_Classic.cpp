@@ -41,21 +41,27 @@ constexpr float kBandHeight = 150;
 constexpr float kColumnInset = 80;
 constexpr float kColumnStep = 130;
 
-ge::ui::Text* TextOf(CUIBase* window, const char* name) {
-  return dynamic_cast<ge::ui::Text*>(window->GetNode(name));
-}
-
-void SetText(CUIBase* window, const char* name, const std::string& text) {
-  if (ge::ui::Text* widget = TextOf(window, name)) widget->setString(text);
-}
-
 uint64_t g_endings = 0;
+
+// What the next tap to redo does, played on a copy of the board as it stands.
+rules::Turn NextRedo(const classic::Game& game) {
+  classic::Board board = game.GetBoard();
+  rules::Turn turn;
+  if (game.CanRedo()) board.Play(game.RedoList().front(), turn);
+  return turn;
+}
 
 }  // namespace
 
 CUI_Classic::CUI_Classic() {
   m_strWndName = "UI_Classic";
   m_strLayoutName = "UI_Classic.json";
+}
+
+CUI_Classic* CUI_Classic::Shown() {
+  CUIMgr* mgr = CUIMgr::peekInstance();
+  auto* screen = mgr != nullptr ? dynamic_cast<CUI_Classic*>(mgr->GetWnd("UI_Classic")) : nullptr;
+  return screen != nullptr && screen->IsVisible() && screen->GetBoardView() != nullptr ? screen : nullptr;
 }
 
 CUI_Classic::~CUI_Classic() {
@@ -176,7 +182,7 @@ void CUI_Classic::ShowGame() {
   } else {
     m_pView->Show(m_BoardArea, game->GetBoard());
   }
-  if (auto* dealing = TextOf(this, "Txt_Dealing")) {
+  if (auto* dealing = GetNodeAs<ge::ui::Text>("Txt_Dealing")) {
     dealing->setString(Tr("Dealing a board…"));
     dealing->setVisible(classic_session::Dealing());
   }
@@ -204,15 +210,15 @@ void CUI_Classic::UpdateHud() {
   SetEnabled("Bt_Restart", ready && game->CanUndo());
   const int hintsLeft = classic_session::kHintsPerGame - classic_session::HintsUsed();
   SetEnabled("Bt_Hint", ready && !game->IsOver() && hintsLeft > 0);
-  SetText(this, "Txt_Hints", std::to_string(hintsLeft));
+  SetNodeText("Txt_Hints", std::to_string(hintsLeft));
   if (game == nullptr) return;
-  SetText(this, "Bmf_Stars", CRunWidget::FormatThousands(game->StarsLeft()));
+  SetNodeText("Bmf_Stars", CRunWidget::FormatThousands(game->StarsLeft()));
   m_Score.RunToValue(game->Score());
   const classic::Kind kind = classic::Kind::Of(game->GetNumber().options);
   const std::vector<classic::Entry>& table = classic_book::Scores().Table(kind);
-  SetText(this, "Bmf_Best", CRunWidget::FormatThousands(table.empty() ? 0 : table.front().score));
-  SetText(this, "Txt_Number",
-          CStringUtil::Format(Tr("Board %s").c_str(), classic::Format(game->GetNumber()).c_str()));
+  SetNodeText("Bmf_Best", CRunWidget::FormatThousands(table.empty() ? 0 : table.front().score));
+  SetNodeText("Txt_Number",
+              CStringUtil::Format(Tr("Board %s").c_str(), classic::Format(game->GetNumber()).c_str()));
   UpdatePreview();
 }
 
@@ -232,11 +238,11 @@ void CUI_Classic::UpdatePreview() {
     if (n >= rules::kMinGroup)
       text = CStringUtil::Format(Tr("%d Blocks %d points").c_str(), n, rules::GroupScore(n));
   }
-  SetText(this, "Txt_Preview", text);
+  SetNodeText("Txt_Preview", text);
 }
 
 void CUI_Classic::ShowToast(const std::string& text) {
-  ge::ui::Text* toast = TextOf(this, "Txt_Toast");
+  ge::ui::Text* toast = GetNodeAs<ge::ui::Text>("Txt_Toast");
   if (toast == nullptr) return;
   toast->setString(text);
   toast->setVisible(true);
@@ -266,7 +272,7 @@ bool CUI_Classic::TapCell(rules::Cell cell) {
   const std::optional<rules::Turn> turn = game->Tap(cell);
   if (!turn) return false;
   screens::PlaySound("broken");
-  m_pView->PlayTurn(*turn, game->GetBoard());
+  m_pView->PlayTurn(*turn);
   FlyPoints(*turn);
   classic_session::Store();
   UpdateHud();
@@ -278,12 +284,9 @@ bool CUI_Classic::Undo() {
   classic::Game* game = classic_session::Current();
   if (game == nullptr || m_pView == nullptr || classic_session::Dealing() || !game->Undo()) return false;
   screens::PlaySound("click");
-  // The tap undone is the next to redo; played again on the board it left, it says which
-  // stars to bring back and which to slide back.
-  classic::Board before = game->GetBoard();
-  rules::Turn turn;
-  before.Play(game->RedoList().front(), turn);
-  m_pView->PlayUndo(turn, game->GetBoard());
+  // The tap undone is the next to redo: it says which stars to bring back and which to
+  // slide back.
+  m_pView->PlayUndo(NextRedo(*game), game->GetBoard());
   HideEnd();
   classic_session::Store();
   UpdateHud();
@@ -293,12 +296,10 @@ bool CUI_Classic::Undo() {
 bool CUI_Classic::Redo() {
   classic::Game* game = classic_session::Current();
   if (game == nullptr || m_pView == nullptr || classic_session::Dealing() || !game->CanRedo()) return false;
-  classic::Board before = game->GetBoard();
-  rules::Turn turn;
-  before.Play(game->RedoList().front(), turn);
+  const rules::Turn turn = NextRedo(*game);
   if (!game->Redo()) return false;
   screens::PlaySound("broken");
-  m_pView->PlayTurn(turn, game->GetBoard());
+  m_pView->PlayTurn(turn);
   FlyPoints(turn);
   classic_session::Store();
   UpdateHud();
@@ -434,11 +435,11 @@ void CUI_Classic::ShowEnd() {
     ShowClassicScores(classic::Kind::Of(game->GetNumber().options), m_nNewRank);
     m_nNewRank = 0;
   }
-  SetText(this, "Txt_EndTitle", game->StarsLeft() == 0 ? Tr("Board cleared!") : Tr("No groups left"));
-  SetText(this, "Txt_EndScore", CRunWidget::FormatThousands(Tr("Score %d").c_str(), game->Score()));
-  SetText(this, "Txt_EndBonus", CRunWidget::FormatThousands(Tr("Bonus %d").c_str(), game->Bonus()));
-  SetText(this, "Txt_EndBot", Tr("The bot is looking at your game…"));
-  SetText(this, "Txt_EndAgree", "");
+  SetNodeText("Txt_EndTitle", game->StarsLeft() == 0 ? Tr("Board cleared!") : Tr("No groups left"));
+  SetNodeText("Txt_EndScore", CRunWidget::FormatThousands(Tr("Score %d").c_str(), game->Score()));
+  SetNodeText("Txt_EndBonus", CRunWidget::FormatThousands(Tr("Bonus %d").c_str(), game->Bonus()));
+  SetNodeText("Txt_EndBot", Tr("The bot is looking at your game…"));
+  SetNodeText("Txt_EndAgree", "");
   m_bReviewed = false;
   const uint64_t ending = ++g_endings;
   m_nReviewFor = ending;
@@ -450,12 +451,12 @@ void CUI_Classic::ShowEnd() {
         if (m_nReviewFor != ending || !m_bEndShown || !IsVisible()) return;
         m_Review = *review;
         m_bReviewed = true;
-        SetText(this, "Txt_EndBot",
-                CStringUtil::Format(Tr("You %s — Bot %s").c_str(),
-                                    CRunWidget::FormatThousands(review->playerScore).c_str(),
-                                    CRunWidget::FormatThousands(review->botScore).c_str()));
-        SetText(
-            this, "Txt_EndAgree",
+        SetNodeText("Txt_EndBot",
+                    CStringUtil::Format(Tr("You %s — Bot %s").c_str(),
+                                        CRunWidget::FormatThousands(review->playerScore).c_str(),
+                                        CRunWidget::FormatThousands(review->botScore).c_str()));
+        SetNodeText(
+            "Txt_EndAgree",
             CStringUtil::Format(Tr("The bot would have played %d of your %d groups the same way.").c_str(),
                                 review->agreed, review->taps));
       });

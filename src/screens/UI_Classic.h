@@ -21,6 +21,8 @@ class CClassicBoardView;
 class CUI_Classic : public CUIBase {
  public:
   CUI_Classic();
+  // The screen while it shows with its board, or null.
+  static CUI_Classic* Shown();
 
   bool OnLoadWidget() override;
   void OnFreeWidget() override;

@@ -26,19 +26,10 @@ constexpr const char* kSizeButtons[] = {"Bt_Size1", "Bt_Size2", "Bt_Size3"};
 // A number is short; what is typed beyond this is not one.
 constexpr size_t kMaxNumberLength = 24;
 
-void SetText(CUIBase* window, const char* name, const std::string& text) {
-  if (auto* widget = dynamic_cast<ge::ui::Text*>(window->GetNode(name))) widget->setString(text);
-}
-
 void ShowClassicLayout() {
   CLayoutMgr* layouts = CLayoutMgr::peekInstance();
   ILayoutBase* layout = layouts != nullptr ? layouts->GetLayout(CClassicLayout::kName) : nullptr;
   if (layout != nullptr && !layout->IsVisible()) layout->Show(nullptr, 0);
-}
-
-CUI_Classic* ClassicScreen() {
-  auto* screen = dynamic_cast<CUI_Classic*>(CUIMgr::getInstance()->GetWnd(CClassicLayout::kWindow));
-  return screen != nullptr && screen->IsVisible() ? screen : nullptr;
 }
 
 }  // namespace
@@ -129,9 +120,9 @@ void CUI_Classic_Choices::Refresh() {
       button->loadTextures(chosen ? "btn_small_green_normal.png" : "btn_small_blue_normal.png",
                            chosen ? "btn_small_green_pressed.png" : "btn_small_blue_pressed.png", "");
     }
-  SetText(this, "Bmf_Width", std::to_string(m_Choice.width));
-  SetText(this, "Bmf_Height", std::to_string(m_Choice.height));
-  SetText(this, "Bmf_Colours", std::to_string(m_Choice.colours));
+  SetNodeText("Bmf_Width", std::to_string(m_Choice.width));
+  SetNodeText("Bmf_Height", std::to_string(m_Choice.height));
+  SetNodeText("Bmf_Colours", std::to_string(m_Choice.colours));
   if (auto* check = dynamic_cast<ge::ui::Button*>(GetNode("Bt_Solvable")))
     check->loadTextures(m_Choice.solvable ? "btn_check_normal.png" : "btn_blank_normal.png",
                         m_Choice.solvable ? "btn_check_pressed.png" : "btn_blank_pressed.png", "");
@@ -173,8 +164,8 @@ void CUI_Classic_Choices::OpenNumberEntry() {
   m_strNumber.clear();
   if (ge::ui::Widget* choose = GetNode("Panel_Choose")) choose->setVisible(false);
   if (ge::ui::Widget* number = GetNode("Panel_Number")) number->setVisible(true);
-  SetText(this, "Txt_NumberEntry", "");
-  SetText(this, "Txt_NumberError", "");
+  SetNodeText("Txt_NumberEntry", "");
+  SetNodeText("Txt_NumberError", "");
 }
 
 void CUI_Classic_Choices::CloseNumberEntry() {
@@ -191,14 +182,14 @@ void CUI_Classic_Choices::TypeNumber(const std::string& text) {
     if (kept && m_strNumber.size() < kMaxNumberLength)
       m_strNumber.push_back(c >= 'a' && c <= 'z' ? c - 32 : c);
   }
-  SetText(this, "Txt_NumberEntry", m_strNumber);
-  SetText(this, "Txt_NumberError", "");
+  SetNodeText("Txt_NumberEntry", m_strNumber);
+  SetNodeText("Txt_NumberError", "");
 }
 
 void CUI_Classic_Choices::EraseNumber() {
   if (!m_bNumberOpen || m_strNumber.empty()) return;
   m_strNumber.pop_back();
-  SetText(this, "Txt_NumberEntry", m_strNumber);
+  SetNodeText("Txt_NumberEntry", m_strNumber);
 }
 
 void CUI_Classic_Choices::PasteNumber() {
@@ -212,7 +203,7 @@ bool CUI_Classic_Choices::PlayTypedNumber() {
   classic::Number number;
   std::string error;
   if (!classic::Parse(m_strNumber, number, error)) {
-    SetText(this, "Txt_NumberError", Tr("That is not a board number."));
+    SetNodeText("Txt_NumberError", Tr("That is not a board number."));
     return false;
   }
   Hide();
@@ -226,11 +217,11 @@ void PlayClassicNumber(const classic::Number& number) {
   classic_session::Deal(number, [](bool ok, const std::string& error) {
     (void)ok;
     (void)error;
-    if (CUI_Classic* screen = ClassicScreen()) screen->ShowGame();
+    if (CUI_Classic* screen = CUI_Classic::Shown()) screen->ShowGame();
   });
   // On the screen already (a new board from its end panel, or a script): it shows the deal
   // on its way; else the screen shows what there is when it comes up.
-  if (CUI_Classic* screen = ClassicScreen()) screen->ShowGame();
+  if (CUI_Classic* screen = CUI_Classic::Shown()) screen->ShowGame();
 }
 
 void ContinueClassic() {

@@ -3,6 +3,7 @@
 #include "engine/Armature.h"
 #include "engine/Node.h"
 #include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "ui/UIMgr.h"
 
@@ -157,4 +158,11 @@ bool CUIBase::IsPlayingAction() {
 
 ge::Armature* CUIBase::GetActionRoot() {
   return m_pActionRoot;
+}
+
+bool CUIBase::SetNodeText(const std::string& strName, const std::string& strText) {
+  auto* pText = GetNodeAs<ge::ui::Text>(strName);
+  if (pText == nullptr) return false;
+  pText->setString(strText);
+  return true;
 }

@@ -113,6 +113,9 @@ class CUIBase : public ge::Ref {
     return dynamic_cast<T*>(GetNode(strName));
   }
 
+  // Sets the text of a named text widget; false when there is none of that name.
+  bool SetNodeText(const std::string& strName, const std::string& strText);
+
   const std::string& GetWndName() const { return m_strWndName; }
   // How many times the window was shown (a hidden window made visible), so that whoever
   // watches it can tell a window shown again from one that stayed.
